@@ -1,0 +1,1 @@
+#include "state/game_constants.h"

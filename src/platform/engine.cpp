@@ -364,6 +364,9 @@ void Engine::CancelCallsOf(Component* c) {
 void Engine::Step() {
   ++frame_;
   time_ += kStep;
+  // Waits queued before this frame run in it; those queued during it, in the next.
+  thisFrame_ = std::move(nextFrame_);
+  nextFrame_.clear();
 
   // Input first, as taps of this frame are seen by this frame's updates.
   input_->down_.clear();
@@ -418,8 +421,6 @@ void Engine::Step() {
   RunStarts();
   RunUpdates();
 
-  thisFrame_ = std::move(nextFrame_);
-  nextFrame_.clear();
   for (std::size_t i = 0; i < thisFrame_.size(); ++i) {
     auto fn = std::move(thisFrame_[i].second);
     if (fn) fn();

@@ -1,0 +1,33 @@
+#pragma once
+// Level layouts as designers write them: versioned JSON, tiles on a half-tile grid per layer.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "state/game_types.h"
+
+namespace kelvo {
+
+struct LevelLayout {
+  struct TilePos {
+    int col = 0, row = 0, layer = 0;
+  };
+  std::string name;
+  int similarTiles = 0;
+  bool toCheckNextLayer = false;
+  NumberOfTiles numberOfTiles = NumberOfTiles::Nine9;
+  int slots = 7;
+  std::vector<TilePos> tiles;  // in file order
+};
+
+inline constexpr int kLevelFormat = 1;
+inline constexpr int kMaxLayer = 30;
+
+// Parses and checks a layout. On a fault returns nothing and error names the source and the fault.
+std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& source, std::string& error);
+std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error);
+
+// The shipped level files of a data folder, in level order (level_01.json, level_02.json, ...).
+std::vector<std::string> ListLevelFiles(const std::string& dataDir);
+
+}  // namespace kelvo

@@ -1,0 +1,93 @@
+#include "board/level_scene.h"
+
+#include "board/board_geometry.h"
+#include "board/box_position_change_script.h"
+#include "board/level_script.h"
+#include "board/tile.h"
+#include "board/tile_image_scale_script.h"
+#include "board/tile_scale_script.h"
+#include "platform/collision.h"
+#include "platform/sprite.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+using namespace BoardGeometry;
+
+SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Color color = {}) {
+  auto& sr = o.AddComponent<SpriteRenderer>();
+  sr.sprite = Sprite::Of(shape);
+  sr.size = size;
+  sr.sortingOrder = order;
+  sr.color = color;
+  return sr;
+}
+
+// The level's backdrop follows the theme.
+class LevelBackground : public Component {
+ public:
+  void Awake() override {
+    if (GameManager::Instance) engine().camera().clear = GameManager::Instance->GetCurrentBackroungdColor();
+  }
+};
+}  // namespace
+
+void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
+  GameManager* gm = GameManager::Instance;
+
+  engine.CreateObject("Background").AddComponent<LevelBackground>();
+
+  GameObject& board = engine.CreateObject("Board");
+  board.transform().SetPosition({0, kBoardCenterY, 0});
+  board.AddComponent<TileScaleScript>();
+
+  // The box: a tray with one slot per place, scaled like the board so tiles fit their slots.
+  GameObject& box = engine.CreateObject("Box");
+  box.AddComponent<TileScaleScript>();
+  box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
+  const float trayWidth = kSlotSpacing * layout.slots + 0.2f;
+  GameObject& tray = engine.CreateObject("Tray", &box);
+  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.24f}, -20, gm ? gm->GetCurrentLightColor() : Color{});
+  std::vector<GameObject*> slots;
+  for (int k = 0; k < layout.slots; ++k) {
+    GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);
+    slot.transform().SetLocalPosition({(k - (layout.slots - 1) / 2.0f) * kSlotSpacing, 0, 0});
+    AddSprite(slot, Shape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
+              gm ? gm->GetCurrentMediumColor().WithAlpha(0.35f) : Color{});
+    slots.push_back(&slot);
+  }
+
+  GameObject& controllerObj = engine.CreateObject("LevelScript");
+  auto& level = controllerObj.AddComponent<LevelScript>();
+  level.similarTiles = layout.similarTiles;
+  level.toCheckNextLayer = layout.toCheckNextLayer;
+  level.inBoxPositions = slots;
+
+  for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
+    const auto& p = layout.tiles[i];
+    GameObject& t = engine.CreateObject("Tile " + std::to_string(i), &board);
+    t.transform().SetLocalPosition({p.col * kHalfTile, p.row * kHalfTile, 0});
+    t.SetLayer(p.layer);
+    t.AddComponent<Collider>().size = {kTile, kTile};
+    auto& frame = AddSprite(t, Shape::TileFrame, {kTile, kTile}, 0);
+
+    GameObject& icon = engine.CreateObject("Icon", &t);
+    auto& iconSprite = icon.AddComponent<SpriteRenderer>();
+    iconSprite.size = {kIconBase, kIconBase};
+    icon.AddComponent<TileImageScaleScript>();
+
+    GameObject& shade = engine.CreateObject("Shadow", &t);
+    AddSprite(shade, Shape::TileShade, {kTile, kTile}, 0);
+
+    auto& tile = t.AddComponent<Tile>();
+    tile.layer = p.layer;
+    tile.spriteRenderer = &iconSprite;
+    tile.parentSpriteRenderer = &frame;
+    tile.shadowTile = &shade;
+    tile.SetSortBase(Tile::BoardSortBase(p.layer));
+    level.tiles.push_back(&t);
+  }
+}
+
+}  // namespace kelvo

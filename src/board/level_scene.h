@@ -1,0 +1,10 @@
+#pragma once
+// Builds a level scene from its layout: the board controller, the tile objects and the box.
+#include "board/level_file.h"
+#include "platform/engine.h"
+
+namespace kelvo {
+
+void BuildLevelScene(Engine& engine, const LevelLayout& layout);
+
+}  // namespace kelvo

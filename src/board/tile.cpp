@@ -1,0 +1,94 @@
+#include "board/tile.h"
+
+#include "board/level_script.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+const char* ToString(TileState s) {
+  switch (s) {
+    case TileState::Active: return "Active";
+    case TileState::Inactive: return "Inactive";
+    case TileState::InBox: return "InBox";
+    case TileState::Removed: return "Removed";
+  }
+  return "?";
+}
+
+void Tile::OnEnable() {
+  if (LevelScript::Instance)
+    checkToken_ = LevelScript::Instance->CheckIsActive.Add([this] { CheckIsActive(); });
+}
+
+void Tile::OnDisable() {
+  if (LevelScript::Instance) LevelScript::Instance->CheckIsActive.Remove(checkToken_);
+  checkToken_ = 0;
+}
+
+void Tile::Start() {
+  myCollider = gameObject().GetComponent<Collider>();
+  otherColliders.fill(nullptr);
+  inLayer = 1 << ((layer + 1) % 32);
+  nextLayer = 1 << ((layer + 2) % 32);
+
+  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  engine()
+      .tweens()
+      .Scale(gameObject(), {1, 1, 1}, Random::Range(0.7f * s, 1.4f * s))
+      .From(Vec3{0, 0, 0});
+  if (parentSpriteRenderer && GameManager::Instance) parentSpriteRenderer->color = GameManager::Instance->white;
+  CheckIsActive();
+}
+
+int Tile::CountAbove(int mask) {
+  if (!myCollider) return 0;
+  const Rect b = myCollider->Bounds();
+  return engine().physics().OverlapArea(b.min, b.max, otherColliders, static_cast<std::uint32_t>(mask));
+}
+
+void Tile::CheckIsActive() {
+  LevelScript* level = LevelScript::Instance;
+  if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
+  TileUnit& u = level->tileUnits[num];
+  if (u.tileState == TileState::InBox || u.tileState == TileState::Removed) return;
+  if (CountAbove(inLayer) >= 1) {
+    if (shadowTile) shadowTile->SetActive(true);
+    u.tileState = TileState::Inactive;
+    return;
+  }
+  if (level->toCheckNextLayer && layer <= 13) {
+    CheckNextLayer();
+    return;
+  }
+  if (shadowTile) shadowTile->SetActive(false);
+  u.tileState = TileState::Active;
+}
+
+void Tile::CheckNextLayer() {
+  TileUnit& u = LevelScript::Instance->tileUnits[num];
+  const bool covered = CountAbove(nextLayer) >= 1;
+  if (shadowTile) shadowTile->SetActive(covered);
+  u.tileState = covered ? TileState::Inactive : TileState::Active;
+}
+
+void Tile::OnTileClick() {
+  LevelScript* level = LevelScript::Instance;
+  if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
+  if (level->tileUnits[num].tileState != TileState::Active || !level->gamePlaying) return;
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::tile);
+  level->OnTileClicked(num);
+}
+
+void Tile::ChangeLayerToOriginal() { gameObject().SetLayer(layer); }
+
+void Tile::SetSortBase(int base) {
+  if (parentSpriteRenderer) parentSpriteRenderer->sortingOrder = base;
+  if (spriteRenderer) spriteRenderer->sortingOrder = base + 1;
+  if (shadowTile)
+    if (auto* sr = shadowTile->GetComponent<SpriteRenderer>()) sr->sortingOrder = base + 2;
+}
+
+}  // namespace kelvo

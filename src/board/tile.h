@@ -1,0 +1,43 @@
+#pragma once
+// A tile of the layout: its layer, its blocking test against the layers above, and taps.
+#include <array>
+
+#include "platform/collision.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+
+namespace kelvo {
+
+class Tile : public Component {
+ public:
+  int num = 0;
+  int layer = 0;
+  int inLayer = 0;
+  int nextLayer = 0;
+  SpriteRenderer* spriteRenderer = nullptr;        // the icon
+  SpriteRenderer* parentSpriteRenderer = nullptr;  // the frame
+  GameObject* shadowTile = nullptr;
+  Collider* myCollider = nullptr;
+  std::array<Collider*, 4> otherColliders{};
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void OnMouseDown() override { OnTileClick(); }
+
+  void CheckIsActive();
+  void CheckNextLayer();
+  void OnTileClick();
+  void ChangeLayerToOriginal();
+
+  // Drawing order: on the board by layer; in the box above every board tile.
+  void SetSortBase(int base);
+  static constexpr int kBoxSortBase = 1000;
+  static int BoardSortBase(int layer) { return layer * 4; }
+
+ private:
+  int CountAbove(int mask);
+  EventToken checkToken_ = 0;
+};
+
+}  // namespace kelvo

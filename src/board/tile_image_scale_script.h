@@ -1,0 +1,18 @@
+#pragma once
+// Sizes a tile's icon by the icon size chosen in the settings.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class TileImageScaleScript : public Component {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override { OnTileScaleChanged(); }
+  void OnTileScaleChanged();
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,104 @@
+#include "state/audio_manager.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "state/game_config.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+AudioManager* AudioManager::Instance = nullptr;
+
+namespace {
+bool SoundByName(const std::string& s, SoundEnum& out) {
+  for (int i = 0; i <= static_cast<int>(SoundEnum::music); ++i) {
+    if (s == ToString(static_cast<SoundEnum>(i))) {
+      out = static_cast<SoundEnum>(i);
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+void AudioManager::LoadSoundTable() {
+  const std::string path = Config().dataDir + "/sounds.json";
+  std::ifstream in(path);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
+    LogWarning(path + ": missing or malformed; the game runs silent");
+    return;
+  }
+  auto clipOf = [&](const nlohmann::json& e, SoundClip& out) {
+    if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) return false;
+    out.clip = AudioDevice::Instance().LoadClip(Config().assetDir + "/" + e["file"].get<std::string>());
+    out.volume = e.value("volume", 1.0f);
+    out.pitch = e.value("pitch", 1.0f);
+    return true;
+  };
+  for (auto& e : j["clips"]) {
+    SoundClip c;
+    if (!e.contains("name") || !e["name"].is_string() || !SoundByName(e["name"].get<std::string>(), c.name) ||
+        !clipOf(e, c)) {
+      LogWarning(path + ": a clip entry lacks a known name or a file");
+      continue;
+    }
+    soundClips.push_back(std::move(c));
+  }
+  if (j.contains("backgroundMusic")) clipOf(j["backgroundMusic"], backgroundMusic);
+}
+
+void AudioManager::Awake() {
+  if (Instance) {
+    gameObject().SetActive(false);
+    engine().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  engine().DontDestroyOnLoad(&gameObject());
+  if (soundClips.empty()) LoadSoundTable();
+  sounds.clear();
+  for (auto& c : soundClips)
+    if (c.clip) sounds[c.name] = AudioDevice::Instance().CreatePlayer(c.clip, c.volume, c.pitch, false);
+  if (backgroundMusic.clip)
+    music = AudioDevice::Instance().CreatePlayer(backgroundMusic.clip, backgroundMusic.volume,
+                                                 backgroundMusic.pitch, true);
+}
+
+void AudioManager::Start() {
+  if (Instance == this && GameManager::Instance && GameManager::Instance->music) PlayMusic(true);
+}
+
+void AudioManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void AudioManager::PlayAudio(SoundEnum name) {
+  if (!GameManager::Instance || !GameManager::Instance->sound) return;
+  auto it = sounds.find(name);
+  if (it != sounds.end() && it->second) it->second->Play();
+}
+
+void AudioManager::PlayMusic(bool toPlay) {
+  if (!music) return;
+  if (toPlay) {
+    music->Play();
+  } else {
+    music->Stop();
+  }
+}
+
+void Sound::SoundButton() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->ChangeSound();
+}
+
+void Music::MusicButton() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->ChangeMusic();
+  if (AudioManager::Instance && GameManager::Instance) AudioManager::Instance->PlayMusic(GameManager::Instance->music);
+}
+
+}  // namespace kelvo

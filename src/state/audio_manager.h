@@ -1,0 +1,51 @@
+#pragma once
+// Sound effects by name and the looping background music.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/engine.h"
+#include "state/game_types.h"
+
+namespace kelvo {
+
+struct SoundClip {
+  SoundEnum name = SoundEnum::tile;
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1;
+  float pitch = 1;
+};
+
+class AudioManager : public Component {
+ public:
+  static AudioManager* Instance;
+
+  std::vector<SoundClip> soundClips;
+  SoundClip backgroundMusic;
+  std::map<SoundEnum, std::unique_ptr<AudioPlayer>> sounds;
+  std::unique_ptr<AudioPlayer> music;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void PlayAudio(SoundEnum name);
+  void PlayMusic(bool toPlay);
+
+ private:
+  void LoadSoundTable();
+};
+
+// Button actions bound in the design data.
+class Sound : public Component {
+ public:
+  void SoundButton();
+};
+
+class Music : public Component {
+ public:
+  void MusicButton();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,39 @@
+#include "state/build_settings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "state/game_config.h"
+
+namespace kelvo {
+
+const BuildSettings& Settings() {
+  static const BuildSettings settings = [] {
+    BuildSettings s;
+    const std::string path = Config().dataDir + "/settings.json";
+    std::ifstream in(path);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+      LogWarning(path + ": missing or not valid JSON; build settings are empty");
+      return s;
+    }
+    auto get = [&](const char* key, std::string& out) {
+      if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
+    };
+    get("appPackageId", s.appPackageId);
+    get("storePageUrl", s.storePageUrl);
+    get("apiBaseUrl", s.apiBaseUrl);
+    get("apiToken", s.apiToken);
+    get("adAppKey", s.adAppKey);
+    get("privacyPolicyUrl", s.privacyPolicyUrl);
+    get("termsOfServiceUrl", s.termsOfServiceUrl);
+    get("dynamicLinkHost", s.dynamicLinkHost);
+    get("deepLinkHost", s.deepLinkHost);
+    get("leaderboardId", s.leaderboardId);
+    return s;
+  }();
+  return settings;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,32 @@
+#pragma once
+// An on/off switch that shows the sound or music setting.
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "state/game_types.h"
+
+namespace kelvo {
+
+class FlipButtonScript : public Component {
+ public:
+  ButtonType buttonType = ButtonType::Sound;
+  GameObject* offPoint = nullptr;
+  GameObject* onPoint = nullptr;
+  GameObject* topDot = nullptr;
+  Image* topDotImage = nullptr;
+  Image* backDotImage = nullptr;
+  Image* borderImage = nullptr;
+  bool isOn = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override { UpdatePosition(buttonType); }
+
+  void UpdatePosition(ButtonType button);
+  void ChangeColor();
+  void OnFlipButtonClick();
+
+ private:
+  EventToken flipToken_ = 0, colorToken_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,15 @@
+#pragma once
+// Where the game finds its design data and baked assets. Tests and tools may point these
+// elsewhere before the first scene loads.
+#include <string>
+
+namespace kelvo {
+
+struct GameConfig {
+  std::string dataDir;   // data/: levels, palette, sound table, icons
+  std::string assetDir;  // baked at build time: icon atlas, sounds
+};
+
+GameConfig& Config();
+
+}  // namespace kelvo

@@ -1,1 +1,0 @@
-#include "state/game_constants.h"

@@ -1,0 +1,151 @@
+#include "state/game_manager.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/browser.h"
+#include "platform/log.h"
+#include "state/build_settings.h"
+#include "state/game_config.h"
+
+namespace kelvo {
+
+GameManager* GameManager::Instance = nullptr;
+
+namespace {
+constexpr int kDefaultIconCount = 210;
+
+int CountIcons(const std::string& path) {
+  std::ifstream in(path);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  int n = 0;
+  if (j.is_object() && j.contains("packs") && j["packs"].is_array())
+    for (auto& pack : j["packs"])
+      if (pack.contains("icons") && pack["icons"].is_array()) n += static_cast<int>(pack["icons"].size());
+  if (n < kDefaultIconCount) {
+    LogWarning(path + ": fewer than 210 icons; using 210 placeholders");
+    return kDefaultIconCount;
+  }
+  return n;
+}
+}  // namespace
+
+void GameManager::Awake() {
+  if (Instance) {
+    // A later copy from reloading the main menu: leave the first one alone.
+    gameObject().SetActive(false);
+    engine().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  engine().DontDestroyOnLoad(&gameObject());
+  LoadDesignData();
+  InitializeGame();
+}
+
+void GameManager::OnEnable() {
+  if (Instance != this) return;
+  imageGroupToken_ = OtherImageGroupSelected.Add([this] { GenerateSpriteArray(); });
+  GenerateSpriteArray();
+}
+
+void GameManager::OnDisable() {
+  OtherImageGroupSelected.Remove(imageGroupToken_);
+  imageGroupToken_ = 0;
+}
+
+void GameManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused && Instance == this) SaveFinalPrefsData();
+}
+
+void GameManager::LoadDesignData() {
+  std::string error;
+  if (auto p = LoadPalette(Config().dataDir + "/palette.json", error)) {
+    static_cast<Palette&>(*this) = *p;
+  } else {
+    LogWarning(error);
+  }
+  const int icons = CountIcons(Config().dataDir + "/icons.json");
+  sprites.clear();
+  for (int i = 0; i < icons; ++i) sprites.push_back(Sprite::Icon(i));
+}
+
+void GameManager::InitializeGame() {
+  const int n = engine().sceneCount();
+  totalLevels = n - 2;
+  totalChapters = static_cast<int>(std::ceil((n - 2) / 40.0));
+  screenWidth = static_cast<float>(engine().screenWidth()) * 5.0f /
+                static_cast<float>(engine().screenHeight());
+  aTiles.clear();
+  panelTypes.clear();
+  LoadGameData();
+}
+
+void GameManager::Play() {
+  const int s = currentLevel;
+  if (s <= 0) {
+    engine().LoadScene(1);
+  } else if (s > totalLevels) {
+    if (engine().activeSceneIndex() != 0) engine().LoadScene(0);
+  } else {
+    engine().LoadScene(s);
+  }
+}
+
+int GameManager::GetStars(int levelNumber) const {
+  const int i = levelNumber - 1;
+  const int score = i >= 0 && i < static_cast<int>(scores.size()) ? scores[i] : 0;
+  if (score > 1000) return 3;
+  if (score > 600) return 2;
+  return 1;
+}
+
+// A theme number outside the palette reads as the first theme rather than past the arrays.
+int GameManager::Theme() const {
+  const int t = static_cast<int>(uiColor);
+  return t >= 0 && t < kThemeCount ? t : 0;
+}
+
+Color GameManager::GetCurrentLightColor() const { return LightColor[Theme()]; }
+Color GameManager::GetCurrentMediumColor() const { return MediumColor[Theme()]; }
+Color GameManager::GetCurrentDarkColor() const { return DarkColor[Theme()]; }
+Color GameManager::GetTileDotsColor() const { return TileDotsColors[Theme()]; }
+Color GameManager::GetCurrentBackroungdColor() const {
+  return uiColor == UIColor::Dark ? backgroudDark : backgroudWhite;
+}
+
+void GameManager::ChangeUI(int uIColor) {
+  uiColor = static_cast<UIColor>(uIColor);
+  SaveUIColor();
+  UIColorChange.Raise();
+}
+
+void GameManager::ChangeSound() {
+  sound = !sound;
+  SaveSoundData();
+  OnFlipButtonUpdate.Raise(ButtonType::Sound);
+}
+
+void GameManager::ChangeMusic() {
+  music = !music;
+  SaveMusicData();
+  OnFlipButtonUpdate.Raise(ButtonType::Music);
+}
+
+void GameManager::ChangeDifficultyLevel(int dLevel) {
+  difficultyLevel = static_cast<DifficultyLevel>(dLevel);
+  SaveDifficltyLevelData();
+}
+
+void GameManager::RateApp() { OpenUrl(Settings().storePageUrl); }
+
+void GameManager::QuitGame() { engine().RequestQuit(); }
+
+void GameManager::ShareApp() { Log("Share: " + Settings().storePageUrl); }
+
+}  // namespace kelvo

@@ -1,0 +1,20 @@
+#include "state/game_types.h"
+
+namespace kelvo {
+
+const char* ToString(PanelType p) {
+  static const char* const names[] = {
+      "GameEnd", "GameWon", "GamePaused", "Settings", "Exit", "MiniShop", "Tutorial", "RateApp", "None",
+      "Levels", "PersonalizeAds", "IconPanel", "IconShopPanel", "Refer", "ReferHelp", "User", "AskPanel"};
+  const int i = static_cast<int>(p);
+  return i >= 0 && i < static_cast<int>(sizeof names / sizeof *names) ? names[i] : "?";
+}
+
+const char* ToString(SoundEnum s) {
+  static const char* const names[] = {"tile", "button", "win", "lost", "deactivate", "deactivate2",
+                                      "star", "music"};
+  const int i = static_cast<int>(s);
+  return i >= 0 && i < 8 ? names[i] : "?";
+}
+
+}  // namespace kelvo

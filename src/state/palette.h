@@ -1,0 +1,24 @@
+#pragma once
+// The colour palette of the seven themes (design data).
+#include <array>
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+#include "state/game_types.h"
+
+namespace kelvo {
+
+struct Palette {
+  using PerTheme = std::array<Color, kThemeCount>;
+  PerTheme LightColor{}, MediumColor{}, DarkColor{}, TileDotsColors{}, rewardBackColors{};
+  Color backgroudWhite, backgroudDark;
+  Color Dark12, Dark26, Dark39, DarkC6, white, whiteBack, whiteShadow, darkShadow, whiteText, blackText;
+};
+
+// Reads the palette file; on a fault returns nothing and says why in error.
+std::optional<Palette> LoadPalette(const std::string& path, std::string& error);
+// "#RRGGBB" or "#RRGGBBAA".
+std::optional<Color> ParseHexColor(const std::string& text);
+
+}  // namespace kelvo

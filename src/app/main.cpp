@@ -1,2 +1,9 @@
-// The game's entry point; the app layer fills this in.
-int main() { return 0; }
+// Kelvo: the desktop game window.
+#include "app/game_app.h"
+
+int main() {
+  kelvo::HostOptions options;
+  options.headless = false;
+  kelvo::GameApp app(options);
+  return app.Run();
+}

@@ -53,6 +53,9 @@ class LevelScript : public Component {
   // --- outcome ---
   void GameWon();
   void EndGame();
+  int GetScore();
+  static int GetStarsGot(int a);
+  float GetStarsGotFraction();
 
   int capacity() const { return static_cast<int>(inBoxPositions.size()); }
 

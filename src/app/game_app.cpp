@@ -1,0 +1,32 @@
+#include "app/game_app.h"
+
+#include "app/scenes.h"
+#include "platform/audio.h"
+#include "platform/browser.h"
+#include "state/game_config.h"
+
+namespace kelvo {
+
+GameApp::GameApp(const HostOptions& options) {
+  HostOptions o = options;
+  if (o.assetDir.empty()) o.assetDir = Config().assetDir;
+  AudioDevice::Init(o.headless);
+  EnableSystemBrowser(!o.headless);
+  host_ = Host::Create(o);
+  engine_ = std::make_unique<Engine>();
+  engine_->SetScreenSize(o.headless ? o.width : o.windowWidth, o.headless ? o.height : o.windowHeight);
+  engine_->SetSceneList(BuildSceneList(Config().dataDir));
+  engine_->LoadScene(0);
+  engine_->ApplyPendingLoads();
+}
+
+GameApp::~GameApp() {
+  engine_->NotifyQuit();
+  engine_.reset();  // components may still talk to audio while they go
+  host_.reset();
+  AudioDevice::Shutdown();
+}
+
+int GameApp::Run(long maxFrames) { return host_->Run(*engine_, maxFrames); }
+
+}  // namespace kelvo

@@ -1,0 +1,13 @@
+#pragma once
+// The app's scene list: the main menu, one scene per shipped level, and the "UI" scene.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace kelvo {
+
+// Level files that do not load are left out, each with a warning naming the file and the fault.
+std::vector<SceneInfo> BuildSceneList(const std::string& dataDir, std::vector<std::string>* errors = nullptr);
+
+}  // namespace kelvo

@@ -1,0 +1,26 @@
+#pragma once
+// The level header: the level's title and the live star progress.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace kelvo {
+
+class LevelText : public Component {
+ public:
+  Text* levelText = nullptr;
+  Image* star1 = nullptr;
+  Image* star2 = nullptr;
+  Image* star3 = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void ChangeStars();
+
+  static std::string Title(int level);
+
+ private:
+  EventToken starsToken_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,13 @@
+#include "menus/play_button.h"
+
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void PlayButton::OnButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->Play();
+}
+
+}  // namespace kelvo

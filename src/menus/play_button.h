@@ -1,0 +1,12 @@
+#pragma once
+// The main menu's play button: loads the level the player plays next.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class PlayButton : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,103 @@
+// Whether a tile is free: covered only by the layer above, or two above when the level asks.
+#include "board/box_position_change_script.h"
+#include "board/tile_scale_script.h"
+#include "board_fixture.h"
+
+namespace kelvo::testing {
+namespace {
+
+class BlockingTest : public BoardTest {
+ protected:
+  // The state of the tile on the given layer at (0, 0).
+  TileState StateAt(int layer) {
+    for (auto& u : level().tileUnits)
+      if (u.tileScript->layer == layer && u.tile->transform().localPosition().x == 0) return u.tileState;
+    ADD_FAILURE() << "no tile on layer " << layer;
+    return TileState::Removed;
+  }
+  bool Shaded(int layer) {
+    for (auto& u : level().tileUnits)
+      if (u.tileScript->layer == layer && u.tile->transform().localPosition().x == 0)
+        return u.tileScript->shadowTile->activeSelf();
+    return false;
+  }
+};
+
+struct CoverCase {
+  const char* what;
+  int lowerLayer, upperLayer, dcol, drow;
+  bool nextLayer;
+  TileState lower;
+};
+
+TEST_F(BlockingTest, CoveredOnlyByTheLayersDirectlyAbove) {
+  const CoverCase cases[] = {
+      {"half over it, one layer up", 0, 1, 1, 1, false, TileState::Inactive},
+      {"right on top, one layer up", 0, 1, 0, 0, false, TileState::Inactive},
+      {"edge to edge, one layer up", 0, 1, 2, 0, false, TileState::Active},
+      {"three layers up", 0, 3, 0, 0, true, TileState::Active},
+      {"two layers up, level does not look there", 0, 2, 1, 0, false, TileState::Active},
+      {"two layers up, level looks there", 0, 2, 1, 0, true, TileState::Inactive},
+      {"two layers up from layer 13", 13, 15, 1, 0, true, TileState::Inactive},
+      {"two layers up from layer 14", 14, 16, 1, 0, true, TileState::Active},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(Layout({{0, 0, c.lowerLayer}, {c.dcol, c.drow, c.upperLayer}, {6, 6, 0}}, c.nextLayer));
+    EXPECT_EQ(StateAt(c.lowerLayer), c.lower);
+    EXPECT_EQ(Shaded(c.lowerLayer), c.lower == TileState::Inactive);
+  }
+}
+
+TEST_F(BlockingTest, FiveTilesAboveStillCover) {
+  Load(Layout({{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {3, 0, 1}, {0, 4, 0}}));
+  EXPECT_EQ(StateAt(0), TileState::Inactive);
+}
+
+TEST_F(BlockingTest, TakingTheCoverFreesTheTileAtOnceEvenInFlight) {
+  Load(Layout({{0, 0, 0}, {1, 0, 1}, {6, 6, 0}}));
+  ASSERT_EQ(StateAt(0), TileState::Inactive);
+  int upper = -1;
+  for (auto& u : level().tileUnits)
+    if (u.tileScript->layer == 1) upper = u.tileNumber;
+  Tap(upper);
+  EXPECT_EQ(StateAt(0), TileState::Active) << "a tile in the box covers nothing, even mid-flight";
+  EXPECT_FALSE(Shaded(0));
+}
+
+TEST_F(BlockingTest, TapOnACoveredTileDoesNothing) {
+  Load(Layout({{0, 0, 0}, {1, 1, 1}, {6, 6, 0}}));
+  int lower = -1;
+  for (auto& u : level().tileUnits)
+    if (u.tileScript->layer == 0 && u.tile->transform().localPosition().x == 0) lower = u.tileNumber;
+  // Tap its uncovered corner: the topmost tile there is the covered one.
+  const Vec3 p = Pos(lower);
+  const float q = 0.25f;
+  engine.input().Tap(engine.camera().WorldToScreen({p.x - q, p.y - q}, engine.screenWidth(), engine.screenHeight()));
+  engine.Step();
+  EXPECT_EQ(unit(lower).tileState, TileState::Inactive);
+  EXPECT_TRUE(level().inBoxItems.empty());
+}
+
+TEST(BoardScaleTest, AspectThresholdsAreStrict) {
+  const std::pair<float, float> cases[] = {{2.9f, 1.2f}, {2.8f, 1.07f}, {2.5f, 1.07f}, {2.43f, 1.f}, {2.f, 1.f}};
+  for (auto [aspect, scale] : cases) EXPECT_FLOAT_EQ(TileScaleScript::ScaleFor(aspect), scale) << aspect;
+  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Nine9), 3.0f);
+  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Ten10), 3.3f);
+  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Eleven11), 3.6f);
+  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(static_cast<NumberOfTiles>(7)), 3.6f);
+}
+
+TEST_F(BlockingTest, TileRecordsMatchTheirTilesAndListReversed) {
+  Load(Layout({{-4, 0, 0}, {0, 0, 0}, {4, 0, 0}}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(unit(i).tileNumber, i);
+    EXPECT_EQ(unit(i).tileScript->num, i);
+    EXPECT_EQ(unit(i).id, std::to_string(i));
+  }
+  EXPECT_GT(unit(0).initialPosition.x, 0) << "the last tile of the file is tile 0";
+  EXPECT_EQ(level().currentLevel, 1);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

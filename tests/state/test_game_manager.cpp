@@ -1,0 +1,108 @@
+// The state hub: counting levels and chapters, choosing the scene to play, stars, themes.
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+namespace {
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  int builtGameManagers = 0;
+  void Boot(int scenes) {
+    std::vector<SceneInfo> list;
+    list.push_back({"Menu", [this](Engine& e) {
+                      ++builtGameManagers;
+                      e.CreateObject("GM").AddComponent<GameManager>();
+                    }});
+    for (int i = 1; i < scenes - 1; ++i) list.push_back({"Level", nullptr});
+    list.push_back({"UI", nullptr});
+    engine.SetSceneList(std::move(list));
+    engine.LoadScene(0);
+    engine.ApplyPendingLoads();
+  }
+  GameManager& gm() { return *GameManager::Instance; }
+};
+
+TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
+  for (auto [scenes, levels, chapters] : {std::tuple{42, 40, 1}, {43, 41, 2}, {12, 10, 1}}) {
+    Engine e;
+    std::vector<SceneInfo> list{{"Menu", [](Engine& en) { en.CreateObject("GM").AddComponent<GameManager>(); }}};
+    for (int i = 1; i < scenes; ++i) list.push_back({"x", nullptr});
+    e.SetSceneList(std::move(list));
+    e.SetScreenSize(1080, 1920);
+    e.LoadScene(0);
+    e.ApplyPendingLoads();
+    EXPECT_EQ(GameManager::Instance->totalLevels, levels);
+    EXPECT_EQ(GameManager::Instance->totalChapters, chapters);
+    EXPECT_FLOAT_EQ(GameManager::Instance->screenWidth, 2.8125f);
+  }
+}
+
+TEST_F(GameManagerTest, PlayLoadsTheLevelToPlayNext) {
+  Boot(12);  // 10 levels
+  struct Case {
+    int currentLevel, fromScene, expected;
+  };
+  for (const auto& c : {Case{0, 0, 1}, Case{4, 0, 4}, Case{11, 0, 0}, Case{11, 3, 0}, Case{10, 0, 10}}) {
+    engine.LoadScene(c.fromScene);
+    engine.ApplyPendingLoads();
+    gm().currentLevel = c.currentLevel;
+    gm().Play();
+    engine.Step();
+    EXPECT_EQ(engine.activeSceneIndex(), c.expected) << "currentLevel " << c.currentLevel;
+  }
+}
+
+TEST_F(GameManagerTest, SecondCopyLeavesTheFirstAlone) {
+  Boot(4);
+  GameManager* first = GameManager::Instance;
+  first->coins = 1234;
+  int raised = 0;
+  first->CheckButtonText.Add([&] { ++raised; });
+  engine.LoadScene(0);
+  engine.Step();
+  EXPECT_EQ(builtGameManagers, 2);
+  EXPECT_EQ(GameManager::Instance, first);
+  EXPECT_EQ(first->coins, 1234);
+  first->CheckButtonText.Raise();
+  EXPECT_EQ(raised, 1);
+  int managers = 0;
+  for (auto& o : engine.objects()) managers += o->GetComponent<GameManager>() != nullptr;
+  EXPECT_EQ(managers, 1);
+}
+
+TEST_F(GameManagerTest, StarsFromTheBestScore) {
+  Boot(7);
+  gm().scores = {0, 600, 601, 1000, 1001};
+  const int expected[] = {1, 1, 2, 2, 3};
+  for (int level = 1; level <= 5; ++level) EXPECT_EQ(gm().GetStars(level), expected[level - 1]);
+}
+
+TEST_F(GameManagerTest, ThemeColoursAndSwitches) {
+  Boot(4);
+  gm().backgroudDark = Color::FromHex(0x111111);
+  gm().backgroudWhite = Color::FromHex(0xfafafa);
+  gm().DarkColor[6] = Color::FromHex(0x222222);
+  int themeEvents = 0;
+  std::vector<ButtonType> flips;
+  gm().UIColorChange.Add([&] { ++themeEvents; });
+  gm().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
+  gm().ChangeUI(static_cast<int>(UIColor::Dark));
+  EXPECT_EQ(gm().GetCurrentBackroungdColor(), gm().backgroudDark);
+  EXPECT_EQ(gm().GetCurrentDarkColor(), Color::FromHex(0x222222));
+  gm().ChangeUI(static_cast<int>(UIColor::Green));
+  EXPECT_EQ(gm().GetCurrentBackroungdColor(), gm().backgroudWhite);
+  EXPECT_EQ(themeEvents, 2);
+  const bool sound = gm().sound, music = gm().music;
+  gm().ChangeSound();
+  gm().ChangeMusic();
+  EXPECT_EQ(gm().sound, !sound);
+  EXPECT_EQ(gm().music, !music);
+  EXPECT_EQ(flips, (std::vector<ButtonType>{ButtonType::Sound, ButtonType::Music}));
+}
+
+}  // namespace
+}  // namespace kelvo

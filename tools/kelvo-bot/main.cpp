@@ -1,0 +1,18 @@
+// kelvo-bot: plays levels headless through the real game. See the README for options.
+#include <iostream>
+
+#include "bot.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = kelvo::ParseBotArgs(args, error);
+  if (!options) {
+    std::cerr << "kelvo-bot: " << error << "\n"
+              << "usage: kelvo-bot [--level N] [--seed S] [--plays K] [--trace] [--script ACTIONS]\n"
+              << "                 [--pace SECONDS] [--screenshot FILE.png] [--data DIR]\n";
+    return 2;
+  }
+  kelvo::Bot bot(*options, std::cout);
+  return bot.Run();
+}

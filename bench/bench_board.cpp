@@ -1,0 +1,118 @@
+// Hot paths of a play: a tap with the full blocking re-test, a frame of tweening tiles, and
+// the bot playing level 1 (plays per second = 1 / time per play).
+#include <benchmark/benchmark.h>
+
+#include <ostream>
+#include <streambuf>
+
+#include "board/level_scene.h"
+#include "board/level_script.h"
+#include "board/tile.h"
+#include "bot.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+namespace {
+
+// n tiles over 8 layers, each layer a square grid shifted half a tile from the one below.
+LevelLayout Generated(int n) {
+  LevelLayout l;
+  l.name = "bench";
+  l.similarTiles = 50;
+  const int perLayer = (n + 7) / 8;
+  int side = 1;
+  while (side * side < perLayer) ++side;
+  for (int i = 0; i < n; ++i) {
+    const int layer = i / perLayer, k = i % perLayer;
+    l.tiles.push_back({(k % side) * 2 + layer % 2, (k / side) * 2 + (layer / 2) % 2, layer});
+  }
+  return l;
+}
+
+struct Board {
+  Engine engine;
+  explicit Board(int n) {
+    SetLogSink([](LogLevel, std::string_view) {});
+    const LevelLayout layout = Generated(n);
+    engine.SetSceneList({{"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }},
+                         {"Level", [layout](Engine& e) { BuildLevelScene(e, layout); }},
+                         {"UI", nullptr}});
+    engine.LoadScene(0);
+    engine.ApplyPendingLoads();
+    engine.LoadScene(1);
+    engine.ApplyPendingLoads();
+    engine.Step();
+    // Unique kinds so a tap never completes a triple.
+    for (auto& u : LevelScript::Instance->tileUnits) u.spriteNumber = u.tileNumber;
+  }
+  LevelScript& level() { return *LevelScript::Instance; }
+};
+
+void BM_TapOnBoard(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Board b(n);
+  std::vector<int> free;
+  for (auto& u : b.level().tileUnits)
+    if (u.tileState == TileState::Active) free.push_back(u.tileNumber);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const int t = free[next++ % free.size()];
+    b.level().tileUnits[t].tileScript->OnTileClick();
+    state.PauseTiming();
+    // Put the tile back so every iteration taps the same board.
+    TileUnit& u = b.level().tileUnits[t];
+    b.engine.tweens().StopByTag(u.id);
+    b.level().inBoxItems.clear();
+    b.level().undoTiles.clear();
+    u.tileState = TileState::Active;
+    u.tileScript->ChangeLayerToOriginal();
+    u.tile->transform().SetPosition({u.initialPosition.x, u.initialPosition.y, 0});
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+  // Seconds per tile of the board (shown with an SI prefix, e.g. 40n).
+  state.counters["per_tile"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TapOnBoard)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+void BM_FrameWhileEveryTileTweens(benchmark::State& state) {
+  Board b(300);
+  for (auto& u : b.level().tileUnits) {
+    b.engine.tweens().Move(*u.tile, {0, 3, 0}, 1e6f).SetEase(Ease::OutBack).SetTag(u.id);
+    b.engine.tweens().Scale(*u.tile, {1, 1, 1}, 1e6f).From(Vec3{0.5f, 0.5f, 1});
+  }
+  for (auto _ : state) b.engine.Step();
+  state.counters["tweens"] = static_cast<double>(b.engine.tweens().Count());
+}
+BENCHMARK(BM_FrameWhileEveryTileTweens)->Unit(benchmark::kMicrosecond);
+
+class NullBuffer : public std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+void BM_BotPlaysLevel1(benchmark::State& state) {
+  SetLogSink([](LogLevel, std::string_view) {});
+  NullBuffer sink;
+  std::ostream out(&sink);
+  BotOptions options;
+  options.level = 1;
+  Bot bot(options, out);
+  std::uint64_t seed = 1;
+  int won = 0, plays = 0;
+  for (auto _ : state) {
+    won += bot.Play(seed++).outcome == "won";
+    ++plays;
+  }
+  state.counters["plays_per_s"] = benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);
+  state.counters["win_rate"] = plays ? static_cast<double>(won) / plays : 0;
+}
+BENCHMARK(BM_BotPlaysLevel1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kelvo
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+#include "online/user_api_data.h"
+
+#include "platform/nrbf_fields.h"
+
+namespace kelvo {
+namespace {
+
+NrbfStringList Strings(const std::vector<std::string>& items) {
+  NrbfStringList list;
+  list.items.assign(items.begin(), items.end());
+  return list;
+}
+
+}  // namespace
+
+NrbfResult<UserApiData> UserApiData::FromNrbf(const NrbfObject& object) {
+  NrbfFields fields(object, "UserApiData");
+  UserApiData record;
+  fields.Int32("id", record.id);
+  fields.Boolean("referred", record.referred);
+  fields.Int32("referredTo", record.referredTo);
+  fields.Int32("referredBy", record.referredBy);
+  fields.String("password", record.password);
+  fields.String("token", record.token);
+  fields.String("refreshToken", record.refreshToken);
+  fields.StringList("analyticsData", record.analyticsData);
+  fields.StringList("savinAnalyticsData", record.savinAnalyticsData);
+  return fields.Finish(std::move(record));
+}
+
+NrbfResult<UserApiData> UserApiData::Decode(std::span<const std::uint8_t> bytes) {
+  return NrbfDecode<UserApiData>(bytes);
+}
+
+NrbfObject UserApiData::ToNrbf() const {
+  NrbfObject object{"UserApiData"};
+  object.Add("id", id)
+      .Add("referred", referred)
+      .Add("referredTo", referredTo)
+      .Add("referredBy", referredBy)
+      .Add("password", password)
+      .Add("token", token)
+      .Add("refreshToken", refreshToken)
+      .Add("analyticsData", Strings(analyticsData))
+      .Add("savinAnalyticsData", Strings(savinAnalyticsData));
+  return object;
+}
+
+std::vector<std::uint8_t> UserApiData::Encode() const {
+  return NrbfWrite(ToNrbf());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,31 @@
+#pragma once
+// The backend account record, stored in uad.save as an MS-NRBF object of the game's library.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/nrbf.h"
+
+namespace kelvo {
+
+struct UserApiData {
+  std::int32_t id = 0;  // 0: no account yet
+  bool referred = false;
+  std::int32_t referredTo = 0;
+  std::int32_t referredBy = 0;
+  std::string password;  // credentials: never logged or shown
+  std::string token;
+  std::string refreshToken;
+  std::vector<std::string> analyticsData;       // lines not yet sent
+  std::vector<std::string> savinAnalyticsData;  // lines sent but not yet acknowledged
+
+  // Null strings and lists in a file read as empty.
+  static NrbfResult<UserApiData> FromNrbf(const NrbfObject& object);
+  static NrbfResult<UserApiData> Decode(std::span<const std::uint8_t> bytes);
+  NrbfObject ToNrbf() const;
+  std::vector<std::uint8_t> Encode() const;
+  bool operator==(const UserApiData&) const = default;
+};
+
+}  // namespace kelvo

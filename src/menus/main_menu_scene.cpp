@@ -2,6 +2,7 @@
 
 #include "menus/play_button.h"
 #include "platform/ui_builder.h"
+#include "online/api_manager.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 
@@ -31,6 +32,7 @@ void BuildMainMenuScene(Engine& engine) {
   // Managers first: everything after them may rely on their Instance.
   engine.CreateObject("GameManager").AddComponent<GameManager>();
   engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+  engine.CreateObject("ApiManager").AddComponent<ApiManager>();
 
   GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
   GameObject& back = engine.CreateObject("Back", &canvas);

@@ -1,0 +1,43 @@
+# Assets baked at build time: the tile atlas from data/icons.json and the system's colour
+# emoji font, and the synthesised sound clips. Both land in ${PROJECT_BINARY_DIR}/assets,
+# the folder the game reads them from. The tools are defined under tools/, which is added
+# after this file; target names in COMMAND and DEPENDS are resolved when the build is
+# generated, so the order does not matter.
+
+set(KELVO_ASSET_OUTPUT_DIR ${PROJECT_BINARY_DIR}/assets)
+set(KELVO_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+    CACHE FILEPATH "Colour emoji font the tile atlas is baked from (fonts-noto-color-emoji)")
+if(NOT EXISTS ${KELVO_EMOJI_FONT})
+  message(FATAL_ERROR "The tile pictures need ${KELVO_EMOJI_FONT}: run scripts/setup.sh "
+                      "(package fonts-noto-color-emoji) or set KELVO_EMOJI_FONT.")
+endif()
+
+# The tools hold no leaks of their own; the libraries they use keep a few caches alive
+# until exit, which the leak checker of a sanitizer build would report as failures.
+set(KELVO_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
+
+add_custom_command(
+  OUTPUT ${KELVO_ASSET_OUTPUT_DIR}/tiles.png
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVO_ASSET_OUTPUT_DIR}
+  COMMAND ${KELVO_TOOL_ENV} $<TARGET_FILE:kelvo-bake-atlas> ${PROJECT_SOURCE_DIR}/data/icons.json
+          ${KELVO_EMOJI_FONT} ${KELVO_ASSET_OUTPUT_DIR}/tiles.png
+  DEPENDS kelvo-bake-atlas ${PROJECT_SOURCE_DIR}/data/icons.json ${KELVO_EMOJI_FONT}
+  COMMENT "Baking the tile atlas assets/tiles.png"
+  VERBATIM)
+
+set(KELVO_SOUND_NAMES tile button win lost deactivate deactivate2 star music)
+set(KELVO_SOUND_FILES)
+foreach(name ${KELVO_SOUND_NAMES})
+  list(APPEND KELVO_SOUND_FILES ${KELVO_ASSET_OUTPUT_DIR}/sounds/${name}.wav)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${KELVO_SOUND_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVO_ASSET_OUTPUT_DIR}/sounds
+  COMMAND ${KELVO_TOOL_ENV} $<TARGET_FILE:kelvo-synth-sounds> ${KELVO_ASSET_OUTPUT_DIR}/sounds
+  DEPENDS kelvo-synth-sounds
+  COMMENT "Synthesising the sound clips in assets/sounds"
+  VERBATIM)
+
+add_custom_target(kelvo_assets ALL
+  DEPENDS ${KELVO_ASSET_OUTPUT_DIR}/tiles.png ${KELVO_SOUND_FILES})

@@ -1,0 +1,39 @@
+// kelvo-synth-sounds: writes the game's sound clips and music, synthesised from scratch, as
+// 16-bit 44.1 kHz mono WAV files. The output is the same on every run.
+//
+//   kelvo-synth-sounds OUT_DIR
+#include <cstdio>
+#include <string>
+
+#include "sounds.h"
+#include "wav_file.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kelvo-synth-sounds OUT_DIR\n");
+    return 2;
+  }
+  using namespace kelvo::synth;
+  struct Clip {
+    const char* name;
+    Buffer (*make)();
+  };
+  const Clip clips[] = {
+      {"tile", TileSound},
+      {"button", ButtonSound},
+      {"win", WinSound},
+      {"lost", LostSound},
+      {"deactivate", DeactivateSound},
+      {"deactivate2", Deactivate2Sound},
+      {"star", StarSound},
+      {"music", MusicLoop},
+  };
+  for (const Clip& clip : clips) {
+    const std::string path = std::string(argv[1]) + "/" + clip.name + ".wav";
+    if (!WriteWav(clip.make(), path)) {
+      std::fprintf(stderr, "kelvo-synth-sounds: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}

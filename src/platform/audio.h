@@ -1,12 +1,23 @@
 #pragma once
-// Audio players: one per sound, each with its clip, volume, pitch and looping flag.
+// Audio players: one per sound, each with its clip, volume, pitch and looping flag, on one
+// audio device that is either real (SDL2_mixer), silent (no device opened) or headless.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kelvo {
 
-struct AudioClip;  // decoded sound data, shared
+// Decoded sound data, shared by every player made from it.
+struct AudioClip {
+  std::string name;  // the file's stem ("tile" for ".../tile.wav"): what the play log shows
+  int sampleRate = 0;
+  int channels = 0;
+  double seconds = 0;
+  // Interleaved 16-bit samples in the device's rate and channel count. Empty when the
+  // device decodes nothing (headless, or no device opened): then only the header was read.
+  std::vector<std::int16_t> samples;
+};
 
 class AudioPlayer {  // one per sound; owns a mixer channel
  public:
@@ -18,15 +29,82 @@ class AudioPlayer {  // one per sound; owns a mixer channel
 
 class AudioDevice {
  public:
-  // headless = no device at all. A window device that fails to open leaves the game silent.
+  // headless = no device at all. With headless false, a device that fails to open leaves
+  // the game silent (logs one warning) and everything still works. A second Init replaces
+  // the first device.
   static void Init(bool headless);
+  // The device of the last Init; a headless one if Init was never called.
   static AudioDevice& Instance();
+  // Closes the device. Players that outlive it go quiet and stay safe to use and destroy.
   static void Shutdown();
+
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);  // null on failure, logs a warning
-  std::unique_ptr<AudioPlayer> CreatePlayer(std::shared_ptr<AudioClip>, float volume, float pitch, bool loop);
+  // Volume 0..1; pitch is the playback speed factor (1 = as recorded), done by resampling.
+  std::unique_ptr<AudioPlayer> CreatePlayer(std::shared_ptr<AudioClip> clip, float volume,
+                                            float pitch, bool loop);
+
   // What was started, in order, for tests: clip file name (stem) per Play().
   const std::vector<std::string>& PlayLog() const;
   void ClearPlayLog();
+
+  // True when sound reaches a real device.
+  bool IsAudible() const;
+  // Moves the headless device's clock: a one-shot player stops playing once its clip's
+  // length has passed. The silent fallback of a failed device follows the wall clock.
+  void Advance(double seconds);
+
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  struct State;
+
+ private:
+  explicit AudioDevice(bool headless);
+  std::unique_ptr<State> state_;
 };
 
+// The clip's samples converted to `rate` and `channels` and sped up by `pitch` (linear
+// interpolation; pitch 2 gives half as many frames an octave higher).
+std::vector<std::int16_t> ResampleClip(const AudioClip& clip, int rate, int channels, float pitch);
+
+// How the device reaches its backends; the game uses only what is above.
+namespace audio_backend {
+
+using PlayLog = std::shared_ptr<std::vector<std::string>>;
+
+// Time for players that make no sound: manual when headless, the wall clock otherwise.
+class SilentClock {
+ public:
+  explicit SilentClock(bool manual);
+  double Now() const;
+  void Advance(double seconds) { manualSeconds_ += seconds; }
+
+ private:
+  bool manual_;
+  double manualSeconds_ = 0;
+  double origin_ = 0;
+};
+
+class SoundBackend {
+ public:
+  virtual ~SoundBackend() = default;
+  // Decodes the file into the device's format. Null with a reason when it cannot.
+  virtual std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error) = 0;
+  virtual std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<AudioClip> clip, float volume,
+                                                  float pitch, bool loop, PlayLog log) = 0;
+};
+
+// sdl/sdl_audio.cpp: opens the default output device; null, with the reason, if none opens.
+std::unique_ptr<SoundBackend> OpenSdlBackend(std::string& error);
+
+// headless/headless_audio.cpp: reads only the WAV header (format and length).
+std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& error);
+std::unique_ptr<AudioPlayer> MakeSilentPlayer(std::shared_ptr<AudioClip> clip, bool loop,
+                                              PlayLog log, std::shared_ptr<SilentClock> clock);
+
+// The stem of a path: "a/b/tile.wav" gives "tile".
+std::string ClipName(const std::string& path);
+
+}  // namespace audio_backend
 }  // namespace kelvo

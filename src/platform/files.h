@@ -1,0 +1,44 @@
+#pragma once
+// Whole-file reads, crash-safe whole-file writes, and the app's private data folder.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvo {
+
+// The app's private data folder, without a trailing separator: the save files are named by
+// appending "/" and the file name. On Linux $XDG_DATA_HOME/kelvo or ~/.local/share/kelvo.
+// Created when missing.
+const std::string& DataFolderPath();
+
+// Replaces the data folder (tests, the bot's --data DIR) and creates it when missing.
+void SetDataFolder(const std::filesystem::path& folder);
+
+bool FileExists(const std::filesystem::path& file);
+
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
+// The whole file, or nothing with the reason in `error`. Larger files than `maxBytes` are refused.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                       std::string* error = nullptr,
+                                                       std::size_t maxBytes = kMaxReadBytes);
+
+// Replaces the file so that a crash at any moment leaves either the old or the new content:
+// a temporary file in the same folder is written and flushed, renamed over the file, and the
+// folder is flushed. The file is private to the user.
+bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text,
+                     std::string* error = nullptr);
+
+// Moves a file that does not decode out of the way, to FILE.corrupt or, when that is taken,
+// FILE.corrupt.1, .2, ..., and logs a warning with the reason. Returns where it went.
+std::optional<std::filesystem::path> MoveAsideCorrupt(const std::filesystem::path& file,
+                                                      std::string_view reason);
+
+}  // namespace kelvo

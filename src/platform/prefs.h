@@ -1,0 +1,66 @@
+#pragma once
+// The key-value preference store: int, float and string values by key, kept in memory and
+// written to "prefs.json" in the data folder by Save(). A file that does not decode is moved
+// aside and the store starts empty.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kelvo {
+
+class Prefs {
+ public:
+  using Value = std::variant<int, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
+
+  // The store of the current data folder, loaded on first use.
+  static Prefs& Instance();
+  // Drops the process-wide store unsaved; the next Instance() loads from the current data folder.
+  static void ResetInstance();
+
+  static constexpr std::string_view kFileName = "prefs.json";
+  static std::filesystem::path DefaultFile();  // the data folder's "prefs.json"
+
+  // Loads `file`; a missing file gives an empty store, a broken one is moved aside.
+  explicit Prefs(std::filesystem::path file);
+  // Reads `file` without changing anything on disk: nothing, with the reason, when it is broken.
+  static std::optional<Prefs> ReadFrom(const std::filesystem::path& file, std::string* error);
+
+  // Loads again from the current data folder (after SetDataFolder), dropping unsaved changes.
+  void Reload();
+
+  // A key that is absent or holds another type reads as the default.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+  std::string GetString(std::string_view key, const std::string& defaultValue = {}) const;
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes the store to its file atomically; false (and a warning in the log) when that fails.
+  bool Save() const;
+
+  const Values& All() const { return values_; }
+  const std::filesystem::path& File() const { return file_; }
+
+  // The file's text for the store, and back; Decode fails with the reason.
+  static std::string Encode(const Values& values);
+  static std::optional<Values> Decode(std::string_view text, std::string* error);
+
+ private:
+  Prefs() = default;
+  void Load();
+
+  std::filesystem::path file_;
+  Values values_;
+};
+
+}  // namespace kelvo

@@ -479,13 +479,18 @@ void Engine::RunCalls() {
 }
 
 void Engine::EndOfFrame() {
-  while (!pendingDestroy_.empty()) {
-    auto pending = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (auto* o : pending) DestroyNow(o);
+  // Loads may queue removals (a second copy of a manager removes itself) and the other way
+  // round: settle both before the next frame.
+  for (int guard = 0; guard < 64; ++guard) {
+    while (!pendingDestroy_.empty()) {
+      auto pending = std::move(pendingDestroy_);
+      pendingDestroy_.clear();
+      for (auto* o : pending) DestroyNow(o);
+    }
+    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    if (pendingLoads_.empty()) break;
+    ApplyPendingLoads();
   }
-  std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-  ApplyPendingLoads();
 }
 
 void Engine::NotifyPause(bool paused) {

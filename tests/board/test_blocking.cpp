@@ -50,7 +50,7 @@ TEST_F(BlockingTest, CoveredOnlyByTheLayersDirectlyAbove) {
 }
 
 TEST_F(BlockingTest, FiveTilesAboveStillCover) {
-  Load(Layout({{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {3, 0, 1}, {0, 4, 0}}));
+  Load(Layout({{0, 0, 0}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}, {3, 0, 1}, {6, 6, 0}}));
   EXPECT_EQ(StateAt(0), TileState::Inactive);
 }
 

@@ -12,14 +12,10 @@ if(NOT EXISTS ${KELVO_EMOJI_FONT})
                       "(package fonts-noto-color-emoji) or set KELVO_EMOJI_FONT.")
 endif()
 
-# The tools hold no leaks of their own; the libraries they use keep a few caches alive
-# until exit, which the leak checker of a sanitizer build would report as failures.
-set(KELVO_TOOL_ENV ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0)
-
 add_custom_command(
   OUTPUT ${KELVO_ASSET_OUTPUT_DIR}/tiles.png
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVO_ASSET_OUTPUT_DIR}
-  COMMAND ${KELVO_TOOL_ENV} $<TARGET_FILE:kelvo-bake-atlas> ${PROJECT_SOURCE_DIR}/data/icons.json
+  COMMAND $<TARGET_FILE:kelvo-bake-atlas> ${PROJECT_SOURCE_DIR}/data/icons.json
           ${KELVO_EMOJI_FONT} ${KELVO_ASSET_OUTPUT_DIR}/tiles.png
   DEPENDS kelvo-bake-atlas ${PROJECT_SOURCE_DIR}/data/icons.json ${KELVO_EMOJI_FONT}
   COMMENT "Baking the tile atlas assets/tiles.png"
@@ -34,7 +30,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${KELVO_SOUND_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KELVO_ASSET_OUTPUT_DIR}/sounds
-  COMMAND ${KELVO_TOOL_ENV} $<TARGET_FILE:kelvo-synth-sounds> ${KELVO_ASSET_OUTPUT_DIR}/sounds
+  COMMAND $<TARGET_FILE:kelvo-synth-sounds> ${KELVO_ASSET_OUTPUT_DIR}/sounds
   DEPENDS kelvo-synth-sounds
   COMMENT "Synthesising the sound clips in assets/sounds"
   VERBATIM)

@@ -12,6 +12,9 @@ namespace {
 // Noto Color Emoji carries one bitmap strike of this width at any point size. Every icon is
 // scaled by the same factor so the pictures keep the sizes their designers gave them.
 constexpr int kStrikeWidth = 136;
+// Transparent pixels kept clear on every side of a cell, so a tile scaled with filtering
+// never shows a fringe of its neighbour in the atlas.
+constexpr int kGutter = 2;
 constexpr std::uint32_t kVariationSelector16 = 0xfe0f;
 
 struct Box {
@@ -181,9 +184,10 @@ std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint3
     SDL_FreeSurface(rgba);
     return std::string("the glyph renders blank");
   }
-  const double scale = std::min({static_cast<double>(cellSize) / kStrikeWidth,
-                                 static_cast<double>(cellSize) / box.width,
-                                 static_cast<double>(cellSize) / box.height});
+  const int room = cellSize - 2 * kGutter;
+  const double scale =
+      std::min({static_cast<double>(room) / kStrikeWidth, static_cast<double>(room) / box.width,
+                static_cast<double>(room) / box.height});
   const int outW = std::max(1, static_cast<int>(std::lround(box.width * scale)));
   const int outH = std::max(1, static_cast<int>(std::lround(box.height * scale)));
   FloatImage scaled = Downscale(rgba, box, outW, outH);

@@ -14,8 +14,9 @@ namespace kelvo::bake {
 // "1f34e" or "1f1eb-1f1f7": lowercase hex code points joined by "-". Empty when malformed.
 std::vector<std::uint32_t> ParseIcon(const std::string& icon);
 
-// Renders the icon, scales it down to fit the cell keeping its aspect, and centres it in the
-// cell at (left, top) of the atlas. Returns an error text, or nothing on success.
+// Renders the icon, scales it down to fit the cell (less a small clear border) keeping its
+// aspect, and centres it in the cell at (left, top) of the atlas. Returns an error text, or
+// nothing on success.
 std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint32_t>& codePoints,
                                     Image& atlas, int left, int top, int cellSize);
 

@@ -8,6 +8,8 @@
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "platform/collision.h"
+#include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "state/game_manager.h"
@@ -109,6 +111,10 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
 }
 
 Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+  if (!options_.dataDir.empty()) {
+    SetDataFolder(options_.dataDir);
+    Prefs::ResetInstance();
+  }
   HostOptions host;
   host.headless = true;
   app_ = std::make_unique<GameApp>(host);

@@ -33,20 +33,6 @@ std::string WithoutTrailingSeparator(std::string path) {
   return path;
 }
 
-std::string DefaultDataFolder() {
-#ifdef __ANDROID__
-  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
-#endif
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return WithoutTrailingSeparator(xdg) + "/kelvo";
-  const char* home = std::getenv("HOME");
-  if (!home || !home[0]) {
-    const passwd* user = getpwuid(getuid());
-    home = user && user->pw_dir ? user->pw_dir : "/tmp";
-  }
-  return WithoutTrailingSeparator(home) + "/.local/share/kelvo";
-}
-
 void CreateFolder(DataFolder& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder.path, ec);
@@ -80,16 +66,30 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+std::string DefaultDataFolderPath() {
+#ifdef __ANDROID__
+  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+#endif
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return WithoutTrailingSeparator(xdg) + "/kelvo";
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd* user = getpwuid(getuid());
+    home = user && user->pw_dir ? user->pw_dir : "/tmp";
+  }
+  return WithoutTrailingSeparator(home) + "/.local/share/kelvo";
+}
+
 const std::string& DataFolderPath() {
   DataFolder& folder = Folder();
-  if (folder.path.empty()) folder.path = DefaultDataFolder();
+  if (folder.path.empty()) folder.path = DefaultDataFolderPath();
   if (!folder.created) CreateFolder(folder);
   return folder.path;
 }
 
 void SetDataFolder(const std::filesystem::path& path) {
   DataFolder& folder = Folder();
-  folder.path = WithoutTrailingSeparator(path.string());
+  folder.path = path.empty() ? DefaultDataFolderPath() : WithoutTrailingSeparator(path.string());
   folder.created = false;
   CreateFolder(folder);
 }

@@ -16,8 +16,12 @@ namespace kelvo {
 // Created when missing.
 const std::string& DataFolderPath();
 
-// Replaces the data folder (tests, the bot's --data DIR) and creates it when missing.
+// Replaces the data folder (tests, the bot's --data DIR) and creates it when missing. An empty
+// path goes back to the default.
 void SetDataFolder(const std::filesystem::path& folder);
+
+// Where the data folder is unless SetDataFolder says otherwise (nothing is created).
+std::string DefaultDataFolderPath();
 
 bool FileExists(const std::filesystem::path& file);
 

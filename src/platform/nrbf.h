@@ -76,6 +76,11 @@ struct NrbfPrimitive {
 // length (the capacity) may exceed the number of elements.
 template <typename T>
 struct NrbfList {
+  NrbfList() = default;
+  explicit NrbfList(std::vector<T> elements, std::optional<std::int32_t> length = {},
+                    std::optional<std::int32_t> changes = {})
+      : items(std::move(elements)), capacity(length), version(changes) {}
+
   std::vector<T> items;
   // Unset: as a list filled by Add has it (0, then 4, doubling until the elements fit).
   std::optional<std::int32_t> capacity;
@@ -98,6 +103,12 @@ struct NrbfNull {
     Class,
     SystemClass
   };
+  NrbfNull() = default;
+  explicit NrbfNull(Of declared, std::string declaredClass = {}, std::string declaredLibrary = {})
+      : of(declared),
+        className(std::move(declaredClass)),
+        libraryName(std::move(declaredLibrary)) {}
+
   Of of = Of::Object;
   std::string className;    // Class and SystemClass
   std::string libraryName;  // Class

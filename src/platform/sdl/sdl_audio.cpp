@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/audio.h"
@@ -34,7 +35,7 @@ struct MixerState {
     }
     const int c = usedChannels++;
     if (usedChannels > allocatedChannels) {
-      allocatedChannels = Mix_AllocateChannels(allocatedChannels * 2);
+      allocatedChannels = Mix_AllocateChannels(std::max(kFirstChannels, allocatedChannels * 2));
     }
     return c;
   }
@@ -58,10 +59,12 @@ class SdlPlayer : public AudioPlayer {
   }
 
   ~SdlPlayer() override {
-    if (!mixer_->open) return;
-    Mix_HaltChannel(channel_);
-    Mix_FreeChunk(chunk_);  // does not free the samples: they are ours
-    mixer_->freeChannels.push_back(channel_);
+    if (mixer_->open) {
+      Mix_HaltChannel(channel_);
+      mixer_->freeChannels.push_back(channel_);
+    }
+    // Safe after the mixer closed too; it frees the chunk, not the samples, which are ours.
+    Mix_FreeChunk(chunk_);
   }
 
   void Play() override {

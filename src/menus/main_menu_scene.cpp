@@ -1,10 +1,13 @@
 #include "menus/main_menu_scene.h"
 
+#include "ads/ads_manager.h"
 #include "menus/play_button.h"
-#include "platform/ui_builder.h"
+#include "online/analytics_manager.h"
 #include "online/api_manager.h"
+#include "platform/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/gpgs_manager.h"
 
 namespace kelvo {
 
@@ -33,6 +36,9 @@ void BuildMainMenuScene(Engine& engine) {
   engine.CreateObject("GameManager").AddComponent<GameManager>();
   engine.CreateObject("AudioManager").AddComponent<AudioManager>();
   engine.CreateObject("ApiManager").AddComponent<ApiManager>();
+  engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  engine.CreateObject("AdsManager").AddComponent<AdsManager>();
+  engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
 
   GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
   GameObject& back = engine.CreateObject("Back", &canvas);

@@ -1,0 +1,68 @@
+#include "online/analytics_manager.h"
+
+#include "online/api_manager.h"
+
+namespace kelvo {
+
+AnalyticsManager* AnalyticsManager::Instance = nullptr;
+
+void AnalyticsManager::Awake() {
+  if (Instance) {
+    gameObject().SetActive(false);
+    engine().Destroy(&gameObject());
+    return;
+  }
+  Instance = this;
+  engine().DontDestroyOnLoad(&gameObject());
+}
+
+void AnalyticsManager::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::string AnalyticsManager::Line(const std::string& code, int levelNum, bool withReferred) {
+  // Before the account exists (or without a backend client) the id reads as 0.
+  const UserApiData* user = ApiManager::Instance ? &ApiManager::Instance->user : nullptr;
+  std::string line = "0:" + std::to_string(user ? user->id : 0) + ":" + code + ":";
+  if (withReferred) line += std::to_string(user ? user->referredTo : 0) + ":";
+  return line + std::to_string(levelNum);
+}
+
+void AnalyticsManager::Record(const std::string& code, int levelNum, bool withReferred) {
+  const std::string line = Line(code, levelNum, withReferred);
+  if (ApiManager::Instance) ApiManager::Instance->UpdateAnalyticsData(line);
+  recorded.Raise(line);
+}
+
+void AnalyticsManager::LevelStart(int levelNum) {
+  Record("ls", levelNum);
+}
+void AnalyticsManager::LevelFail(int levelNum) {
+  Record("lf", levelNum);
+}
+void AnalyticsManager::LevelComplete(int levelNum) {
+  Record("lc", levelNum);
+}
+void AnalyticsManager::LevelSkip(int levelNum) {
+  Record("lsk", levelNum);
+}
+void AnalyticsManager::LevelQuit(int levelNum) {
+  Record("lq", levelNum);
+}
+void AnalyticsManager::ExtraChance(int levelNum) {
+  Record("ec", levelNum);
+}
+void AnalyticsManager::RestartGame(int levelNum) {
+  Record("re", levelNum);
+}
+void AnalyticsManager::GetHint(int levelNum) {
+  Record("gh", levelNum, true);
+}
+void AnalyticsManager::GetShuffle(int levelNum) {
+  Record("gs", levelNum, true);
+}
+void AnalyticsManager::GetUndo(int levelNum) {
+  Record("gu", levelNum, true);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,39 @@
+#pragma once
+// The gameplay log: turns what the player does in a level into one event line each and hands
+// the line to the backend client, which keeps and uploads it.
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/event.h"
+
+namespace kelvo {
+
+class AnalyticsManager : public Component {
+ public:
+  static AnalyticsManager* Instance;
+
+  // Every line as it is recorded; tools and tests watch the log through it.
+  Event<std::string> recorded;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void LevelStart(int levelNum);
+  void LevelFail(int levelNum);
+  void LevelComplete(int levelNum);
+  void LevelSkip(int levelNum);
+  void LevelQuit(int levelNum);
+  void ExtraChance(int levelNum);
+  void RestartGame(int levelNum);
+  void GetHint(int levelNum);
+  void GetShuffle(int levelNum);
+  void GetUndo(int levelNum);
+
+  // "0:<user id>:<code>:[<referred count>:]<level>" for the current account.
+  static std::string Line(const std::string& code, int levelNum, bool withReferred);
+
+ private:
+  void Record(const std::string& code, int levelNum, bool withReferred = false);
+};
+
+}  // namespace kelvo

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/tile.h"
-#include "platform/log.h"
+#include "online/analytics_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -21,7 +21,11 @@ void LevelScript::Awake() {
 }
 
 void LevelScript::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  // Leaving a play in progress (home, restart, a skip during play) is reported as a quit.
+  if (gamePlaying && AnalyticsManager::Instance)
+    AnalyticsManager::Instance->LevelQuit(currentLevel);
+  Instance = nullptr;
 }
 
 void LevelScript::InitializeGame() {
@@ -29,11 +33,20 @@ void LevelScript::InitializeGame() {
   currentLevel = engine().activeSceneIndex();
   GameManager* gm = GameManager::Instance;
   switch (gm ? gm->difficultyLevel : DifficultyLevel::Normal) {
-    case DifficultyLevel::VeryEasy: similarTiles -= 2; break;
-    case DifficultyLevel::Easy: similarTiles -= 1; break;
-    case DifficultyLevel::Hard: similarTiles += 1; break;
-    case DifficultyLevel::VeryHard: similarTiles += 2; break;
-    default: break;
+    case DifficultyLevel::VeryEasy:
+      similarTiles -= 2;
+      break;
+    case DifficultyLevel::Easy:
+      similarTiles -= 1;
+      break;
+    case DifficultyLevel::Hard:
+      similarTiles += 1;
+      break;
+    case DifficultyLevel::VeryHard:
+      similarTiles += 2;
+      break;
+    default:
+      break;
   }
   std::reverse(tiles.begin(), tiles.end());
   if (!engine().IsSceneLoaded("UI")) engine().LoadSceneAdditive("UI");
@@ -45,6 +58,7 @@ void LevelScript::InitializeGame() {
   inBoxItems.clear();
   undoTiles.clear();
   gamePlaying = true;
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->LevelStart(currentLevel);
 }
 
 void LevelScript::OnEnable() {
@@ -56,8 +70,9 @@ void LevelScript::OnEnable() {
     if (t->spriteRenderer && gm && kind >= 0 && kind < static_cast<int>(gm->sprites.size()))
       t->spriteRenderer->sprite = gm->sprites[kind];
     const Vec3 p = tiles[i]->transform().position();
-    tileUnits[i] = TileUnit(std::to_string(i), tiles[i], t, &tiles[i]->transform(), t->spriteRenderer,
-                            static_cast<int>(i), TileState::Inactive, {p.x, p.y}, kind);
+    tileUnits[i] =
+        TileUnit(std::to_string(i), tiles[i], t, &tiles[i]->transform(), t->spriteRenderer,
+                 static_cast<int>(i), TileState::Inactive, {p.x, p.y}, kind);
   }
 }
 
@@ -70,18 +85,8 @@ void LevelScript::OnTileClicked(int num) {
   AddToBox(num);
 }
 
-void LevelScript::GameWon() {
-  if (!gamePlaying) return;
-  gamePlaying = false;
-  Log("Level " + std::to_string(currentLevel) + " won");
+float LevelScript::Speed() const {
+  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
 }
-
-void LevelScript::EndGame() {
-  if (!gamePlaying) return;
-  gamePlaying = false;
-  Log("Level " + std::to_string(currentLevel) + " lost");
-}
-
-float LevelScript::Speed() const { return GameManager::Instance ? GameManager::Instance->animationSpeed : 1; }
 
 }  // namespace kelvo

@@ -1,12 +1,14 @@
 #pragma once
 // The board controller of one level: set-up and dealing, the tap path, the box (tray) with
-// its triples, and the end-of-level check.
+// its triples, the end-of-level check, the helps (undo, shuffle, quick erase, hint) and the
+// outcome of a play with its ways out (extra chance, skip, restart).
 #include <string>
 #include <vector>
 
 #include "board/tile_unit.h"
 #include "platform/engine.h"
 #include "platform/event.h"
+#include "state/game_types.h"
 
 namespace kelvo {
 
@@ -50,18 +52,43 @@ class LevelScript : public Component {
   void CheckBoxTilesPositions();
   void DeactivateAlreadyRemovedTiles();
 
+  // --- helps ---
+  void UndoChange();
+  void UndoBack();
+  void RemoveFromBox(int num);
+  void CheckIsActiveFunction();
+  void ShuffleItems();
+  void QuickDeactivate();
+  void GiveHint();
+
   // --- outcome ---
   void GameWon();
   void EndGame();
   int GetScore();
   static int GetStarsGot(int a);
   float GetStarsGotFraction();
+  void TryAgain();
+  void TryAfterAd();
+  void SkipLevel();
+  void SkipAfterAd();
+  void RestartGame();
+  void CheckTryLater();
 
   int capacity() const { return static_cast<int>(inBoxPositions.size()); }
 
  private:
   void MoveToSlot(int tile, int slot, float duration);
   float Speed() const;
+  // Free with enough referred players; otherwise takes the price or, when the player is
+  // short, opens the offer to watch an ad for `adFor` and returns false.
+  enum class Payment { Free, Paid, Refused };
+  Payment Charge(AbilityType freeFrom, int price, AdFor adFor);
+  // The payment of undo, shuffle and hint: refreshes the coin displays when paid.
+  bool PayForHelp(AbilityType freeFrom);
+  // A new best score of this level raises the total and goes to the leaderboard.
+  void RecordBestScore(int newScore);
+  // Winning or skipping the newest unlocked level unlocks the next.
+  void UnlockNext();
 };
 
 }  // namespace kelvo

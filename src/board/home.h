@@ -1,0 +1,12 @@
+#pragma once
+// Leaves the level for the main menu.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Home : public Component {
+ public:
+  void HomeButton();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,137 @@
+// How a play ends: the win and the loss, and the ways out of a level other than winning
+// (the extra chance, skipping, restarting).
+#include "ads/ads_manager.h"
+#include "board/level_script.h"
+#include "board/tile.h"
+#include "online/analytics_manager.h"
+#include "platform/random.h"
+#include "state/game_constants.h"
+#include "state/game_manager.h"
+#include "state/gpgs_manager.h"
+
+namespace kelvo {
+
+namespace {
+AnalyticsManager* Analytics() {
+  return AnalyticsManager::Instance;
+}
+}  // namespace
+
+void LevelScript::RecordBestScore(int newScore) {
+  GameManager* gm = GameManager::Instance;
+  const int i = currentLevel - 1;
+  if (!gm || i < 0 || i >= static_cast<int>(gm->scores.size())) return;
+  if (newScore <= gm->scores[i]) return;
+  gm->totalScore += newScore - gm->scores[i];
+  gm->scores[i] = newScore;
+  if (GPGSManager::Instance) GPGSManager::Instance->SendLeaderBoardScore(gm->totalScore);
+}
+
+void LevelScript::UnlockNext() {
+  GameManager* gm = GameManager::Instance;
+  if (gm && currentLevel == gm->currentLevel) gm->currentLevel = currentLevel + 1;
+}
+
+void LevelScript::GameWon() {
+  if (!gamePlaying) return;
+  gamePlaying = false;
+  if (Analytics()) Analytics()->LevelComplete(currentLevel);
+  score = GetScore();
+  RecordBestScore(score);
+  starsGot = GetStarsGot(score);
+  GameManager* gm = GameManager::Instance;
+  if (currentLevel == 10) {
+    // The rate request replaces this level's ad.
+    if (gm) gm->OpenPanel.Raise(PanelType::RateApp);
+  } else if (AdsManager::Instance) {
+    AdsManager::Instance->ShowForNoneIntertitalAd();
+  }
+  UnlockNext();
+  gameWonReward = Random::Range(5, 20);
+  if (gm) {
+    gm->coins += gameWonReward;
+    gm->OpenPanel.Raise(PanelType::GameWon);
+  }
+  CancelInvoke();
+  if (gm) {
+    gm->SaveScoreData();
+    gm->SaveFirstTimeData();
+    gm->SaveProgressPrefsData();
+    gm->BackupGameData();
+  }
+}
+
+void LevelScript::EndGame() {
+  if (!gamePlaying) return;
+  gamePlaying = false;
+  if (Analytics()) Analytics()->LevelFail(currentLevel);
+  score = GetScore();  // shown on the end panel; a loss never touches the best score
+  GameManager* gm = GameManager::Instance;
+  if (gm) gm->OpenPanel.Raise(PanelType::GameEnd);
+  CancelInvoke();
+  if (AdsManager::Instance) AdsManager::Instance->ShowForNoneIntertitalAd();
+  if (gm) {
+    gm->SaveScoreData();
+    gm->SaveProgressPrefsData();
+  }
+}
+
+void LevelScript::TryAgain() {
+  // Short of coins, the ad reward gives the extra chance instead.
+  if (Charge(AbilityType::TryAgain, GameConstants::TRY_AGAIN_COINS, AdFor::TryAgain) !=
+      Payment::Refused)
+    TryAfterAd();
+  if (GameManager::Instance) GameManager::Instance->CheckButtonText.Raise();
+}
+
+void LevelScript::TryAfterAd() {
+  gamePlaying = true;
+  extra += 100;
+  for (TileUnit& u : tileUnits) {
+    if (u.tileState != TileState::InBox) continue;
+    // A tile still flying into the box must not land there after it was sent home.
+    engine().tweens().StopByTag(u.id);
+    u.tile->transform().SetPosition({u.initialPosition.x, u.initialPosition.y, 0});
+    u.tileState = TileState::Active;
+    u.tileScript->ChangeLayerToOriginal();
+    u.tileScript->SetSortBase(Tile::BoardSortBase(u.tileScript->layer));
+  }
+  undoTiles.clear();
+  inBoxItems.clear();
+  CheckTryLater();
+  if (Analytics()) Analytics()->ExtraChance(currentLevel);
+  if (GameManager* gm = GameManager::Instance) {
+    gm->ClosePanel.Raise(PanelType::GameEnd);
+    gm->SaveProgressPrefsData();
+  }
+}
+
+void LevelScript::CheckTryLater() {
+  // One frame later the collision world has the returned tiles where they now lie.
+  NextFrame([this] { CheckIsActive.Raise(); });
+}
+
+void LevelScript::SkipLevel() {
+  if (Charge(AbilityType::Skip, GameConstants::SKIP_COINS, AdFor::Skip) != Payment::Refused)
+    SkipAfterAd();
+}
+
+void LevelScript::SkipAfterAd() {
+  score = Random::Range(250, 400);  // always one star
+  RecordBestScore(score);
+  if (Analytics()) Analytics()->LevelSkip(currentLevel);
+  UnlockNext();
+  if (GameManager* gm = GameManager::Instance) {
+    gm->SaveScoreData();
+    gm->SaveProgressPrefsData();
+    gm->BackupGameData();
+    gm->Play();
+  }
+}
+
+void LevelScript::RestartGame() {
+  if (Analytics()) Analytics()->RestartGame(currentLevel);
+  engine().LoadScene(engine().activeSceneIndex());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// The won panel's next-level button: the next scene, or the main menu after the last level.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Next : public Component {
+ public:
+  void NextButton();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,15 @@
+#include "board/reset.h"
+
+#include "board/level_script.h"
+#include "state/audio_manager.h"
+
+namespace kelvo {
+
+void Reset::ResetButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  LevelScript* level = LevelScript::Instance;
+  if (!level) return;
+  level->RestartGame();
+}
+
+}  // namespace kelvo

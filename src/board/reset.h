@@ -1,0 +1,12 @@
+#pragma once
+// Plays the level again from the start.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Reset : public Component {
+ public:
+  void ResetButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// Skips the level, paid or free.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class SkipLevelScript : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// The end panel's extra chance button.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class TryAgain : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

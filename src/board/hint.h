@@ -1,0 +1,12 @@
+#pragma once
+// The bottom bar's hint button.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Hint : public Component {
+ public:
+  void OnHintClicked();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,143 @@
+// The helps that change the board: undo, shuffle and the quick erase, and what a help costs.
+#include <algorithm>
+
+#include "board/level_script.h"
+#include "board/tile.h"
+#include "online/analytics_manager.h"
+#include "online/api_manager.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "state/audio_manager.h"
+#include "state/game_constants.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+void EraseFirst(std::vector<int>& list, int value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+LevelScript::Payment LevelScript::Charge(AbilityType freeFrom, int price, AdFor adFor) {
+  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+  if (referred >= static_cast<int>(freeFrom)) return Payment::Free;
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return Payment::Refused;
+  if (gm->coins < price) {
+    gm->adFor = adFor;
+    gm->OpenPanel.Raise(PanelType::MiniShop);
+    return Payment::Refused;
+  }
+  gm->coins -= price;
+  return Payment::Paid;
+}
+
+bool LevelScript::PayForHelp(AbilityType freeFrom) {
+  const Payment p = Charge(freeFrom, GameConstants::HELP_COINS, AdFor::Help);
+  if (p == Payment::Paid) GameManager::Instance->CheckButtonText.Raise();
+  return p != Payment::Refused;
+}
+
+void LevelScript::UndoChange() {
+  if (!gamePlaying) return;
+  if (inBoxItems.empty()) {
+    undoTiles.clear();
+    return;
+  }
+  if (!PayForHelp(AbilityType::Undo)) return;
+  UndoBack();
+}
+
+void LevelScript::UndoBack() {
+  if (undoTiles.empty()) return;
+  const int t = undoTiles.back();
+  helpUsed += 1;
+  TileUnit& u = tileUnits[t];
+  u.tileScript->ChangeLayerToOriginal();
+  u.tileState = TileState::Active;
+  u.tileScript->SetSortBase(Tile::BoardSortBase(u.tileScript->layer));
+  RemoveFromBox(t);
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetUndo(currentLevel);
+}
+
+void LevelScript::RemoveFromBox(int num) {
+  std::vector<int> L;
+  std::size_t slot = 0;
+  while (slot < inBoxItems.size() && inBoxItems[slot] != num) L.push_back(inBoxItems[slot++]);
+  if (slot == inBoxItems.size()) {
+    inBoxItems = L;
+    EraseFirst(undoTiles, num);
+    return;
+  }
+  isAnimating = true;
+  const float s = Speed();
+  TweenManager& tweens = engine().tweens();
+  // Tiles still moving land first, so every slide starts where the earlier move ends.
+  const TileUnit& home = tileUnits[num];
+  tweens.CompleteByTag(home.id);
+  tweens.Move(*home.tile, {home.initialPosition.x, home.initialPosition.y, 0}, 0.3f * s)
+      .SetEase(GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack)
+      .SetTag(home.id)
+      .OnComplete([this] { CheckIsActiveFunction(); });
+  for (std::size_t j = slot + 1; j < inBoxItems.size(); ++j) {
+    const TileUnit& u = tileUnits[inBoxItems[j]];
+    L.push_back(inBoxItems[j]);
+    tweens.CompleteByTag(u.id);
+    tweens.Move(*u.tile, inBoxPositions[j - 1]->transform().position(), 0.3f * s).SetTag(u.id);
+  }
+  inBoxItems = L;
+  EraseFirst(undoTiles, num);
+}
+
+void LevelScript::CheckIsActiveFunction() {
+  isAnimating = false;
+  CheckIsActive.Raise();
+  CheckAllActiveToEnd();
+}
+
+void LevelScript::ShuffleItems() {
+  if (!gamePlaying) return;
+  if (!PayForHelp(AbilityType::Shuffle)) return;
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetShuffle(currentLevel);
+  std::vector<TileUnit*> onBoard;
+  std::vector<int> K;
+  for (TileUnit& u : tileUnits) {
+    if (u.tileState == TileState::Active || u.tileState == TileState::Inactive) {
+      onBoard.push_back(&u);
+      K.push_back(u.spriteNumber);
+    }
+  }
+  const int n = static_cast<int>(K.size());
+  for (int i = 0; i < n; ++i) std::swap(K[i], K[Random::Range(i, n)]);
+  GameManager* gm = GameManager::Instance;
+  for (int i = 0; i < n; ++i) {
+    onBoard[i]->spriteNumber = K[i];
+    if (onBoard[i]->spriteRenderer && gm && K[i] >= 0 &&
+        K[i] < static_cast<int>(gm->sprites.size()))
+      onBoard[i]->spriteRenderer->sprite = gm->sprites[K[i]];
+  }
+  helpUsed += 1;
+}
+
+void LevelScript::QuickDeactivate() {
+  inBoxItems.clear();
+  GameManager* gm = GameManager::Instance;
+  if (gm) gm->QuickEraseButton.Raise(false);
+  const float s = Speed();
+  for (TileUnit& u : tileUnits) {
+    // Every tile still in play pays and shrinks, a covered one too: an undo can put a tile
+    // back over another while the offer is still on screen.
+    if (u.tileState == TileState::Removed) continue;
+    if (gm) gm->coins += 1;
+    engine().tweens().Scale(*u.tile, {0, 0, 0}, Random::Range(0.f, 2 * s));
+  }
+  for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::deactivate2);
+  tilesMatched = static_cast<int>(tileUnits.size()) / 3;
+  if (gm) gm->UpdateStars.Raise();
+  Invoke("CheckEndGame", s, [this] { CheckEndGame(); });
+}
+
+}  // namespace kelvo

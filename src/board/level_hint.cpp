@@ -1,0 +1,109 @@
+// The hint: completes a kind of the box with tiles from the board, taken as taps would.
+#include "board/level_script.h"
+#include "online/analytics_manager.h"
+
+namespace kelvo {
+
+namespace {
+constexpr int kNone = -1;
+
+// The first tile of `kind` other than `skip` that passes `ok`: in the order of `list`, or of
+// the tile numbers when there is no list.
+template <class Pred>
+int FindFirst(const std::vector<TileUnit>& units, const std::vector<int>* list, int kind, int skip,
+              Pred ok) {
+  const int n = list ? static_cast<int>(list->size()) : static_cast<int>(units.size());
+  for (int i = 0; i < n; ++i) {
+    const int t = list ? (*list)[i] : i;
+    if (t != skip && units[t].spriteNumber == kind && ok(units[t])) return t;
+  }
+  return kNone;
+}
+}  // namespace
+
+void LevelScript::GiveHint() {
+  if (!gamePlaying || inBoxItems.empty()) return;
+  if (!PayForHelp(AbilityType::Hint)) return;
+  helpUsed += 1;
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetHint(currentLevel);
+
+  // The free list is taken once: the takes below do not refresh it.
+  std::vector<int> freeList;
+  for (const TileUnit& u : tileUnits)
+    if (u.tileState == TileState::Active) freeList.push_back(u.tileNumber);
+
+  std::vector<int> pairKinds, singleKinds;
+  const int c = static_cast<int>(inBoxItems.size());
+  auto kindAt = [this](int slot) { return tileUnits[inBoxItems[slot]].spriteNumber; };
+  for (int j = 0; j < c - 1;) {
+    if (kindAt(j) == kindAt(j + 1)) {
+      pairKinds.push_back(kindAt(j));
+      j += 2;
+    } else {
+      singleKinds.push_back(kindAt(j));
+      if (j == c - 2) singleKinds.push_back(kindAt(j + 1));
+      j += 1;
+    }
+  }
+
+  auto any = [](const TileUnit&) { return true; };
+  auto onBoard = [](const TileUnit& u) {
+    return u.tileState == TileState::Active || u.tileState == TileState::Inactive;
+  };
+  auto freeOne = [&](int kind, int skip = kNone) {
+    return FindFirst(tileUnits, &freeList, kind, skip, any);
+  };
+  auto boardOne = [&](int kind, int skip = kNone) {
+    return FindFirst(tileUnits, nullptr, kind, skip, onBoard);
+  };
+  // Takes a tile the way a tap does (whatever its state, without the tap's sound).
+  auto takeOne = [this](int t) {
+    if (t == kNone) return false;
+    OnTileClicked(t);
+    return true;
+  };
+  auto takeTwo = [this](int first, int second) {
+    if (first == kNone || second == kNone) return false;
+    OnTileClicked(first);
+    OnTileClicked(second);
+    return true;
+  };
+  auto freeTwo = [&](int kind) {
+    const int a = freeOne(kind);
+    return takeTwo(a, a == kNone ? kNone : freeOne(kind, a));
+  };
+  auto boardTwo = [&](int kind) {
+    const int a = boardOne(kind);
+    return takeTwo(a, a == kNone ? kNone : boardOne(kind, a));
+  };
+
+  if (pairKinds.empty()) {
+    if (singleKinds.size() >= 5) {
+      // A cluttered box: the newest tile goes home for free, then the hint starts over as a
+      // hint of its own (charged and counted again).
+      const std::size_t before = inBoxItems.size();
+      UndoBack();
+      if (inBoxItems.size() < before) GiveHint();
+      return;
+    }
+    const int k = kindAt(0);
+    if (freeTwo(k)) return;
+    boardTwo(k);
+    return;
+  }
+  if (pairKinds.size() == 1) {
+    const int p = pairKinds[0];
+    if (takeOne(freeOne(p))) return;
+    if (!singleKinds.empty() && freeTwo(singleKinds[0])) return;
+    if (takeOne(boardOne(p))) return;
+    if (!singleKinds.empty()) boardTwo(singleKinds[0]);
+    return;
+  }
+  const int p1 = pairKinds[0], p2 = pairKinds[1];
+  if (takeOne(freeOne(p1))) return;
+  if (takeOne(freeOne(p2))) return;
+  if (takeOne(boardOne(p1))) return;
+  takeOne(boardOne(p2));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// The quick-erase button, offered at the very end of a level.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class QuickEraseTileScript : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

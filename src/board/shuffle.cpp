@@ -1,0 +1,16 @@
+#include "board/shuffle.h"
+
+#include "board/level_script.h"
+#include "state/audio_manager.h"
+
+namespace kelvo {
+
+void Shuffle::ShuffleButtonClick() {
+  LevelScript* level = LevelScript::Instance;
+  // Ignored while a tile taken back by undo is still flying home.
+  if (!level || level->isAnimating) return;
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  level->ShuffleItems();
+}
+
+}  // namespace kelvo

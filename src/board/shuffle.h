@@ -1,0 +1,12 @@
+#pragma once
+// The bottom bar's shuffle button.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Shuffle : public Component {
+ public:
+  void ShuffleButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// The bottom bar's undo button.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Undo : public Component {
+ public:
+  void OnUndoClick();
+};
+
+}  // namespace kelvo

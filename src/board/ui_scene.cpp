@@ -1,15 +1,120 @@
 #include "board/ui_scene.h"
 
+#include "board/enable_quick_erase_script.h"
+#include "board/hint.h"
 #include "board/level_text.h"
+#include "board/quick_erase_tile_script.h"
+#include "board/shuffle.h"
+#include "board/undo.h"
 #include "platform/ui_builder.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
+namespace {
+constexpr float kBarY = 150;
+constexpr float kButton = 190;  // a thumb's width on the 1920-unit canvas
+
+// Places the bottom bar's items at fixed fractions of the screen width, once.
+class BottomBarLayout : public Component {
+ public:
+  RectTransform* coins = nullptr;
+  RectTransform* undo = nullptr;
+  RectTransform* hint = nullptr;
+  RectTransform* shuffle = nullptr;
+  RectTransform* quickErase = nullptr;
+
+  void Awake() override {
+    const float w = static_cast<float>(engine().screenWidth() * 1920 / engine().screenHeight());
+    if (coins) coins->anchoredPosition = {-0.3f * w, kBarY};
+    if (undo) undo->anchoredPosition = {-0.1f * w, kBarY};
+    if (hint) hint->anchoredPosition = {0.1f * w, kBarY};
+    if (shuffle) shuffle->anchoredPosition = {0.3f * w, kBarY};
+    // The quick erase stands over the coin counter: the board leaves no room above the bar,
+    // and this way it hides no help.
+    if (quickErase) quickErase->anchoredPosition = {-0.3f * w, kBarY};
+  }
+};
+
+// The coin count, refreshed whenever coins change.
+class CoinCounter : public Component {
+ public:
+  Text* mainText = nullptr;
+  void OnEnable() override {
+    if (!GameManager::Instance) return;
+    token_ = GameManager::Instance->CheckButtonText.Add([this] { Refresh(); });
+    Refresh();
+  }
+  void OnDisable() override {
+    if (GameManager::Instance) GameManager::Instance->CheckButtonText.Remove(token_);
+    token_ = 0;
+  }
+  void Refresh() {
+    if (mainText && GameManager::Instance)
+      mainText->text = std::to_string(GameManager::Instance->coins);
+  }
+
+ private:
+  EventToken token_ = 0;
+};
+
+// A round button with a symbol over a short label.
+GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& name,
+                        const char* symbol, const char* label, Color back, Color ink) {
+  GameObject& b = CreateUi(engine, name, parent, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
+  AddImage(b, back, Sprite::Of(Shape::Circle), 0);
+  GameObject& sym = CreateUi(engine, "Symbol", b, {0.5f, 0.5f}, {0, 22}, {kButton, 110});
+  AddText(sym, symbol, 88, ink);
+  GameObject& text = CreateUi(engine, "Label", b, {0.5f, 0.5f}, {0, -52}, {kButton, 50});
+  AddText(text, label, 32, ink);
+  return b;
+}
+
+void BuildBottomBar(Engine& engine, GameObject& canvas, Color dark, Color light, Color medium) {
+  const Color white{1, 1, 1, 1};
+  GameObject& bar = CreateUi(engine, "BottomBar", canvas, {0.5f, 0}, {0, 0}, {0, 0});
+  auto& layout = bar.AddComponent<BottomBarLayout>();
+
+  GameObject& coins = CreateUi(engine, "PiggyBank", bar, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
+  AddImage(coins, light, Sprite::Of(Shape::Circle), 0).raycastTarget = false;
+  GameObject& coin = CreateUi(engine, "Coin", coins, {0.5f, 0.5f}, {0, 30}, {80, 80});
+  AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(Shape::Coin), 0).raycastTarget = false;
+  GameObject& count = CreateUi(engine, "Count", coins, {0.5f, 0.5f}, {0, -45}, {kButton, 60});
+  coins.AddComponent<CoinCounter>().mainText = &AddText(count, "0", 48, dark);
+
+  GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO", medium, white);
+  auto& undoScript = undo.AddComponent<Undo>();
+  AddButton(undo, [&undoScript] { undoScript.OnUndoClick(); });
+
+  GameObject& hint = RoundButton(engine, bar, "HintButton", "?", "HINT", medium, white);
+  auto& hintScript = hint.AddComponent<Hint>();
+  AddButton(hint, [&hintScript] { hintScript.OnHintClicked(); });
+
+  GameObject& shuffle =
+      RoundButton(engine, bar, "ShuffleButton", "\u2B82", "SHUFFLE", medium, white);
+  auto& shuffleScript = shuffle.AddComponent<Shuffle>();
+  AddButton(shuffle, [&shuffleScript] { shuffleScript.ShuffleButtonClick(); });
+
+  // Last, so it lies over the coin counter while it is offered.
+  GameObject& quick = RoundButton(engine, bar, "QuickEraseButton", "\u26A1", "CLEAR",
+                                  Color::FromHex(0xFFB020), dark);
+  auto& quickScript = quick.AddComponent<QuickEraseTileScript>();
+  AddButton(quick, [&quickScript] { quickScript.OnButtonClick(); });
+  bar.AddComponent<EnableQuickEraseScript>().quickErase = &quick;
+
+  layout.coins = coins.rect();
+  layout.undo = undo.rect();
+  layout.hint = hint.rect();
+  layout.shuffle = shuffle.rect();
+  layout.quickErase = quick.rect();
+}
+}  // namespace
+
 void BuildLevelUiScene(Engine& engine) {
   GameManager* gm = GameManager::Instance;
   const Color dark = gm ? gm->GetCurrentDarkColor() : Color{0.2f, 0.2f, 0.3f, 1};
   const Color light = gm ? gm->GetCurrentLightColor() : Color{0.9f, 0.9f, 0.95f, 1};
+  const Color medium = gm ? gm->GetCurrentMediumColor() : Color{0.5f, 0.4f, 0.8f, 1};
   const Color gold = Color::FromHex(0xFFC83D);
 
   GameObject& canvas = CreateCanvas(engine, "UICanvas", 10);
@@ -26,7 +131,8 @@ void BuildLevelUiScene(Engine& engine) {
     GameObject& slot = CreateUi(engine, "StarBack" + std::to_string(i + 1), header, {0.66f, 0.5f},
                                 {i * 110.f, 0}, {96, 96});
     AddImage(slot, dark.WithAlpha(0.18f), Sprite::Of(Shape::Star), 0).raycastTarget = false;
-    GameObject& fill = CreateUi(engine, "Star" + std::to_string(i + 1), slot, {0.5f, 0.5f}, {0, 0}, {96, 96});
+    GameObject& fill =
+        CreateUi(engine, "Star" + std::to_string(i + 1), slot, {0.5f, 0.5f}, {0, 0}, {96, 96});
     Image& img = AddImage(fill, gold, Sprite::Of(Shape::Star), 0);
     img.fill = Image::Fill::Horizontal;
     img.fillAmount = 0;
@@ -36,6 +142,8 @@ void BuildLevelUiScene(Engine& engine) {
   levelText.star1 = stars[0];
   levelText.star2 = stars[1];
   levelText.star3 = stars[2];
+
+  BuildBottomBar(engine, canvas, dark, light, medium);
 }
 
 }  // namespace kelvo

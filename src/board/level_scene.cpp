@@ -46,9 +46,9 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   GameObject& box = engine.CreateObject("Box");
   box.AddComponent<TileScaleScript>();
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
-  const float trayWidth = kSlotSpacing * layout.slots + 0.2f;
+  const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
   GameObject& tray = engine.CreateObject("Tray", &box);
-  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.24f}, -20, gm ? gm->GetCurrentLightColor() : Color{});
+  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20, gm ? gm->GetCurrentLightColor() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
     GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);

@@ -1,0 +1,116 @@
+// End to end: the bot plays shipped levels headless through the real game, and a rendered
+// frame of a level is a real board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "bot.h"
+#include "board/level_script.h"
+#include "platform/image.h"
+
+namespace kelvo {
+namespace {
+
+std::vector<nlohmann::json> Lines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  return lines;
+}
+
+TEST(BotPlayTest, PlaysLevelOneToItsEnd) {
+  BotOptions o;
+  o.level = 1;
+  o.seed = 11;
+  o.plays = 3;
+  std::ostringstream out;
+  Bot bot(o, out);
+  ASSERT_EQ(bot.Run(), 0);
+  const auto lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k]["level"], 1);
+    EXPECT_EQ(lines[k]["seed"], 11 + k);
+    EXPECT_TRUE(lines[k]["outcome"] == "won" || lines[k]["outcome"] == "lost") << lines[k];
+    EXPECT_GT(lines[k]["taps"].get<int>(), 0);
+  }
+}
+
+TEST(BotPlayTest, SameSeedSamePlayAndTraceShowsIgnoredTaps) {
+  auto run = [](const std::string& script) {
+    BotOptions o;
+    o.level = 1;
+    o.seed = 5;
+    o.trace = true;
+    o.script = script;
+    std::ostringstream out;
+    Bot bot(o, out);
+    EXPECT_EQ(bot.Run(), 0);
+    return Lines(out.str());
+  };
+  const auto first = run("wait:0.2");
+  const auto again = run("wait:0.2");
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0]["kinds"], again[0]["kinds"]) << "the seed fixes the deal";
+
+  // Find a covered tile and a free one from the first trace.
+  const auto& states = first[1]["states"];
+  int covered = -1, freeTile = -1;
+  for (int i = 0; i < static_cast<int>(states.size()); ++i) {
+    if (states[i] == "Inactive" && covered < 0) covered = i;
+    if (states[i] == "Active" && freeTile < 0) freeTile = i;
+  }
+  ASSERT_GE(freeTile, 0);
+  const auto lines = run("tap:" + std::to_string(freeTile) + (covered >= 0 ? ",tap:" + std::to_string(covered) : ""));
+  EXPECT_EQ(lines[1]["tray"].size(), 1u);
+  EXPECT_EQ(lines[1]["tray"][0][0], freeTile);
+  EXPECT_EQ(lines[1]["states"][freeTile], "InBox");
+  if (covered >= 0 && lines[1]["states"][covered] == "Inactive") {
+    EXPECT_EQ(lines[2]["tray"], lines[1]["tray"]) << "a covered tile ignores the tap";
+    EXPECT_EQ(lines[2]["states"], lines[1]["states"]);
+  }
+}
+
+TEST(BotPlayTest, RejectsBadScriptsAndOptions) {
+  std::string error;
+  EXPECT_FALSE(ParseBotScript("tap:x", error));
+  EXPECT_FALSE(ParseBotScript("jump:1", error));
+  EXPECT_NE(error.find("jump"), std::string::npos);
+  EXPECT_FALSE(ParseBotArgs({"--level"}, error));
+  EXPECT_FALSE(ParseBotArgs({"--plays", "-3"}, error));
+  EXPECT_FALSE(ParseBotArgs({"--colour"}, error));
+  auto ok = ParseBotArgs({"--level", "3", "--seed", "9", "--trace"}, error);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->level, 3);
+  EXPECT_EQ(ok->seed, 9u);
+}
+
+TEST(ScreenshotTest, RendersALevelAsARealBoard) {
+  const std::string path = std::string(KELVO_TEST_TMP) + "/level1.png";
+  std::filesystem::create_directories(KELVO_TEST_TMP);
+  BotOptions o;
+  o.level = 1;
+  o.script = "wait:1.5";
+  o.screenshot = path;
+  std::ostringstream out;
+  Bot bot(o, out);
+  ASSERT_EQ(bot.Run(), 0) << out.str();
+  EXPECT_EQ(bot.app().host().RendererName(), "software");
+  auto image = LoadPng(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1080);
+  EXPECT_EQ(image->height, 1920);
+  // A real board has many colours (icons, tiles, shadows), not a flat frame.
+  std::set<std::uint32_t> colours;
+  const auto& px = image->rgba;
+  for (std::size_t i = 0; i + 3 < px.size(); i += 4 * 37)
+    colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
+}
+
+}  // namespace
+}  // namespace kelvo

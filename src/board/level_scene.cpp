@@ -78,7 +78,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
     icon.AddComponent<TileImageScaleScript>();
 
     GameObject& shade = engine.CreateObject("Shadow", &t);
-    AddSprite(shade, Shape::TileShade, {kTile, kTile}, 0);
+    AddSprite(shade, Shape::TileShade, {kTile, kTile}, 0, {1, 1, 1, 0.65f});
 
     auto& tile = t.AddComponent<Tile>();
     tile.layer = p.layer;

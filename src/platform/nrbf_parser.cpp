@@ -404,13 +404,28 @@ class Parser {
     if (!Int32(id)) return false;
     MemberType elementType;
     if (record == Record::BinaryArray) {
+      // Single, Jagged, Rectangular, and the three with lower bounds; any rank. Elements are
+      // stored in a row, as many as the product of the lengths.
       std::uint8_t shape = 0;
       std::int32_t rank = 0;
-      if (!Byte(shape) || !Int32(rank)) return false;
-      if (shape > 1 || rank != 1) {
-        return Fail(at, "multi-dimensional or offset arrays are not supported");
+      if (!Byte(shape) || !Count(rank, 4, "array rank")) return false;
+      if (shape > 5) return Fail(at, "invalid array shape " + Hex(shape));
+      if (rank == 0) return Fail(at, "array of rank 0");
+      std::int64_t total = 1;  // stops growing once past 2^31
+      for (std::int32_t i = 0; i < rank; ++i) {
+        std::int32_t length = 0;
+        if (!Count(length, 0, "array length")) return false;
+        if (length == 0 || total <= 0x7fffffff) total *= length;
       }
-      if (!Count(object.length, 0, "array length")) return false;
+      if (total > 0x7fffffff) return Fail(at, "array of more than 2^31 elements");
+      object.length = static_cast<std::int32_t>(total);
+      object.plain = shape <= 1 && rank == 1;
+      if (shape >= 3) {
+        std::int32_t bound = 0;
+        for (std::int32_t i = 0; i < rank; ++i) {
+          if (!Int32(bound)) return false;
+        }
+      }
       std::size_t typeAt = pos_;
       std::uint8_t type = 0;
       if (!Byte(type)) return false;

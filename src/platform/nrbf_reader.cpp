@@ -193,9 +193,9 @@ class Resolver {
     if (items->kind != RawKind::Ref) return Fail(&itemsPath, "is not an array");
     const StreamObject* array = Lookup(items->value, &itemsPath);
     if (!array) return false;
-    if (array->kind != StreamObject::Kind::Array) {
-      return Fail(&itemsPath,
-                  "refers to object " + std::to_string(items->value) + ", which is not an array");
+    if (array->kind != StreamObject::Kind::Array || !array->plain) {
+      return Fail(&itemsPath, "refers to object " + std::to_string(items->value) +
+                                  ", which is not a one-dimensional array");
     }
     if (size->kind != RawKind::Int32) return Fail(path, "list _size is not an Int32");
     std::int32_t count = size->value;

@@ -52,6 +52,7 @@ struct StreamObject {
   Element element = Element::Object;
   NrbfPrimitiveType primitive = NrbfPrimitiveType::Int32;
   std::int32_t length = 0;
+  bool plain = true;  // one dimension from 0, the only kind a list holds
   std::vector<std::int32_t> ints;
   std::vector<std::uint8_t> bools;
   std::vector<Raw> entries;  // String and Object arrays, null runs kept as runs

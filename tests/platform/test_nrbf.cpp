@@ -45,7 +45,8 @@ TEST(NrbfWriter, ListCapacityGrowsAsAddGrowsIt) {
                                  Case{100, 128}, Case{200, 256}, Case{210, 256}, Case{300, 512}}) {
     NrbfObject object("R");
     object.Add("data", NrbfIntList{std::vector<std::int32_t>(count, 7), {}, {}});
-    const auto& list = std::get<NrbfIntList>(*ReadBack(object).Find("data"));
+    NrbfObject back = ReadBack(object);
+    const auto& list = std::get<NrbfIntList>(*back.Find("data"));
     EXPECT_EQ(list.capacity, capacity) << count << " entries";
     EXPECT_EQ(list.version, static_cast<std::int32_t>(count)) << count << " entries";
     EXPECT_EQ(list.items.size(), count);

@@ -131,9 +131,10 @@ TEST(NrbfReader, SharedNestedObjectStaysShared) {
 
 TEST(NrbfReader, MembersTheRecordDoesNotUseMayBeUnsupported) {
   Stream s;
-  s.Start().U8(5).I32(1).Str("ScoresData").I32(2).Str("data").Str("extra");
-  s.U8(3).U8(7).Str(nrbf::kIntListName).U8(6).I32(2);  // extra: double[]
+  s.Start().U8(5).I32(1).Str("ScoresData").I32(3).Str("data").Str("extra").Str("grid");
+  s.U8(3).U8(7).U8(2).Str(nrbf::kIntListName).U8(6).I32(2);  // extra: double[], grid: object
   s.U8(9).I32(3).U8(9).I32(4);
+  s.U8(7).I32(6).U8(3).I32(2).I32(1).I32(2).I32(-1).I32(5).U8(0).U8(8).I32(8).I32(9);  // int[,]
   s.U8(4).I32(3).Str(nrbf::kIntListName).I32(3).Str("_items").Str("_size").Str("_version");
   s.U8(7).U8(0).U8(0).U8(8).U8(8).U8(8).U8(9).I32(5).I32(1).I32(1);
   s.U8(15).I32(4).I32(1).U8(6).I32(0).I32(0);
@@ -141,6 +142,7 @@ TEST(NrbfReader, MembersTheRecordDoesNotUseMayBeUnsupported) {
   auto root = Read(s);
   ASSERT_TRUE(root) << root.Error();
   EXPECT_EQ(std::get<NrbfUnsupported>(*root.Value().Find("extra")).what, "array of Double");
+  EXPECT_EQ(std::get<NrbfUnsupported>(*root.Value().Find("grid")).what, "array of Int32");
   auto scores = ScoresData::FromNrbf(root.Value());
   ASSERT_TRUE(scores) << scores.Error();
   EXPECT_EQ(scores.Value().data, std::vector<std::int32_t>{77});
@@ -199,7 +201,7 @@ std::vector<HostileCase> HostileCases() {
       {"method call record", Patched({{kListRecord, {0x15}}}), "unexpected record type 0x15"},
       {"_items points nowhere", Patched({{kItemsRef, Le(99)}}),
        "refers to object 99, which is not"},
-      {"_items is the root", Patched({{kItemsRef, Le(1)}}), "which is not an array"},
+      {"_items is the root", Patched({{kItemsRef, Le(1)}}), "which is not a one-dimensional array"},
       {"_size beyond the array", Patched({{kSize, Le(9)}}), "_size 9 is outside its array of 8"},
       {"negative _size", Patched({{kSize, Le(-1)}}), "_size -1 is outside"},
       {"array id taken", Patched({{kArrayId, Le(3)}}), "object id 3 is defined twice"},
@@ -267,9 +269,22 @@ std::vector<HostileCase> HostileCases() {
           .I32(1)
           .End(),
       "element 0 refers to object 1, which is not a string");
-  add("two-dimensional array",
-      Stream().Start().RootA().U8(7).I32(3).U8(2).I32(2).I32(1).I32(1).U8(0).U8(8).End(),
-      "multi-dimensional or offset arrays are not supported");
+  add("unknown array shape", Stream().Start().RootA().U8(7).I32(3).U8(9).I32(1).I32(1).End(),
+      "invalid array shape 0x9");
+  add("array elements beyond the input",
+      Stream()
+          .Start()
+          .RootA()
+          .U8(7)
+          .I32(3)
+          .U8(2)
+          .I32(2)
+          .I32(0x10000)
+          .I32(0x10000)
+          .U8(0)
+          .U8(8)
+          .End(),
+      "array of more than 2^31 elements");
   add("invalid Char",
       Stream().Start().U8(5).I32(1).Str("C").I32(1).Str("c").U8(0).U8(3).I32(2).U8(0xff).End(),
       "invalid UTF-8 lead byte of a Char");

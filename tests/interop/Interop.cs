@@ -1,5 +1,6 @@
 // The .NET side of the save-format interop tests.
 //   write DIR       serializes every case with BinaryFormatter: DIR/<case>.bin and DIR/<case>.json
+//   seeds DIR       writes graphs of an extra class for the fuzzer's seed corpus
 //   dump FILE...    deserializes each file and prints one JSON line per file
 // The JSON is the one kelvo-save prints: {"class": ..., "members": {...}}, lists as arrays of their
 // valid entries, null as null. Case files add "exact" (our writer must give the same bytes) and
@@ -11,6 +12,32 @@ using System.IO;
 using System.Reflection;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
+
+// Not a game record: real .NET output for the reader paths the records do not take (every
+// primitive type, arrays, nested and shared objects, a cycle, a boxed value). Fuzz seeds.
+[Serializable]
+public class Extra {
+  public double d = 2.5;
+  public float f = 0.35f;
+  public long l = -2;
+  public ulong ul = ulong.MaxValue;
+  public uint ui = 7;
+  public short sh = -3;
+  public ushort us = 3;
+  public byte b = 200;
+  public sbyte sb = -100;
+  public char c = '\u00e9';
+  public decimal m = 12.50m;
+  public DateTime t = new DateTime(2024, 5, 1, 12, 0, 0, DateTimeKind.Utc);
+  public TimeSpan span = TimeSpan.FromMinutes(90);
+  public int[] ints = { 1, 2, 3 };
+  public string[] names = { "a", null, "b" };
+  public List<double> doubles = new List<double> { 1.5, 2.5 };
+  public object boxed = 42;
+  public Extra next;
+  public Extra shared;
+  public int[,] grid = new int[2, 2];
+}
 
 static class Interop {
   // A fresh instance: string literals are interned, and BinaryFormatter writes a shared instance
@@ -187,6 +214,18 @@ static class Interop {
       }
       return 0;
     }
+    if (args.Length >= 2 && args[0] == "seeds") {
+      Directory.CreateDirectory(args[1]);
+      var child = new Extra { grid = null };
+      var extra = new Extra { next = child, shared = child };
+      var cycle = new Extra { grid = null, ints = null };
+      cycle.next = cycle;
+      var graphs = new Dictionary<string, object> { { "extra", extra }, { "extra_cycle", cycle } };
+      foreach (var g in graphs)
+        using (var file = File.Create(Path.Combine(args[1], g.Key + ".bin")))
+          new BinaryFormatter().Serialize(file, g.Value);
+      return 0;
+    }
     if (args.Length >= 1 && args[0] == "dump") {
       for (int i = 1; i < args.Length; i++) {
         var sb = new StringBuilder("{\"file\":");
@@ -206,7 +245,7 @@ static class Interop {
       }
       return 0;
     }
-    Console.Error.WriteLine("usage: nrbf-interop.exe write DIR | dump FILE...");
+    Console.Error.WriteLine("usage: nrbf-interop.exe write DIR | seeds DIR | dump FILE...");
     return 2;
   }
 }

@@ -35,4 +35,8 @@ std::uint32_t HeadlessHost::PixelAt(int x, int y) const {
   return target_->PixelAt(x, y);
 }
 
+void HeadlessHost::SetOcclusion(bool on) {
+  if (target_->drawer()) target_->drawer()->SetOcclusion(on);
+}
+
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 // The host with no devices: no window, no audio device, a clock that advances one fixed
 // step per frame. Frames are drawn, with SDL's software renderer into an offscreen RGBA
 // surface, only when asked for.
+#include <cstdint>
 #include <memory>
 
 #include "platform/host.h"
@@ -25,6 +26,9 @@ class HeadlessHost : public Host {
   bool Draw(Engine& engine);
   // Pixel (x, y) of the last frame drawn, as 0xAARRGGBB (0 outside).
   std::uint32_t PixelAt(int x, int y) const;
+  // Draws that later opaque draws hide are skipped (on by default); off draws everything,
+  // which must give the same pixels.
+  void SetOcclusion(bool on);
 
  private:
   HostOptions options_;

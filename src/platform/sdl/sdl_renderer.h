@@ -25,6 +25,8 @@ class SdlRenderer {
   // On: every picture is baked at its exact size and tint, as a one-off frame (a
   // screenshot) needs; off: animated sizes borrow the nearest baked picture until they settle.
   void SetExact(bool on);
+  // Skipping what later opaque draws hide: on by default with the software renderer.
+  void SetOcclusion(bool on) { list_.SetOcclusion(on); }
 
   SDL_Renderer* renderer() const { return renderer_; }
   std::size_t textureBytes() const { return pictures_.bytes() + texts_.bytes(); }

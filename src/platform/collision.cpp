@@ -1,6 +1,7 @@
 #include "platform/collision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace kelvo {
@@ -9,7 +10,11 @@ constexpr float kCell = 1.0f;  // world units; a tile spans at most 2x2 cells
 // Shapes that only touch along an edge do not overlap.
 constexpr float kTouch = 1e-4f;
 
-int CellOf(float v) { return static_cast<int>(std::floor(v / kCell)); }
+int CellOf(float v) {
+  const float s = v / kCell;
+  const int t = static_cast<int>(s);
+  return t - (s < static_cast<float>(t));  // floor without the libm call
+}
 
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.min.x < b.max.x - kTouch && b.min.x < a.max.x - kTouch && a.min.y < b.max.y - kTouch &&
@@ -17,7 +22,9 @@ bool Overlaps(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-Rect Collider::Bounds() const {
+Rect Collider::Bounds() const { return inWorld_ && !dirty_ ? cached_ : Compute(); }
+
+Rect Collider::Compute() const {
   const Vec3 p = gameObject().transform().position();
   const Vec3 s = gameObject().transform().ParentScale();
   const float hw = size.x * std::fabs(s.x) / 2, hh = size.y * std::fabs(s.y) / 2;
@@ -74,7 +81,8 @@ void CollisionWorld::Unfile(Collider* c) {
 
 void CollisionWorld::Refile(Collider* c) {
   Unfile(c);
-  const Rect b = c->Bounds();
+  c->cached_ = c->Compute();
+  const Rect& b = c->cached_;
   c->group_ = c->gameObject().layer();
   c->cx0_ = CellOf(b.min.x), c->cx1_ = CellOf(b.max.x);
   c->cy0_ = CellOf(b.min.y), c->cy1_ = CellOf(b.max.y);
@@ -92,16 +100,15 @@ void CollisionWorld::Flush() {
 }
 
 int CollisionWorld::OverlapArea(Vec2 a, Vec2 b, std::span<Collider*> results, std::uint32_t mask) {
-  Flush();
+  if (!dirty_.empty()) Flush();
   const Rect q{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
   const int cx0 = CellOf(q.min.x), cx1 = CellOf(q.max.x);
   const int cy0 = CellOf(q.min.y), cy1 = CellOf(q.max.y);
   const std::uint64_t stamp = ++stamp_;
   int count = 0;
   const int capacity = static_cast<int>(results.size());
-  for (int g = 0; g < kGroups && count < capacity; ++g) {
-    if (!(mask & (1u << g))) continue;
-    const auto& grid = cells_[g];
+  for (std::uint32_t m = mask; m && count < capacity; m &= m - 1) {
+    const auto& grid = cells_[std::countr_zero(m)];
     if (grid.empty()) continue;
     for (int cx = cx0; cx <= cx1 && count < capacity; ++cx) {
       for (int cy = cy0; cy <= cy1 && count < capacity; ++cy) {
@@ -110,7 +117,7 @@ int CollisionWorld::OverlapArea(Vec2 a, Vec2 b, std::span<Collider*> results, st
         for (Collider* c : it->second) {
           if (c->stamp_ == stamp) continue;
           c->stamp_ = stamp;
-          if (!Overlaps(q, c->Bounds())) continue;
+          if (!Overlaps(q, c->cached_)) continue;
           results[count++] = c;
           if (count == capacity) break;
         }
@@ -128,7 +135,7 @@ void CollisionWorld::OverlapPoint(Vec2 p, std::uint32_t mask, std::vector<Collid
     auto it = cells_[g].find(key);
     if (it == cells_[g].end()) continue;
     for (Collider* c : it->second)
-      if (c->Bounds().Contains(p)) out.push_back(c);
+      if (c->cached_.Contains(p)) out.push_back(c);
   }
 }
 

@@ -17,6 +17,7 @@ class Collider : public Component {
   // the shape, its parents' scale does.
   Vec2 size{1, 1};
 
+  // The laid-out world rectangle (cached while the shape is filed and unmoved).
   Rect Bounds() const;
 
   void OnEnable() override;
@@ -32,6 +33,8 @@ class Collider : public Component {
   int group_ = 0;
   int cx0_ = 0, cy0_ = 0, cx1_ = -1, cy1_ = -1;  // cells it is filed under
   std::uint64_t stamp_ = 0;
+  Rect cached_{};
+  Rect Compute() const;
 };
 
 class CollisionWorld {

@@ -161,7 +161,7 @@ struct NrbfObject {
 
 struct NrbfLimits {
   int maxDepth = 64;                             // nested records and objects
-  std::size_t maxBytes = std::size_t{64} << 20;  // memory the decoded graph may take
+  std::size_t maxBytes = std::size_t{64} << 20;  // memory the parse, and the graph, may take
 };
 
 // Reads one graph; its root object is returned. Bytes after the end record are ignored.

@@ -140,6 +140,13 @@ class Parser {
     return false;
   }
   std::size_t Left() const { return in_.size() - pos_; }
+  // The parsed table may take at most the graph's budget too: tiny records must not add up.
+  bool Charge(std::size_t at, std::size_t bytes) {
+    used_ += bytes;
+    if (used_ <= limits_.maxBytes) return true;
+    return Fail(at, "the stream would take more than " + std::to_string(limits_.maxBytes) +
+                        " bytes to read");
+  }
   bool Truncated() { return Fail(pos_, "stream ends early (truncated)"); }
 
   bool Byte(std::uint8_t& out) {
@@ -226,6 +233,7 @@ class Parser {
     if (Left() < size) return Truncated();
     if (keep) {
       if (stream_.primitives.size() >= 0x7fffffff) return Fail(at, "too many primitive values");
+      if (!Charge(at, sizeof(NrbfPrimitive) + size)) return false;
       stream_.primitives.push_back(
           {type, std::string(reinterpret_cast<const char*>(in_.data() + at), size)});
       out = {RawKind::Primitive, static_cast<std::int32_t>(stream_.primitives.size() - 1)};
@@ -335,6 +343,10 @@ class Parser {
     if (!stream_.byId.emplace(id, stream_.objects.size()).second) {
       return Fail(at, "object id " + std::to_string(id) + " is defined twice");
     }
+    std::size_t cost = sizeof(StreamObject) + object.text.size() +
+                       object.values.size() * sizeof(Raw) + object.ints.size() * 4 +
+                       object.bools.size() + object.entries.size() * sizeof(Raw);
+    if (!Charge(at, cost)) return false;
     stream_.objects.push_back(std::move(object));
     return true;
   }
@@ -389,6 +401,9 @@ class Parser {
         meta->system = false;
       }
       object.meta = meta;
+      std::size_t cost = sizeof(ClassMeta) + meta->name.size();
+      for (const auto& name : meta->memberNames) cost += sizeof(std::string) + name.size();
+      if (!Charge(at, cost + meta->memberTypes.size() * sizeof(MemberType))) return false;
       metas_.emplace(id, std::move(meta));
     }
     const ClassMeta& meta = *object.meta;
@@ -506,6 +521,7 @@ class Parser {
   NrbfLimits limits_;
   Stream& stream_;
   std::size_t pos_ = 0;
+  std::size_t used_ = 0;
   std::string error_;
   std::unordered_map<std::int32_t, std::shared_ptr<const ClassMeta>> metas_;
 };

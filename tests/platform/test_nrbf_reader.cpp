@@ -321,6 +321,12 @@ std::vector<HostileCase> HostileCases() {
     for (int i = 1; i < 10000; ++i) shared.U8(9).I32(5);
     add("shared string bomb", std::move(shared.End()), "would take more than");
   }
+  {
+    Stream tiny;  // 600,000 six-byte strings: each costs far more in memory than in the file
+    tiny.Start();
+    for (int i = 0; i < 600000; ++i) tiny.U8(6).I32(i + 3).U8(0);
+    add("many tiny records", std::move(tiny.End()), "the stream would take more than");
+  }
   return cases;
 }
 

@@ -253,6 +253,11 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
+  // Active UI canvases, kept by the canvases themselves so a tap need not scan every object.
+  const std::vector<Component*>& canvases() const { return canvases_; }
+  void AddCanvas(Component* canvas) { canvases_.push_back(canvas); }
+  void RemoveCanvas(Component* canvas) { std::erase(canvases_, canvas); }
+
   // Raised at the end of each scene load with the loaded scene's index (-1 for additive).
   Event<int> sceneLoaded;
 
@@ -280,6 +285,7 @@ class Engine {
   void BuildScene(int index, bool additive);
 
   std::vector<SceneInfo> scenes_;
+  std::vector<Component*> canvases_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> pendingDestroy_;
   struct PendingLoad {

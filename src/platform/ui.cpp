@@ -87,9 +87,8 @@ bool PlaceUi(const GameObject& obj, UiPlacement& out) {
 
 GameObject* UiHitTest(Engine& engine, Vec2 px) {
   std::vector<std::pair<int, GameObject*>> canvases;
-  for (auto& o : engine.objects())
-    if (auto* c = o->GetComponent<Canvas>(); c && o->activeInHierarchy() && !o->destroyed())
-      canvases.emplace_back(c->sortingOrder, o.get());
+  for (Component* c : engine.canvases())
+    canvases.emplace_back(static_cast<Canvas*>(c)->sortingOrder, &c->gameObject());
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](auto& a, auto& b) { return a.first > b.first; });
   for (auto& [order, root] : canvases) {

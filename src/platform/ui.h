@@ -39,6 +39,8 @@ struct UiMap {
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
+  void OnEnable() override { engine().AddCanvas(this); }
+  void OnDisable() override { engine().RemoveCanvas(this); }
   // Canvas width in units for the current screen (height is always 1920).
   static float Width(const Engine& e) {
     return e.screenWidth() * kCanvasReferenceHeight / static_cast<float>(e.screenHeight());

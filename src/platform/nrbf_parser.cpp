@@ -139,6 +139,12 @@ class Parser {
     if (error_.empty()) error_ = "offset " + Hex(at) + ": " + std::move(message);
     return false;
   }
+  // Says once, for the innermost record or member being read, where a failure happened.
+  bool Context(const std::string& where) {
+    if (!contextGiven_) error_ += " (in " + where + ")";
+    contextGiven_ = true;
+    return false;
+  }
   std::size_t Left() const { return in_.size() - pos_; }
   // The parsed table may take at most the graph's budget too: tiny records must not add up.
   bool Charge(std::size_t at, std::size_t bytes) {
@@ -339,7 +345,8 @@ class Parser {
     } else {
       ok = Class(record, at, depth, id, object);
     }
-    if (!ok) return false;
+    if (!ok && record == Record::BinaryObjectString) return false;  // the member says more
+    if (!ok) return Context("object " + std::to_string(id) + " at offset " + Hex(at));
     if (!stream_.byId.emplace(id, stream_.objects.size()).second) {
       return Fail(at, "object id " + std::to_string(id) + " is defined twice");
     }
@@ -410,7 +417,9 @@ class Parser {
     object.values.resize(meta.memberNames.size());
     for (std::size_t i = 0; i < object.values.size(); ++i) {
       const MemberType* type = meta.memberTypes.empty() ? nullptr : &meta.memberTypes[i];
-      if (!Value(type, depth, false, object.values[i])) return false;
+      if (!Value(type, depth, false, object.values[i])) {
+        return Context("member " + meta.memberNames[i] + " of class " + meta.name);
+      }
     }
     return true;
   }
@@ -523,6 +532,7 @@ class Parser {
   std::size_t pos_ = 0;
   std::size_t used_ = 0;
   std::string error_;
+  bool contextGiven_ = false;
   std::unordered_map<std::int32_t, std::shared_ptr<const ClassMeta>> metas_;
 };
 

@@ -13,14 +13,14 @@ using OrderedJson = nlohmann::ordered_json;
 
 enum class Kind { Int32, Boolean, String, IntList, BoolList, StringList };
 
-struct MemberSpec {
+struct MemberSchema {
   const char* name;
   Kind kind;
 };
 
-struct RecordSpec {
+struct RecordSchema {
   const char* className;
-  std::vector<MemberSpec> members;
+  std::vector<MemberSchema> members;
   // The record's own check and, for the records the game writes, its encoder.
   std::function<std::string(const NrbfObject&)> check;
   std::function<std::vector<std::uint8_t>(const NrbfObject&)> encode;
@@ -37,9 +37,9 @@ std::vector<std::uint8_t> Encode(const NrbfObject& object) {
   return T::FromNrbf(object).Value().Encode();
 }
 
-const std::vector<RecordSpec>& Records() {
+const std::vector<RecordSchema>& Records() {
   using K = Kind;
-  static const std::vector<RecordSpec> records = {
+  static const std::vector<RecordSchema> records = {
       {"ScoresData", {{"data", K::IntList}}, Check<ScoresData>, Encode<ScoresData>},
       {"TileUnlockData", {{"data", K::BoolList}}, Check<TileUnlockData>, Encode<TileUnlockData>},
       {"Save",
@@ -81,7 +81,7 @@ const std::vector<RecordSpec>& Records() {
   return records;
 }
 
-const RecordSpec* FindRecord(std::string_view className) {
+const RecordSchema* FindRecord(std::string_view className) {
   for (const auto& record : Records()) {
     if (className == record.className) return &record;
   }
@@ -209,14 +209,14 @@ OrderedJson GraphToJson(const NrbfObject& object) {
 }
 
 std::string CheckRecord(const NrbfObject& object, bool& known) {
-  const RecordSpec* record = FindRecord(object.className);
+  const RecordSchema* record = FindRecord(object.className);
   known = record != nullptr;
   return record ? record->check(object) : std::string();
 }
 
 NrbfResult<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
                                                    const Json& members) {
-  const RecordSpec* record = FindRecord(className);
+  const RecordSchema* record = FindRecord(className);
   if (!record) {
     return NrbfFailure{"unknown record class " + std::string(className) +
                        " (ScoresData, TileUnlockData, Save, CloudData2, CloudData, UserApiData)"};
@@ -224,20 +224,20 @@ NrbfResult<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
   if (!members.is_object()) return NrbfFailure{"the members must be a JSON object"};
   for (const auto& [name, value] : members.items()) {
     bool found = false;
-    for (const auto& spec : record->members) found = found || name == spec.name;
+    for (const auto& schema : record->members) found = found || name == schema.name;
     if (!found) return NrbfFailure{std::string(className) + " has no member " + name};
   }
   NrbfObject object(record->className);
-  for (const auto& spec : record->members) {
-    NrbfValue value = DefaultValue(spec.kind);
-    auto given = members.find(spec.name);
+  for (const auto& schema : record->members) {
+    NrbfValue value = DefaultValue(schema.kind);
+    auto given = members.find(schema.name);
     if (given != members.end()) {
-      std::string error = MemberFromJson(spec.kind, *given, value);
+      std::string error = MemberFromJson(schema.kind, *given, value);
       if (!error.empty()) {
-        return NrbfFailure{std::string(className) + "." + spec.name + ": " + error};
+        return NrbfFailure{std::string(className) + "." + schema.name + ": " + error};
       }
     }
-    object.Add(spec.name, std::move(value));
+    object.Add(schema.name, std::move(value));
   }
   return record->encode ? record->encode(object) : NrbfWrite(object);
 }

@@ -64,15 +64,15 @@ void SdlRenderer::Draw(Engine& engine) {
 
   DrawWorld(engine);
 
-  std::vector<std::pair<int, const GameObject*>> canvases;
-  for (const auto& o : engine.objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    if (auto* canvas = o->GetComponent<Canvas>(); canvas && canvas->enabled())
-      canvases.emplace_back(canvas->sortingOrder, o.get());
-  }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, root] : canvases) DrawTree(*root, 1);
+  std::vector<const Canvas*> canvases;
+  for (const Component* c : engine.canvases())
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyed())
+      canvases.push_back(static_cast<const Canvas*>(c));
+  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->gameObject().id() < b->gameObject().id();
+  });
+  for (const Canvas* canvas : canvases) DrawTree(canvas->gameObject(), 1);
   list_.Flush(screenW_, screenH_);
 
   pictures_.EndFrame();

@@ -103,7 +103,15 @@ void SdlRenderer::DrawWorld(Engine& engine) {
     const float rel = s->sprite.sheet == SpriteSheet::Shapes
                           ? DefaultRadius(static_cast<Shape>(s->sprite.index))
                           : 0;
-    DrawSprite(s->sprite, body, ToRgba8(s->color), rel, {});
+    // Its size with its own scale at 1: where a pop-in or a squash animation comes back to.
+    SDL_Point rest{0, 0};
+    const Vec3 own = t.localScale();
+    if (own.x != 1 || own.y != 1) {
+      const Vec3 parent = t.ParentScale();
+      rest = {Round(std::fabs(s->size.x * parent.x) * ppu),
+              Round(std::fabs(s->size.y * parent.y) * ppu)};
+    }
+    DrawSprite(s->sprite, body, ToRgba8(s->color), rel, {}, rest);
   }
 }
 
@@ -166,8 +174,9 @@ void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alp
   key.w = static_cast<std::uint16_t>(std::min(px, 65535));
   key.h = static_cast<std::uint16_t>(std::clamp(box.w, 0, 65535));
   key.tint = ToRgba8(text.color.WithAlpha(1));
-  const Baked b = texts_.Get(
-      key, [&](Rgba8 tint) { return painter_.Paint(text.text, px, tint, box.w, text.align); });
+  const Baked b = texts_.Get(key, [&](const BakeKey& k) {
+    return painter_.Paint(text.text, k.w, k.tint, k.h, text.align);
+  });
   if (b.texture == nullptr) return;
   const float scale = static_cast<float>(px) / b.w;
   const int dw = Round(b.texW * scale), dh = Round(b.texH * scale);
@@ -178,7 +187,8 @@ void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alp
   Copy(b, dst, nullptr, (b.modulate & 0xffffff00u) | static_cast<Rgba8>(a8));
 }
 
-void SdlRenderer::DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float relRadius, Cut cut) {
+void SdlRenderer::DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float relRadius, Cut cut,
+                             SDL_Point rest) {
   if (body.w <= 0 || body.h <= 0 || (tint & 0xff) == 0) return;
   if (body.w > 65535 || body.h > 65535) return;
   const bool cutting = cut.fill != Image::Fill::None && cut.amount < 1;
@@ -215,17 +225,22 @@ void SdlRenderer::DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float rel
   key.w = static_cast<std::uint16_t>(body.w);
   key.h = static_cast<std::uint16_t>(body.h);
   key.tint = tint;
-  const Baked b = pictures_.Get(key, [&](Rgba8 t) {
-    const int w = key.w, h = key.h;
+  BakeKey restKey = key;
+  const bool hasRest = rest.x > 0 && rest.y > 0 && rest.x <= 65535 && rest.y <= 65535;
+  if (hasRest)
+    restKey.w = static_cast<std::uint16_t>(rest.x), restKey.h = static_cast<std::uint16_t>(rest.y);
+  const auto bake = [&](const BakeKey& k) {
+    const int w = k.w, h = k.h;
     Pixmap p = icon ? icons_.Bake(sprite.index, w, h, kWhite)
                     : BakeShape(shape, w, h, relQ / 1000.f * std::min(w, h));
     if (radial) {
       const ShapePad pad = icon ? ShapePad{} : ShapePadding(shape, w, h);
       ApplyRadialMask(p, pad.left + w / 2.f, pad.top + h / 2.f, amount);
     }
-    Tint(p, t);
+    Tint(p, k.tint);
     return p;
-  });
+  };
+  const Baked b = pictures_.Get(key, bake, hasRest ? &restKey : nullptr);
   if (b.texture == nullptr) return;
 
   // The picture's body lands on `body`; its padding scales with it when it is borrowed from

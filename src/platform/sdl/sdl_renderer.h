@@ -41,8 +41,10 @@ class SdlRenderer {
   void DrawImage(const Image& image, const UiPlacement& place, float alpha);
   void DrawText(const Text& text, const UiPlacement& place, float alpha);
   // A sprite whose body (without shadow) covers the rect; relRadius is the corner radius as
-  // a share of the smaller side.
-  void DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float relRadius, Cut cut);
+  // a share of the smaller side; rest (x by y pixels), if known, its body size when not
+  // animating.
+  void DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float relRadius, Cut cut,
+                  SDL_Point rest = {0, 0});
   void Copy(const Baked& b, const SDL_Rect& dst, const SDL_Rect* clip, Rgba8 modulate);
 
   SDL_Renderer* renderer_;

@@ -39,7 +39,7 @@ Baked TextureCache::Use(const BakeKey& key, Entry& e, Rgba8 modulate) {
   return {e.texture, key.w, key.h, e.texW, e.texH, modulate, e.core};
 }
 
-Baked TextureCache::Insert(const BakeKey& key, Pixmap pixmap) {
+Baked TextureCache::Insert(const BakeKey& key, Pixmap pixmap, Rgba8 modulate) {
   Entry e;
   e.texture = MakeTexture(renderer_, pixmap);
   e.texW = pixmap.width, e.texH = pixmap.height;
@@ -47,7 +47,7 @@ Baked TextureCache::Insert(const BakeKey& key, Pixmap pixmap) {
   bytes_ += static_cast<std::size_t>(e.texW) * e.texH * 4;
   families_[key.Family()].push_back(key);
   asked_.erase(key);
-  return Use(key, entries_[key] = e, kWhite);
+  return Use(key, entries_[key] = e, modulate);
 }
 
 const BakeKey* TextureCache::Closest(const BakeKey& key, Rgba8 tint) const {
@@ -65,23 +65,34 @@ const BakeKey* TextureCache::Closest(const BakeKey& key, Rgba8 tint) const {
   return best;
 }
 
-Baked TextureCache::Get(const BakeKey& key, const BakeFn& bake) {
+Baked TextureCache::Get(const BakeKey& key, const BakeFn& bake, const BakeKey* rest) {
   if (auto it = entries_.find(key); it != entries_.end()) return Use(key, it->second, kWhite);
 
   auto [asked, fresh] = asked_.try_emplace(key, frame_);
   const bool settled = !fresh && asked->second + 1 >= frame_;
   asked->second = frame_;
-  if (exact_ || settled) return Insert(key, bake(key.tint));
+  const bool firstSight = families_.find(key.Family()) == families_.end();
+  if (exact_ || settled || firstSight) return Insert(key, bake(key), kWhite);
 
-  // Still moving: borrow what is there.
+  // Still moving: borrow what is there, as long as it need not grow by more than a quarter.
   BakeKey base = key;
   base.tint = kWhite;
   if (key.tint != kWhite)
     if (auto it = entries_.find(base); it != entries_.end()) return Use(base, it->second, key.tint);
-  if (const BakeKey* k = Closest(key, key.tint)) return Use(*k, entries_.at(*k), kWhite);
-  if (key.tint != kWhite)
-    if (const BakeKey* k = Closest(key, kWhite)) return Use(*k, entries_.at(*k), key.tint);
-  return Insert(key, bake(key.tint));
+  const BakeKey* near = Closest(key, key.tint);
+  Rgba8 modulate = kWhite;
+  if (near == nullptr && key.tint != kWhite) near = Closest(key, kWhite), modulate = key.tint;
+  if (near && near->w * 5 >= key.w * 4 && near->h * 5 >= key.h * 4)
+    return Use(*near, entries_.at(*near), modulate);
+
+  // Bake something the next frames can borrow too: the resting size if the picture grows
+  // towards it (a pop-in), and untinted if its tint is what moves (a fade).
+  BakeKey target = rest && rest->w >= key.w && rest->h >= key.h ? *rest : key;
+  modulate = kWhite;
+  if (key.tint != kWhite) target.tint = kWhite, modulate = key.tint;
+  if (auto it = entries_.find(target); it != entries_.end())
+    return Use(target, it->second, modulate);
+  return Insert(target, bake(target), modulate);
 }
 
 void TextureCache::Evict(const BakeKey& key) {

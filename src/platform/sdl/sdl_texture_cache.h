@@ -3,6 +3,8 @@
 // Software rendering is fast only for plain unscaled blits, so every steady picture gets an
 // exact texture; a picture whose size or tint changes every frame (an animation) is drawn
 // from the nearest texture already baked, scaled and colour-modulated, until it settles.
+// Growing a borrowed texture by more than a quarter would show its pixels, so then a larger
+// one is baked.
 #include <SDL.h>
 
 #include <cstdint>
@@ -47,8 +49,8 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, const Pixmap& p);
 
 class TextureCache {
  public:
-  // Returns the picture tinted by tint.
-  using BakeFn = std::function<Pixmap(Rgba8 tint)>;
+  // Returns the picture the key names: its size and tint.
+  using BakeFn = std::function<Pixmap(const BakeKey& key)>;
 
   // findCores: work out each picture's opaque core (see OpaqueCore) for occlusion.
   TextureCache(SDL_Renderer* renderer, bool findCores)
@@ -57,7 +59,9 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  Baked Get(const BakeKey& key, const BakeFn& bake);
+  // rest: the size the picture has when it is not animating, if known; an animation growing
+  // towards it is drawn from one texture of that size.
+  Baked Get(const BakeKey& key, const BakeFn& bake, const BakeKey* rest = nullptr);
   // On: every request is baked exactly (one-off frames such as screenshots).
   void SetExact(bool on) { exact_ = on; }
   // Ends a frame: drops textures that have not been used for a while.
@@ -73,7 +77,7 @@ class TextureCache {
     IRect core;
     std::uint64_t lastUsed = 0;
   };
-  Baked Insert(const BakeKey& key, Pixmap pixmap);
+  Baked Insert(const BakeKey& key, Pixmap pixmap, Rgba8 modulate);
   Baked Use(const BakeKey& key, Entry& e, Rgba8 modulate);
   // The closest baked size of the family with this tint, or null.
   const BakeKey* Closest(const BakeKey& key, Rgba8 tint) const;

@@ -131,6 +131,9 @@ void LevelScript::QuickDeactivate() {
     // back over another while the offer is still on screen.
     if (u.tileState == TileState::Removed) continue;
     if (gm) gm->coins += 1;
+    // The shrink must be the tile's last animation: a pop-in still running would bring the
+    // tile back to full size.
+    engine().tweens().StopFor(u.tile);
     engine().tweens().Scale(*u.tile, {0, 0, 0}, Random::Range(0.f, 2 * s));
   }
   for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;

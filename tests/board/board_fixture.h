@@ -3,22 +3,32 @@
 // scene: the same objects the game builds, without a renderer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "ads/ads_manager.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "board/ui_scene.h"
+#include "online/analytics_manager.h"
+#include "online/api_manager.h"
 #include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/ui.h"
 #include "state/game_manager.h"
+#include "state/gpgs_manager.h"
 
 namespace kelvo::testing {
 
 // Tiles as {col, row, layer}, in file order.
-inline LevelLayout Layout(std::vector<LevelLayout::TilePos> tiles, bool nextLayer = false, int slots = 7) {
+inline LevelLayout Layout(std::vector<LevelLayout::TilePos> tiles, bool nextLayer = false,
+                          int slots = 7) {
   LevelLayout l;
   l.name = "fixture";
   l.similarTiles = 3;
@@ -35,19 +45,66 @@ inline LevelLayout Row(int n, int slots = 7) {
   return Layout(t, false, slots);
 }
 
+// The managers the main menu creates, except sound.
+inline void CreateManagers(Engine& e) {
+  e.CreateObject("GM").AddComponent<GameManager>();
+  e.CreateObject("ApiManager").AddComponent<ApiManager>();
+  e.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  e.CreateObject("AdsManager").AddComponent<AdsManager>();
+  e.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+}
+
+// Free tiles on layer 0, then covered tiles each under a lid of its own on layer 1. Tile
+// numbers: free tiles 0..F-1, covered tiles F..F+C-1, their lids F+C..F+2C-1.
+inline LevelLayout Piles(int freeCount, int coveredCount, int slots = 7) {
+  std::vector<LevelLayout::TilePos> byNumber;
+  auto spot = [](int k) { return LevelLayout::TilePos{(k % 6) * 2 - 5, 4 - (k / 6) * 2, 0}; };
+  for (int i = 0; i < freeCount; ++i) byNumber.push_back(spot(i));
+  for (int i = 0; i < coveredCount; ++i) byNumber.push_back(spot(freeCount + i));
+  for (int i = 0; i < coveredCount; ++i) {
+    auto lid = spot(freeCount + i);
+    lid.layer = 1;
+    byNumber.push_back(lid);
+  }
+  // The board numbers its tiles from the end of the file.
+  return Layout({byNumber.rbegin(), byNumber.rend()}, false, slots);
+}
+
 class BoardTest : public ::testing::Test {
  protected:
   Engine engine;
+  std::filesystem::path dataDir;
+  std::vector<std::string> analytics;  // lines recorded since the level scene was first loaded
+  std::vector<PanelType> opened;       // panels asked for, from OpenPanel
+
+  // Every test saves into a fresh data folder of its own.
+  BoardTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::path(KELVO_TEST_TMP) / "board" /
+              (std::string(info->test_suite_name()) + "." + info->name());
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::remove(dataDir.string() + ApiManager::_uad, ec);
+    SetDataFolder(dataDir);
+    Prefs::ResetInstance();
+  }
 
   // Levels: one scene per layout, numbered from 1.
   void Load(const std::vector<LevelLayout>& levels, int which = 1) {
-    std::vector<SceneInfo> scenes{{"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }}};
-    for (const auto& l : levels) scenes.push_back({"Level", [l](Engine& e) { BuildLevelScene(e, l); }});
+    std::vector<SceneInfo> scenes{{"Menu", CreateManagers}};
+    for (const auto& l : levels)
+      scenes.push_back({"Level", [l](Engine& e) { BuildLevelScene(e, l); }});
     scenes.push_back({"UI", BuildLevelUiScene});
     engine.SetSceneList(std::move(scenes));
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
     gm().animationSpeed = 1;
+    if (!listening_) {
+      listening_ = true;
+      AnalyticsManager::Instance->recorded.Add(
+          [this](const std::string& l) { analytics.push_back(l); });
+      gm().OpenPanel.Add([this](PanelType p) { opened.push_back(p); });
+    }
     engine.LoadScene(which);
     engine.ApplyPendingLoads();
     engine.Step();
@@ -71,11 +128,58 @@ class BoardTest : public ::testing::Test {
   // A tap through the real input path, at the tile's centre on screen.
   void Tap(int t) {
     const Vec3 p = unit(t).tile->transform().position();
-    engine.input().Tap(engine.camera().WorldToScreen({p.x, p.y}, engine.screenWidth(), engine.screenHeight()));
+    engine.input().Tap(
+        engine.camera().WorldToScreen({p.x, p.y}, engine.screenWidth(), engine.screenHeight()));
     engine.Step();
   }
   Vec3 SlotPos(int k) { return level().inBoxPositions[k]->transform().position(); }
   Vec3 Pos(int t) { return unit(t).tile->transform().position(); }
+
+  // The first live object that carries a T (the UI scene's buttons).
+  template <class T>
+  T* Find() {
+    for (const auto& o : engine.objects())
+      if (!o->destroyed())
+        if (T* c = o->GetComponent<T>()) return c;
+    return nullptr;
+  }
+  // A button component on an object of the level scene, for buttons of panels not built yet.
+  template <class T>
+  T& Make() {
+    return engine.CreateObject("button").AddComponent<T>();
+  }
+  // A finger on the centre of a UI object, through the real input path.
+  void TapUi(const GameObject& o) {
+    UiPlacement place;
+    ASSERT_TRUE(PlaceUi(o, place)) << o.name();
+    engine.input().Tap(place.ScreenRect().Center());
+    engine.Step();
+  }
+  template <class T>
+  void Press() {
+    T* button = Find<T>();
+    ASSERT_NE(button, nullptr);
+    TapUi(button->gameObject());
+  }
+  int& referredTo() { return ApiManager::Instance->user.referredTo; }
+  // Kinds for a Piles board: free tiles, covered tiles; every lid gets a kind of its own.
+  void PileKinds(const std::string& free, const std::string& covered) {
+    Kinds(free + covered);
+    const int n = static_cast<int>(level().tileUnits.size());
+    for (int t = static_cast<int>(free.size() + covered.size()), k = 0; t < n; ++t, ++k)
+      unit(t).spriteNumber = 40 + k;
+  }
+  // Kinds of the tiles still on the board, as a count per kind.
+  std::map<int, int> BoardKindCounts() {
+    std::map<int, int> counts;
+    for (auto& u : level().tileUnits)
+      if (u.tileState == TileState::Active || u.tileState == TileState::Inactive)
+        ++counts[u.spriteNumber];
+    return counts;
+  }
+
+ private:
+  bool listening_ = false;
 };
 
 }  // namespace kelvo::testing

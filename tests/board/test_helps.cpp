@@ -1,0 +1,261 @@
+// The helps that change the board: what each costs, undo, shuffle and the quick erase.
+#include <algorithm>
+
+#include "board/enable_quick_erase_script.h"
+#include "board/hint.h"
+#include "board/quick_erase_tile_script.h"
+#include "board/shuffle.h"
+#include "board/undo.h"
+#include "board_fixture.h"
+
+namespace kelvo::testing {
+namespace {
+
+class HelpsTest : public BoardTest {
+ protected:
+  bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
+  bool QuickEraseShown() {
+    auto* b = Find<QuickEraseTileScript>();
+    return b && b->gameObject().activeInHierarchy();
+  }
+};
+
+enum class Help { Undo, Shuffle, Hint };
+
+TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
+  struct Case {
+    Help help;
+    int coins, referred;
+    bool given;
+    int coinsAfter;
+  };
+  // A hint's triple pays its coin as a tap's would.
+  const Case cases[] = {
+      {Help::Undo, 49, 2, false, 49},  {Help::Undo, 50, 0, true, 0},
+      {Help::Undo, 0, 3, true, 0},     {Help::Shuffle, 49, 0, false, 49},
+      {Help::Shuffle, 50, 0, true, 0}, {Help::Shuffle, 0, 1, true, 0},
+      {Help::Hint, 49, 5, false, 49},  {Help::Hint, 50, 0, true, 1},
+      {Help::Hint, 0, 6, true, 1},
+  };
+  const char* names[] = {"undo", "shuffle", "hint"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(names[static_cast<int>(c.help)]) + " with " + std::to_string(c.coins) +
+                 " coins and " + std::to_string(c.referred) + " referred");
+    Load(Row(12));
+    Kinds("AAABBBCCCDDD");
+    Tap(0);
+    gm().coins = c.coins;
+    gm().adFor = AdFor::None;
+    referredTo() = c.referred;
+    opened.clear();
+    analytics.clear();
+    int refreshes = 0;
+    const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
+    const std::vector<int> kindsBefore = [&] {
+      std::vector<int> k;
+      for (auto& u : level().tileUnits) k.push_back(u.spriteNumber);
+      return k;
+    }();
+    switch (c.help) {
+      case Help::Undo:
+        Press<Undo>();
+        break;
+      case Help::Shuffle:
+        Press<Shuffle>();
+        break;
+      case Help::Hint:
+        Press<Hint>();
+        break;
+    }
+    gm().CheckButtonText.Remove(token);
+    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(level().helpUsed, c.given ? 1 : 0);
+    EXPECT_EQ(Opened(PanelType::MiniShop), !c.given);
+    EXPECT_EQ(gm().adFor, c.given ? AdFor::None : AdFor::Help);
+    // Paying refreshes the coin displays (a hint's triple refreshes them once more).
+    const int paidRefreshes = c.help == Help::Hint ? 2 : 1;
+    EXPECT_EQ(refreshes, c.given ? (c.coins >= 50 ? paidRefreshes : paidRefreshes - 1) : 0);
+    if (!c.given) {
+      EXPECT_EQ(BoxKinds(), "A") << "nothing else changes";
+      EXPECT_TRUE(analytics.empty());
+      std::vector<int> kindsAfter;
+      for (auto& u : level().tileUnits) kindsAfter.push_back(u.spriteNumber);
+      EXPECT_EQ(kindsAfter, kindsBefore);
+      continue;
+    }
+    const char* code = c.help == Help::Undo ? "gu" : c.help == Help::Shuffle ? "gs" : "gh";
+    EXPECT_EQ(analytics.front(),
+              "0:0:" + std::string(code) + ":" + std::to_string(c.referred) + ":1");
+    // Undo empties the box; the hint completes the A triple, which empties it too.
+    EXPECT_EQ(level().inBoxItems.empty(), c.help != Help::Shuffle);
+  }
+}
+
+TEST_F(HelpsTest, UndoTakesTilesBackNewestFirstAndClosesTheGap) {
+  Load(Row(12));
+  Kinds("ABACDEFGHIJK");
+  for (int t : {0, 1, 2, 3}) Tap(t);  // box A A B C: tile 2 stands beside tile 0
+  engine.StepSeconds(0.5f);
+  ASSERT_EQ(level().inBoxItems, (std::vector<int>{0, 2, 1, 3}));
+
+  // Tile 3 (newest) first, then tile 2 from the middle: B and C slide left into its slot.
+  level().UndoChange();
+  EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 2, 1}));
+  engine.StepSeconds(0.35f);
+  level().UndoChange();
+  EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(level().isAnimating) << "tile 2 is flying home";
+  engine.StepSeconds(0.35f);
+  EXPECT_FALSE(level().isAnimating);
+  EXPECT_NEAR(Pos(1).x, SlotPos(1).x, 1e-3) << "slid one slot left over 0.3 s";
+  for (int t : {2, 3}) {
+    EXPECT_EQ(unit(t).tileState, TileState::Active);
+    EXPECT_NEAR(Pos(t).x, unit(t).initialPosition.x, 1e-4);
+    EXPECT_NEAR(Pos(t).y, unit(t).initialPosition.y, 1e-4);
+  }
+  EXPECT_EQ(level().undoTiles, (std::vector<int>{0, 1}));
+  EXPECT_EQ(level().helpUsed, 2);
+  // An undone tile can be taken again.
+  Tap(3);
+  EXPECT_EQ(BoxKinds(), "ABC");
+}
+
+TEST_F(HelpsTest, UndoNeverBringsBackATriple) {
+  Load(Row(12));
+  Kinds("ABAACDEFGHIJ");
+  for (int t : {0, 1, 2, 3}) Tap(t);  // the third A removes the triple; B stays
+  ASSERT_EQ(BoxKinds(), "B");
+  const int coins = gm().coins;
+  level().UndoChange();
+  EXPECT_EQ(unit(1).tileState, TileState::Active);
+  EXPECT_TRUE(level().inBoxItems.empty());
+  engine.StepSeconds(0.4f);
+  for (int t : {0, 2, 3}) EXPECT_EQ(unit(t).tileState, TileState::Removed);
+  EXPECT_EQ(gm().coins, coins - 50);
+  // With the box empty, undo forgets the stack and charges nothing.
+  level().undoTiles = {2};
+  level().UndoChange();
+  EXPECT_TRUE(level().undoTiles.empty());
+  EXPECT_EQ(gm().coins, coins - 50);
+  EXPECT_EQ(level().helpUsed, 1);
+}
+
+TEST_F(HelpsTest, UndoneTileCoversAgainWhenItLandsAndButtonsWaitForIt) {
+  Load(Piles(3, 1));  // tile 3 lies under tile 4
+  PileKinds("ABC", "D");
+  Tap(4);
+  ASSERT_EQ(unit(3).tileState, TileState::Active);
+  Press<Undo>();
+  EXPECT_TRUE(level().isAnimating);
+  // While the tile flies home the help buttons ignore presses; tiles still take taps.
+  const int coins = gm().coins;
+  Press<Hint>();
+  Press<Shuffle>();
+  Press<Undo>();
+  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(level().helpUsed, 1);
+  Tap(0);
+  EXPECT_EQ(BoxKinds(), "A");
+  engine.StepSeconds(0.4f);
+  EXPECT_EQ(unit(3).tileState, TileState::Inactive) << "its lid is back on it";
+  EXPECT_EQ(unit(4).tileState, TileState::Active);
+}
+
+TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
+  Load(Piles(12, 6));
+  const std::string kinds = "AAABBBCCCDDDEEEFFF";
+  PileKinds(kinds.substr(0, 12), kinds.substr(12));
+  for (int t : {0, 3, 6}) Tap(t);  // A B C in the tray
+  const auto trayBefore = level().inBoxItems;
+  const std::string trayKinds = BoxKinds();
+  const auto countsBefore = BoardKindCounts();
+  std::vector<TileState> statesBefore;
+  for (auto& u : level().tileUnits) statesBefore.push_back(u.tileState);
+
+  bool changed = false;
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    Random::Seed(seed);
+    std::vector<int> before;
+    for (auto& u : level().tileUnits) before.push_back(u.spriteNumber);
+    referredTo() = 1;
+    Press<Shuffle>();
+    EXPECT_EQ(BoardKindCounts(), countsBefore);
+    EXPECT_EQ(level().inBoxItems, trayBefore);
+    EXPECT_EQ(BoxKinds(), trayKinds);
+    for (std::size_t t = 0; t < level().tileUnits.size(); ++t) {
+      const TileUnit& u = level().tileUnits[t];
+      EXPECT_EQ(u.tileState, statesBefore[t]);
+      if (u.tileState == TileState::InBox) continue;
+      EXPECT_EQ(u.spriteRenderer->sprite, gm().sprites[u.spriteNumber])
+          << "the icon shows the new kind";
+      changed |= u.spriteNumber != before[t];
+    }
+  }
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(level().helpUsed, 5);
+}
+
+TEST_F(HelpsTest, QuickEraseIsOfferedOnlyWithAFewTilesInTheBoxAndNothingCovered) {
+  Load(Piles(8, 1));  // tile 8 under tile 9
+  PileKinds("ABCDEFGH", "I");
+  EXPECT_FALSE(QuickEraseShown()) << "hidden from the start";
+  Tap(0);
+  EXPECT_FALSE(QuickEraseShown()) << "tile 8 is covered";
+  Tap(9);
+  EXPECT_TRUE(QuickEraseShown());
+  Tap(1);
+  Tap(2);
+  EXPECT_FALSE(QuickEraseShown()) << "a fourth tile in the box withdraws the offer";
+  level().UndoChange();
+  engine.StepSeconds(0.4f);
+  EXPECT_TRUE(QuickEraseShown()) << "three again, nothing covered";
+}
+
+TEST_F(HelpsTest, QuickErasePaysEveryTileLeftAndWinsAfterADelay) {
+  for (float speed : {1.f, 0.5f}) {
+    SCOPED_TRACE(speed);
+    Load(Row(9));
+    gm().animationSpeed = speed;
+    Kinds("ABABABCCC");
+    Tap(0);
+    Tap(1);  // two in the box, seven free on the board
+    ASSERT_TRUE(QuickEraseShown());
+    gm().coins = 10;
+    analytics.clear();
+    Press<QuickEraseTileScript>();
+    EXPECT_EQ(gm().coins, 19);
+    EXPECT_EQ(level().tilesMatched, 3);
+    EXPECT_TRUE(level().inBoxItems.empty());
+    EXPECT_FALSE(QuickEraseShown());
+    for (auto& u : level().tileUnits) EXPECT_EQ(u.tileState, TileState::Removed);
+    engine.StepSeconds(speed - 0.1f);
+    EXPECT_TRUE(level().gamePlaying) << "the win waits for the erase";
+    engine.StepSeconds(0.2f);
+    EXPECT_FALSE(level().gamePlaying);
+    EXPECT_EQ(analytics, std::vector<std::string>{"0:0:lc:1"});
+    EXPECT_EQ(level().starsGot, 3);
+    engine.StepSeconds(2 * speed);
+    for (auto& u : level().tileUnits)
+      EXPECT_FLOAT_EQ(u.tile->transform().localScale().x, 0) << "shrunk away";
+  }
+}
+
+TEST_F(HelpsTest, QuickEraseAfterAnUndoCoveredATileClearsThatTileToo) {
+  Load(Piles(2, 1));  // tile 2 under tile 3
+  PileKinds("AB", "C");
+  Tap(3);
+  ASSERT_TRUE(QuickEraseShown());
+  level().UndoChange();  // the lid goes back over tile 2; the offer stays on screen
+  engine.StepSeconds(0.4f);
+  ASSERT_EQ(unit(2).tileState, TileState::Inactive);
+  ASSERT_TRUE(QuickEraseShown());
+  const int coins = gm().coins;
+  Press<QuickEraseTileScript>();
+  EXPECT_EQ(gm().coins, coins + 4);
+  engine.StepSeconds(3);
+  EXPECT_FLOAT_EQ(unit(2).tile->transform().localScale().x, 0) << "no tile is left standing";
+  EXPECT_FALSE(level().gamePlaying);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

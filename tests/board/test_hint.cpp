@@ -1,0 +1,172 @@
+// The hint: which kind it completes and which tiles it takes, free ones first.
+#include <algorithm>
+
+#include "board/hint.h"
+#include "board/undo.h"
+#include "board_fixture.h"
+
+namespace kelvo::testing {
+namespace {
+
+class HintTest : public BoardTest {
+ protected:
+  // A Piles board: `free` kinds on free tiles, `covered` kinds under lids, then the tray is
+  // filled by tapping `tray` (tile numbers; lids are F+C.. and free a covered tile on the way).
+  void Board(const std::string& free, const std::string& covered, const std::vector<int>& tray) {
+    Load(Piles(static_cast<int>(free.size()), static_cast<int>(covered.size())));
+    PileKinds(free, covered);
+    for (int t : tray) Tap(t);
+    engine.StepSeconds(1);
+    analytics.clear();
+    opened.clear();
+  }
+  // Runs the hint; returns the board tiles it took (now in the box or gone), by tile number.
+  std::vector<int> Hint() {
+    auto onBoard = [](TileState s) { return s == TileState::Active || s == TileState::Inactive; };
+    std::vector<bool> before;
+    for (auto& u : level().tileUnits) before.push_back(onBoard(u.tileState));
+    level().GiveHint();
+    std::vector<int> taken;
+    for (int t = 0; t < static_cast<int>(before.size()); ++t)
+      if (before[t] && !onBoard(unit(t).tileState)) taken.push_back(t);
+    return taken;
+  }
+};
+
+TEST_F(HintTest, OneTileInTheBoxTakesTwoFreeTilesOfItsKind) {
+  Board("AXAYA", "", {0});
+  EXPECT_EQ(Hint(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(level().tilesMatched, 1) << "the triple vanished";
+  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_EQ(analytics, std::vector<std::string>{"0:0:gh:0:1"});
+}
+
+TEST_F(HintTest, APairTakesOneTileOfItsKindFreeIfPossibleNeverTheTileBehindIt) {
+  struct Case {
+    const char* free;
+    const char* covered;
+    int expected;
+  };
+  // Box A A B after tapping free tiles 0, 1, 2.
+  const Case cases[] = {
+      {"AABXABB", "A", 4},  // the free A
+      {"AABXBBY", "A", 7},  // no free A: the covered one
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.free);
+    Board(c.free, c.covered, {0, 1, 2});
+    ASSERT_EQ(BoxKinds(), "AAB");
+    EXPECT_EQ(Hint(), std::vector<int>{c.expected});
+    EXPECT_EQ(BoxKinds(), "B");
+  }
+}
+
+TEST_F(HintTest, WithoutAPairOnlyTheKindInSlotZeroCountsEvenUnderCover) {
+  // Box A B; no free A, two free B: the two covered A tiles are taken.
+  Board("ABXBBY", "AA", {0, 1});
+  EXPECT_EQ(Hint(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(BoxKinds(), "B");
+  EXPECT_EQ(level().tilesMatched, 1);
+}
+
+TEST_F(HintTest, FreeTilesOfTheKindAreTakenBeforeCoveredOnesAndInNumberOrder) {
+  // One free A and one covered A: not two free, so the first two board tiles in number order.
+  Board("AXYA", "A", {0});
+  EXPECT_EQ(Hint(), (std::vector<int>{3, 4}));
+}
+
+TEST_F(HintTest, OnePairAndASingleCompletesTheSingleFromFreeTilesWhenThePairHasNone) {
+  // Box A A B: no free A, two free B.
+  Board("AABBBX", "A", {0, 1, 2});
+  // The tile behind the pair is not classified: B is no single here, so the covered A is taken.
+  EXPECT_EQ(Hint(), std::vector<int>{6});
+
+  // Box B A A C: single B comes first, so its two free tiles are taken.
+  Board("BAACBBX", "A", {0, 1, 2, 3});
+  ASSERT_EQ(BoxKinds(), "BAAC");
+  EXPECT_EQ(Hint(), (std::vector<int>{4, 5}));
+  EXPECT_EQ(BoxKinds(), "AAC");
+}
+
+TEST_F(HintTest, TwoPairsPreferTheFirstThenTheSecondThenCoveredTiles) {
+  struct Case {
+    const char* free;
+    const char* covered;
+    int expected;
+  };
+  // Box A A B B after tapping free tiles 0..3.
+  const Case cases[] = {
+      {"AABBXBA", "", 6},    // a free A
+      {"AABBXBY", "A", 5},   // only B is free
+      {"AABBXYZ", "BA", 8},  // neither free: the first A on the board, covered
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.free);
+    Board(c.free, c.covered, {0, 1, 2, 3});
+    ASSERT_EQ(BoxKinds(), "AABB");
+    EXPECT_EQ(Hint(), std::vector<int>{c.expected});
+  }
+}
+
+TEST_F(HintTest, AFirstTakeThatFillsTheBoxLosesButTheSecondStillMakesTheTriple) {
+  // Box A A B C D E: 6 of 7 slots, no free A, two free B.
+  Board("AABCDEBB", "A", {0, 1, 2, 3, 4, 5});
+  ASSERT_EQ(BoxKinds(), "AABCDE");
+  EXPECT_EQ(Hint(), (std::vector<int>{6, 7}));
+  EXPECT_FALSE(level().gamePlaying) << "the box was full after the first take";
+  EXPECT_EQ(BoxKinds(), "AACDE");
+  EXPECT_EQ(level().tilesMatched, 1);
+}
+
+TEST_F(HintTest, AClutteredBoxSendsItsNewestTileHomeAndHintsAgain) {
+  // Five single kinds and 60 coins: the first hint is paid and undoes E; the repeat is short.
+  Board("ABCDEAA", "", {0, 1, 2, 3, 4});
+  gm().coins = 60;
+  EXPECT_TRUE(Hint().empty());
+  EXPECT_EQ(BoxKinds(), "ABCD");
+  EXPECT_EQ(unit(4).tileState, TileState::Active);
+  EXPECT_EQ(gm().coins, 10);
+  EXPECT_EQ(gm().adFor, AdFor::Help);
+  EXPECT_EQ(opened, std::vector<PanelType>{PanelType::MiniShop});
+  EXPECT_EQ(level().helpUsed, 2) << "the hint and its undo";
+  EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:gh:0:1", "0:0:gu:0:1"}));
+
+  // Free with six referred players, repeats included: E goes home, then A is completed.
+  Board("ABCDEAA", "", {0, 1, 2, 3, 4});
+  gm().coins = 0;
+  referredTo() = 6;
+  Hint();
+  EXPECT_EQ(BoxKinds(), "BCD");
+  EXPECT_EQ(level().tilesMatched, 1);
+  EXPECT_EQ(level().helpUsed, 3);
+  EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:gh:6:1", "0:0:gu:6:1", "0:0:gh:6:1"}));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(HintTest, NothingToDoWithAnEmptyBoxOrAfterTheEnd) {
+  Board("AAA", "", {});
+  const int coins = gm().coins;
+  level().GiveHint();
+  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(level().helpUsed, 0);
+  Tap(0);
+  level().EndGame();
+  level().GiveHint();
+  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(BoxKinds(), "A");
+}
+
+TEST_F(HintTest, TheButtonWaitsForAnUndoneTileToLand) {
+  Board("AAAB", "", {0});
+  Press<Undo>();
+  Press<kelvo::Hint>();
+  EXPECT_EQ(level().helpUsed, 1) << "only the undo";
+  engine.StepSeconds(0.4f);
+  Tap(3);
+  Press<kelvo::Hint>();
+  EXPECT_EQ(level().helpUsed, 2);
+  EXPECT_EQ(level().tilesMatched, 0) << "B has no partners, so the hint found nothing to take";
+}
+
+}  // namespace
+}  // namespace kelvo::testing

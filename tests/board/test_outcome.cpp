@@ -1,0 +1,386 @@
+// How a play ends and what it is worth: score, stars, the win and the loss, the extra chance,
+// skipping, restarting and leaving.
+#include <algorithm>
+
+#include "board/home.h"
+#include "board/next.h"
+#include "board/reset.h"
+#include "board/skip_level_script.h"
+#include "board/try_again.h"
+#include "board_fixture.h"
+#include "platform/log.h"
+
+namespace kelvo::testing {
+namespace {
+
+class OutcomeTest : public BoardTest {
+ protected:
+  ~OutcomeTest() override { SetLogSink({}); }
+
+  // Three tiles of one kind: tapping them wins.
+  void WinLevel() {
+    Kinds("AAA");
+    for (int t = 0; t < 3; ++t) Tap(t);
+  }
+  // Seven different kinds fill the box of seven.
+  void LoseLevel() {
+    Kinds("ABCDEFGHI");
+    for (int t = 0; t < 7; ++t) Tap(t);
+  }
+  bool Recorded(const std::string& line) {
+    return std::find(analytics.begin(), analytics.end(), line) != analytics.end();
+  }
+  bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
+  void CaptureLog() {
+    SetLogSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(OutcomeTest, ScoreFromTimeHelpsAndExtraChances) {
+  struct Case {
+    float seconds;
+    int helps, extra, score;
+  };
+  const Case cases[] = {
+      {100, 1, 0, 1320},  // one hint over 100 s
+      {0, 0, 0, 1500},
+      {10.5f, 2, 100, 1230},  // the clock is truncated to whole seconds
+      {0, 0, 1250, 250},      // the lowest score the formula still gives
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    Load(Row(3));
+    engine.StepSeconds(c.seconds);
+    level().helpUsed = c.helps;
+    level().extra = c.extra;
+    EXPECT_EQ(level().GetScore(), c.score);
+  }
+}
+
+TEST_F(OutcomeTest, ScoreBelow250IsReplacedByARandomOneStarScore) {
+  Load(Row(3));
+  level().extra = 1251;  // the formula gives 249
+  std::vector<int> seen;
+  for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+    Random::Seed(seed);
+    const int s = level().GetScore();
+    EXPECT_GE(s, 250);
+    EXPECT_LT(s, 500);
+    EXPECT_EQ(LevelScript::GetStarsGot(s), 1);
+    seen.push_back(s);
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 50) << "drawn, not fixed";
+}
+
+TEST_F(OutcomeTest, StarBounds) {
+  const std::pair<int, int> cases[] = {{0, 1},    {250, 1},  {600, 1}, {601, 2},
+                                       {1000, 2}, {1001, 3}, {1500, 3}};
+  for (auto [score, stars] : cases) EXPECT_EQ(LevelScript::GetStarsGot(score), stars) << score;
+}
+
+TEST_F(OutcomeTest, LiveStarProgressFillsAt250And600And1000) {
+  struct Case {
+    int points;
+    float fraction;
+  };
+  const Case cases[] = {
+      {-40, 0},    {0, 0},   {1, 1 / 250.f},       {125, 0.5f}, {250, 1},  {251, 1 + 1 / 350.f},
+      {425, 1.5f}, {600, 2}, {601, 2 + 1 / 400.f}, {800, 2.5f}, {1000, 3}, {1001, 3},
+      {5000, 3},
+  };
+  Load(Row(3));
+  level().perTileScore = 1;
+  for (const auto& c : cases) {
+    level().tilesMatched = c.points;
+    EXPECT_FLOAT_EQ(level().GetStarsGotFraction(), c.fraction) << c.points;
+  }
+  // Helps, extra chances and the clock take points off.
+  level().tilesMatched = 1000;
+  level().helpUsed = 2;
+  level().extra = 100;
+  engine.StepSeconds(40);
+  EXPECT_FLOAT_EQ(level().GetStarsGotFraction(), 2 + (700 - 600) / 400.f);
+}
+
+TEST_F(OutcomeTest, WinScoresUnlocksPaysAndSaves) {
+  CaptureLog();
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  gm().coins = 100;
+  engine.StepSeconds(20);
+  WinLevel();
+  LevelScript& l = level();
+  EXPECT_FALSE(l.gamePlaying);
+  EXPECT_EQ(l.score, 1480);
+  EXPECT_EQ(l.starsGot, 3);
+  EXPECT_EQ(gm().scores[0], 1480);
+  EXPECT_EQ(gm().totalScore, 1480);
+  EXPECT_EQ(gm().currentLevel, 2);
+  EXPECT_GE(l.gameWonReward, 5);
+  EXPECT_LT(l.gameWonReward, 20);
+  EXPECT_EQ(gm().coins, 100 + 1 + l.gameWonReward) << "the triple's coin and the reward";
+  EXPECT_TRUE(Opened(PanelType::GameWon));
+  EXPECT_FALSE(Opened(PanelType::RateApp));
+  EXPECT_EQ(gm().gameTimePlayed, 1) << "the ad counter advanced";
+  EXPECT_TRUE(Recorded("0:0:lc:1"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "Leaderboard: would send total score 1480"),
+            log.end());
+
+  // A second report of the end changes nothing.
+  const int coins = gm().coins;
+  const auto lines = analytics.size();
+  l.GameWon();
+  l.EndGame();
+  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(analytics.size(), lines);
+}
+
+TEST_F(OutcomeTest, ALowerScoreOrAnOlderLevelChangesNeitherBestNorUnlock) {
+  CaptureLog();
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  gm().scores = {1499, 800};
+  gm().totalScore = 2299;
+  gm().currentLevel = 2;  // level 1 is an older level now
+  WinLevel();
+  EXPECT_EQ(level().score, 1500);
+  EXPECT_EQ(gm().scores[0], 1500);
+  EXPECT_EQ(gm().totalScore, 2300) << "raised by the difference only";
+  EXPECT_EQ(gm().currentLevel, 2);
+
+  log.clear();
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  engine.StepSeconds(30);
+  WinLevel();
+  EXPECT_EQ(level().score, 1470);
+  EXPECT_EQ(level().starsGot, 3);
+  EXPECT_EQ(gm().scores[0], 1500);
+  EXPECT_EQ(gm().totalScore, 2300);
+  EXPECT_TRUE(
+      std::none_of(log.begin(), log.end(), [](auto& l) { return l.rfind("Leaderboard", 0) == 0; }));
+}
+
+TEST_F(OutcomeTest, LevelTenAsksForARatingInsteadOfAnAd) {
+  std::vector<LevelLayout> levels(11, Row(3));
+  for (int which : {10, 11}) {
+    SCOPED_TRACE(which);
+    Load(levels, which);
+    gm().gameTimePlayed = 0;
+    opened.clear();
+    WinLevel();
+    EXPECT_EQ(Opened(PanelType::RateApp), which == 10);
+    EXPECT_EQ(gm().gameTimePlayed, which == 10 ? 0 : 1);
+  }
+}
+
+TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff) {
+  CaptureLog();
+  Load(Row(9));
+  for (int played = 1; played <= 3; ++played) {
+    Load(Row(9));
+    LoseLevel();
+    EXPECT_EQ(gm().gameTimePlayed, played % 3);
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: would show an interstitial"), 1);
+  EXPECT_EQ(gm().adFor, AdFor::None);
+
+  Load(Row(9));
+  referredTo() = 8;
+  gm().gameTimePlayed = 1;
+  LoseLevel();
+  EXPECT_TRUE(gm().noAds);
+  EXPECT_EQ(gm().gameTimePlayed, 1) << "this level end is not counted";
+}
+
+TEST_F(OutcomeTest, LossKeepsTheBestScoreAndOffersTheEndPanel) {
+  Load(Row(9));
+  gm().scores[0] = 900;
+  LoseLevel();
+  EXPECT_FALSE(level().gamePlaying);
+  EXPECT_EQ(level().score, 1500);
+  EXPECT_EQ(gm().scores[0], 900);
+  EXPECT_EQ(gm().currentLevel, 1);
+  EXPECT_TRUE(Opened(PanelType::GameEnd));
+  EXPECT_TRUE(Recorded("0:0:lf:1"));
+  Tap(7);
+  EXPECT_EQ(unit(7).tileState, TileState::Active) << "no taps after the end";
+}
+
+TEST_F(OutcomeTest, ExtraChancePaymentRule) {
+  struct Case {
+    int coins, referred;
+    bool granted;
+    int coinsAfter;
+  };
+  const Case cases[] = {{69, 3, false, 69}, {70, 0, true, 0}, {0, 4, true, 0}, {500, 4, true, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.referred) + " referred");
+    Load(Row(9));
+    LoseLevel();
+    gm().coins = c.coins;
+    gm().adFor = AdFor::None;
+    referredTo() = c.referred;
+    opened.clear();
+    analytics.clear();
+    int refreshes = 0;
+    const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
+    Make<TryAgain>().OnButtonClick();
+    gm().CheckButtonText.Remove(token);
+    EXPECT_EQ(level().gamePlaying, c.granted);
+    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(level().extra, c.granted ? 100 : 0);
+    EXPECT_EQ(Opened(PanelType::MiniShop), !c.granted);
+    EXPECT_EQ(gm().adFor, c.granted ? AdFor::None : AdFor::TryAgain);
+    EXPECT_EQ(Recorded("0:0:ec:1"), c.granted);
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(level().inBoxItems.size(), c.granted ? 0u : 7u);
+  }
+}
+
+TEST_F(OutcomeTest, ExtraChanceSendsTheBoxHomeAndCoveredTilesShadeAFrameLater) {
+  // Tile 2 lies under tile 3; taking tile 3 first frees it.
+  Load(Piles(2, 5));
+  PileKinds("AB", "CDEFG");
+  // Lids are tiles 7..11; take lid 7 (frees covered tile 2), then six more different kinds.
+  for (int t : {7, 2, 0, 1, 8, 9, 10}) Tap(t);
+  ASSERT_FALSE(level().gamePlaying);
+  int closed = 0;
+  const EventToken token =
+      gm().ClosePanel.Add([&](PanelType p) { closed += p == PanelType::GameEnd; });
+  gm().coins = 70;
+  level().TryAgain();  // at once: the last tile is still flying into the box
+  gm().ClosePanel.Remove(token);
+  EXPECT_TRUE(level().gamePlaying);
+  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().undoTiles.empty());
+  EXPECT_EQ(closed, 1);
+  for (int t : {7, 2, 0, 1, 8, 9, 10}) EXPECT_EQ(unit(t).tileState, TileState::Active) << t;
+  engine.Step();
+  EXPECT_EQ(unit(2).tileState, TileState::Inactive) << "its lid is back";
+  EXPECT_EQ(unit(7).tileState, TileState::Active);
+  engine.StepSeconds(1);
+  for (int t : {7, 2, 0, 1, 8, 9, 10}) {
+    EXPECT_NEAR(Pos(t).x, unit(t).initialPosition.x, 1e-4) << t;
+    EXPECT_NEAR(Pos(t).y, unit(t).initialPosition.y, 1e-4) << t;
+  }
+  // The extra chance can be taken again, each time for another 100 points.
+  for (int t : {7, 0, 1, 8, 9, 10, 11}) Tap(t);
+  ASSERT_FALSE(level().gamePlaying);
+  referredTo() = 4;
+  level().TryAgain();
+  EXPECT_EQ(level().extra, 200);
+  EXPECT_EQ(level().GetScore(), 1500 - 200 - static_cast<int>(engine.timeSinceLevelLoad()));
+}
+
+TEST_F(OutcomeTest, SkipPaymentRule) {
+  struct Case {
+    int coins, referred;
+    bool skipped;
+    int coinsAfter;
+  };
+  const Case cases[] = {{99, 6, false, 99}, {100, 0, true, 0}, {0, 7, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.referred) + " referred");
+    Load(std::vector<LevelLayout>{Row(3), Row(6)});
+    gm().coins = c.coins;
+    gm().currentLevel = 1;
+    gm().adFor = AdFor::None;
+    referredTo() = c.referred;
+    analytics.clear();
+    opened.clear();
+    Make<SkipLevelScript>().OnButtonClick();
+    engine.Step();
+    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(Opened(PanelType::MiniShop), !c.skipped);
+    EXPECT_EQ(gm().adFor, c.skipped ? AdFor::None : AdFor::Skip);
+    EXPECT_EQ(gm().currentLevel, c.skipped ? 2 : 1);
+    EXPECT_EQ(engine.activeSceneIndex(), c.skipped ? 2 : 1);
+    if (c.skipped) {
+      // Skipped during play: the skip, then the quit as the board goes, then the next level starts.
+      EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:lsk:1", "0:0:lq:1", "0:0:ls:2"}));
+    } else {
+      EXPECT_TRUE(analytics.empty());
+    }
+  }
+}
+
+TEST_F(OutcomeTest, ASkipScoresOneStarAndOnlyImprovesTheBest) {
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    Load(std::vector<LevelLayout>{Row(3), Row(3)});
+    gm().scores = {0, 0};
+    gm().totalScore = 0;
+    gm().currentLevel = 1;
+    Random::Seed(seed);
+    level().SkipAfterAd();
+    const int s = gm().scores[0];
+    ASSERT_GE(s, 250);
+    ASSERT_LT(s, 400);
+    EXPECT_EQ(gm().GetStars(1), 1);
+    EXPECT_EQ(gm().totalScore, s);
+    engine.Step();
+  }
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  gm().scores = {1200, 0};
+  gm().totalScore = 1200;
+  level().SkipAfterAd();
+  EXPECT_EQ(gm().scores[0], 1200);
+  EXPECT_EQ(gm().totalScore, 1200);
+  EXPECT_TRUE(level().gamePlaying) << "skipping leaves the play as it was";
+}
+
+TEST_F(OutcomeTest, RestartRecordsRestartThenQuitAndPlaysAFreshBoard) {
+  Load(Row(6));
+  Kinds("AABBCC");
+  Tap(0);
+  level().helpUsed = 2;
+  analytics.clear();
+  Make<Reset>().ResetButtonClick();
+  engine.Step();
+  EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
+  ASSERT_NE(LevelScript::Instance, nullptr);
+  EXPECT_EQ(level().helpUsed, 0);
+  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_LT(engine.timeSinceLevelLoad(), 0.1f);
+}
+
+TEST_F(OutcomeTest, LeavingReportsAQuitOnlyDuringPlay) {
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  analytics.clear();
+  Make<Home>().HomeButton();
+  engine.Step();
+  EXPECT_EQ(engine.activeSceneIndex(), 0);
+  EXPECT_EQ(analytics, std::vector<std::string>{"0:0:lq:1"});
+
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  WinLevel();
+  analytics.clear();
+  Make<Home>().HomeButton();
+  engine.Step();
+  EXPECT_TRUE(analytics.empty()) << "a won play is over, not quit";
+}
+
+TEST_F(OutcomeTest, NextLoadsTheFollowingLevelOrTheMenuAfterTheLast) {
+  const std::vector<LevelLayout> levels{Row(3), Row(3)};
+  for (auto [from, to] : {std::pair{1, 2}, std::pair{2, 0}}) {
+    Load(levels, from);
+    WinLevel();
+    Make<Next>().NextButton();
+    engine.Step();
+    EXPECT_EQ(engine.activeSceneIndex(), to) << "from " << from;
+  }
+}
+
+TEST_F(OutcomeTest, ProgressSurvivesTheLevelScene) {
+  Load(std::vector<LevelLayout>{Row(3), Row(3)});
+  WinLevel();
+  const int coins = gm().coins, best = gm().scores[0];
+  Make<Next>().NextButton();
+  engine.Step();
+  EXPECT_EQ(level().currentLevel, 2);
+  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(gm().scores[0], best);
+  EXPECT_EQ(gm().currentLevel, 2);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

@@ -1,0 +1,141 @@
+// The gameplay log: the event lines and how the backend client keeps them in uad.save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "online/analytics_manager.h"
+#include "online/api_manager.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AnalyticsTest : public ::testing::Test {
+ protected:
+  AnalyticsTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(KELVO_TEST_TMP) / "analytics" / info->name();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(File(), ec);
+    SetDataFolder(dir);
+  }
+  std::string File() const { return dir.string() + "uad.save"; }
+
+  // The managers as the first scene creates them, in a fresh engine.
+  void Start() {
+    engine = std::make_unique<Engine>();
+    engine->CreateObject("ApiManager").AddComponent<ApiManager>();
+    engine->CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  }
+  UserApiData Saved() {
+    auto bytes = ReadWholeFile(File());
+    EXPECT_TRUE(bytes);
+    if (!bytes) return {};
+    auto record = UserApiData::Decode(*bytes);
+    EXPECT_TRUE(record) << record.Error();
+    return record ? record.Value() : UserApiData{};
+  }
+
+  fs::path dir;
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(AnalyticsTest, EveryEventHasItsLine) {
+  Start();
+  ApiManager::Instance->user.id = 57;
+  ApiManager::Instance->user.referredTo = 2;
+  AnalyticsManager& a = *AnalyticsManager::Instance;
+  struct Case {
+    void (AnalyticsManager::*record)(int);
+    int level;
+    const char* line;
+  };
+  const Case cases[] = {
+      {&AnalyticsManager::LevelStart, 12, "0:57:ls:12"},
+      {&AnalyticsManager::LevelFail, 12, "0:57:lf:12"},
+      {&AnalyticsManager::LevelComplete, 1, "0:57:lc:1"},
+      {&AnalyticsManager::LevelSkip, 40, "0:57:lsk:40"},
+      {&AnalyticsManager::LevelQuit, 7, "0:57:lq:7"},
+      {&AnalyticsManager::ExtraChance, 3, "0:57:ec:3"},
+      {&AnalyticsManager::RestartGame, 100, "0:57:re:100"},
+      {&AnalyticsManager::GetHint, 12, "0:57:gh:2:12"},
+      {&AnalyticsManager::GetShuffle, 9, "0:57:gs:2:9"},
+      {&AnalyticsManager::GetUndo, 10, "0:57:gu:2:10"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    (a.*c.record)(c.level);
+    expected.push_back(c.line);
+  }
+  EXPECT_EQ(ApiManager::Instance->user.analyticsData, expected);
+
+  // The id and the referral count are read at the moment of the event.
+  ApiManager::Instance->user.id = 0;
+  ApiManager::Instance->user.referredTo = -1;
+  a.GetUndo(-3);
+  EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:0:gu:-1:-3");
+}
+
+TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileBesideTheDataFolder) {
+  Start();
+  for (int n = 1; n <= 15; ++n) {
+    AnalyticsManager::Instance->LevelStart(n);
+    // The file holds what the last multiple of five saved.
+    const std::size_t saved = static_cast<std::size_t>(n / 5 * 5);
+    ASSERT_EQ(FileExists(File()), saved > 0) << "line " << n;
+    if (saved > 0) {
+      EXPECT_EQ(Saved().analyticsData.size(), saved) << "line " << n;
+    }
+  }
+  EXPECT_EQ(Saved().analyticsData.back(), "0:0:ls:15");
+  EXPECT_FALSE(FileExists(dir / "uad.save")) << "not inside the folder";
+  EXPECT_EQ(ApiManager::UserFilePath(), DataFolderPath() + "uad.save");
+}
+
+TEST_F(AnalyticsTest, LinesSurviveARestartOfTheGame) {
+  Start();
+  ApiManager::Instance->user.id = 8;
+  for (int n = 1; n <= 7; ++n) AnalyticsManager::Instance->LevelComplete(n);
+  Start();  // a new run reads the file; the two lines after the last save are lost
+  ASSERT_NE(ApiManager::Instance, nullptr);
+  EXPECT_EQ(ApiManager::Instance->user.id, 8);
+  EXPECT_EQ(ApiManager::Instance->user.analyticsData.size(), 5u);
+  AnalyticsManager::Instance->LevelComplete(8);
+  EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:8:lc:8");
+}
+
+TEST_F(AnalyticsTest, ABrokenAccountFileIsSetAsideForAFreshRecord) {
+  fs::create_directories(dir.parent_path());
+  ASSERT_TRUE(WriteFileAtomic(File(), std::string_view("not a record")));
+  Start();
+  EXPECT_EQ(ApiManager::Instance->user, UserApiData{});
+  EXPECT_FALSE(FileExists(File()));
+  EXPECT_TRUE(FileExists(File() + ".corrupt"));
+}
+
+TEST_F(AnalyticsTest, OneManagerOfEachForTheWholeRun) {
+  Start();
+  ApiManager* api = ApiManager::Instance;
+  AnalyticsManager* analytics = AnalyticsManager::Instance;
+  // The first scene loaded again creates second copies: they remove themselves.
+  engine->CreateObject("ApiManager").AddComponent<ApiManager>();
+  engine->CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  engine->Step();
+  EXPECT_EQ(ApiManager::Instance, api);
+  EXPECT_EQ(AnalyticsManager::Instance, analytics);
+  int live = 0;
+  for (auto& o : engine->objects()) live += !o->destroyed();
+  EXPECT_EQ(live, 2);
+  engine.reset();
+  EXPECT_EQ(ApiManager::Instance, nullptr);
+  EXPECT_EQ(AnalyticsManager::Instance, nullptr);
+}
+
+}  // namespace
+}  // namespace kelvo

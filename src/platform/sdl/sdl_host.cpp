@@ -126,9 +126,11 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
       engine.RequestQuit();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
+      minimised_ = true;  // a phone takes the drawing surface away in the background
       SetPaused(engine, true);
       break;
     case SDL_APP_DIDENTERFOREGROUND:
+      minimised_ = false;
       SetPaused(engine, false);
       break;
     case SDL_WINDOWEVENT:

@@ -1,5 +1,6 @@
 #include "bot.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -7,6 +8,8 @@
 #include "app/game_app.h"
 #include "board/level_script.h"
 #include "board/tile.h"
+#include "online/analytics_manager.h"
+#include "online/api_manager.h"
 #include "platform/collision.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
@@ -18,7 +21,33 @@ namespace kelvo {
 
 using nlohmann::json;
 
-std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script, std::string& error) {
+namespace {
+constexpr const char* kPlainActions[] = {"hint", "undo",    "shuffle", "quick", "tryagain",
+                                         "skip", "restart", "next",    "home",  "back"};
+
+bool IsPlainAction(const std::string& name) {
+  for (const char* a : kPlainActions)
+    if (name == a) return true;
+  return false;
+}
+
+const char* ToString(AdFor a) {
+  switch (a) {
+    case AdFor::Help:
+      return "Help";
+    case AdFor::TryAgain:
+      return "TryAgain";
+    case AdFor::Skip:
+      return "Skip";
+    case AdFor::None:
+      return "None";
+  }
+  return "?";
+}
+}  // namespace
+
+std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
+                                                     std::string& error) {
   std::vector<BotAction> actions;
   std::stringstream in(script);
   std::string item;
@@ -37,6 +66,8 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script, 
       } else if (a.name == "wait") {
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
+      } else if (IsPlainAction(a.name)) {
+        if (!arg.empty()) throw std::invalid_argument(arg);
       } else {
         error = "unknown action \"" + item + "\"";
         return std::nullopt;
@@ -83,6 +114,10 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
       if (!number(o.plays)) return std::nullopt;
     } else if (a == "--max-actions") {
       if (!number(o.maxActions)) return std::nullopt;
+    } else if (a == "--coins" || a == "--referred" || a == "--unlocked") {
+      int n = 0;
+      if (!number(n)) return std::nullopt;
+      (a == "--coins" ? o.coins : a == "--referred" ? o.referred : o.unlocked) = n;
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--pace") {
@@ -107,73 +142,67 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
     error = "--level counts from 1";
     return std::nullopt;
   }
+  if (o.unlocked && *o.unlocked < 1) {
+    error = "--unlocked counts from 1";
+    return std::nullopt;
+  }
   return o;
 }
 
 Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
-  if (!options_.dataDir.empty()) {
-    SetDataFolder(options_.dataDir);
+  // Without --data the run gets a data folder of its own, so it never touches the player's.
+  std::filesystem::path data = options_.dataDir;
+  if (data.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-bot-XXXXXX").string();
+    if (mkdtemp(pattern.data())) data = tempData_ = pattern;
+  }
+  if (!data.empty()) {
+    SetDataFolder(data);
     Prefs::ResetInstance();
   }
   HostOptions host;
   host.headless = true;
   app_ = std::make_unique<GameApp>(host);
+  Engine& e = app_->engine();
+  sceneToken_ = e.sceneLoaded.Add(
+      [this](int) { std::fill(std::begin(buttons_), std::end(buttons_), nullptr); });
+  if (GameManager::Instance)
+    panelToken_ = GameManager::Instance->OpenPanel.Add(
+        [this](PanelType p) { opened_.push_back(ToString(p)); });
+  if (AnalyticsManager::Instance)
+    analyticsToken_ = AnalyticsManager::Instance->recorded.Add(
+        [this](const std::string& line) { analytics_.push_back(line); });
 }
 
-Bot::~Bot() = default;
+Bot::~Bot() {
+  if (GameManager::Instance) GameManager::Instance->OpenPanel.Remove(panelToken_);
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->recorded.Remove(analyticsToken_);
+  app_->engine().sceneLoaded.Remove(sceneToken_);
+  app_.reset();
+  if (!tempData_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempData_, ec);
+    // The account file lies beside the folder.
+    std::filesystem::remove(tempData_.string() + ApiManager::_uad, ec);
+  }
+}
 
 void Bot::StartLevel(std::uint64_t seed) {
   Engine& e = app_->engine();
   Random::Seed(seed);
+  if (GameManager* gm = GameManager::Instance) {
+    if (options_.coins) gm->coins = *options_.coins;
+    if (options_.unlocked) gm->currentLevel = *options_.unlocked;
+  }
+  if (options_.referred && ApiManager::Instance)
+    ApiManager::Instance->user.referredTo = *options_.referred;
+  opened_.clear();
+  analytics_.clear();
   e.LoadScene(options_.level);
   e.ApplyPendingLoads();
   e.Step();  // tiles start and run their first blocking test
   taps_ = 0;
-}
-
-void Bot::TapTile(int tile) {
-  Engine& e = app_->engine();
-  LevelScript* level = LevelScript::Instance;
-  ++taps_;
-  if (!level || tile >= static_cast<int>(level->tileUnits.size())) {
-    e.Step();
-    return;
-  }
-  // A finger lands on a visible part of the tile: the first point of a small grid over it
-  // whose topmost shape is this tile.
-  GameObject* obj = level->tileUnits[tile].tile;
-  Collider* col = obj->GetComponent<Collider>();
-  const Rect r = col->Bounds();
-  Vec2 target = r.Center();
-  bool found = false;
-  std::vector<Collider*> hits;
-  for (int iy = 0; iy < 5 && !found; ++iy) {
-    for (int ix = 0; ix < 5 && !found; ++ix) {
-      const Vec2 p{r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)};
-      hits.clear();
-      e.physics().OverlapPoint(p, 0xffffffffu, hits);
-      GameObject* top = nullptr;
-      int topOrder = 0;
-      for (auto* h : hits) {
-        auto* sr = h->gameObject().GetComponent<SpriteRenderer>();
-        const int order = sr ? sr->sortingOrder : 0;
-        if (!top || order > topOrder || (order == topOrder && h->gameObject().id() > top->id()))
-          top = &h->gameObject(), topOrder = order;
-      }
-      if (top == obj) target = p, found = true;
-    }
-  }
-  if (obj->activeInHierarchy()) e.input().Tap(e.camera().WorldToScreen(target, e.screenWidth(), e.screenHeight()));
-  e.Step();
-}
-
-void Bot::Perform(const BotAction& a) {
-  Engine& e = app_->engine();
-  if (a.name == "tap") {
-    TapTile(a.tile);
-  } else if (a.name == "wait") {
-    e.StepSeconds(a.seconds);
-  }
+  hints_ = 0;
 }
 
 void Bot::Trace(const BotAction& a) {
@@ -181,31 +210,52 @@ void Bot::Trace(const BotAction& a) {
   GameManager* gm = GameManager::Instance;
   json line;
   line["action"] = a.text;
-  json tray = json::array(), states = json::array();
+  json tray = json::array(), states = json::array(), kinds = json::array();
   if (level) {
     for (int t : level->inBoxItems) tray.push_back({t, level->tileUnits[t].spriteNumber});
-    for (auto& u : level->tileUnits) states.push_back(ToString(u.tileState));
+    for (auto& u : level->tileUnits) {
+      states.push_back(ToString(u.tileState));
+      kinds.push_back(u.spriteNumber);
+    }
   }
   line["tray"] = tray;
   line["states"] = states;
-  line["coins"] = gm ? gm->coins : 0;
+  line["kinds"] = kinds;
   line["tilesMatched"] = level ? level->tilesMatched : 0;
   line["gamePlaying"] = level ? level->gamePlaying : false;
   line["isAnimating"] = level ? level->isAnimating : false;
+  line["score"] = level ? level->score : 0;
+  line["starsGot"] = level ? level->starsGot : 0;
+  line["helpUsed"] = level ? level->helpUsed : 0;
+  line["extra"] = level ? level->extra : 0;
+  line["gameWonReward"] = level ? level->gameWonReward : 0;
+  line["currentLevel"] = gm ? gm->currentLevel : 0;
+  line["totalScore"] = gm ? gm->totalScore : 0;
+  line["coins"] = gm ? gm->coins : 0;
+  line["adFor"] = gm ? ToString(gm->adFor) : "None";
+  line["opened"] = opened_;
+  line["analytics"] = analytics_;
+  line["scene"] = app_->engine().activeSceneIndex();
+  opened_.clear();
+  analytics_.clear();
   out_ << line.dump() << '\n';
 }
 
-PlayResult Bot::Result(std::uint64_t) const {
+PlayResult Bot::Result() const {
   PlayResult r;
   LevelScript* level = LevelScript::Instance;
   GameManager* gm = GameManager::Instance;
   r.taps = taps_;
+  r.hints = hints_;
   r.coins = gm ? gm->coins : 0;
   r.seconds = app_->engine().timeSinceLevelLoad();
   r.outcome = "playing";
-  if (level && !level->gamePlaying) {
-    const bool cleared = std::all_of(level->tileUnits.begin(), level->tileUnits.end(),
-                                     [](const TileUnit& u) { return u.tileState == TileState::Removed; });
+  if (!level || app_->engine().activeSceneIndex() != options_.level) {
+    r.outcome = "left";
+  } else if (!level->gamePlaying) {
+    const bool cleared =
+        std::all_of(level->tileUnits.begin(), level->tileUnits.end(),
+                    [](const TileUnit& u) { return u.tileState == TileState::Removed; });
     r.outcome = cleared ? "won" : "lost";
   }
   return r;
@@ -229,16 +279,20 @@ PlayResult Bot::Play(std::uint64_t seed) {
     }
   } else {
     for (int n = 0; n < options_.maxActions && level && level->gamePlaying; ++n) {
-      const int tile = ChooseTile();
-      if (tile < 0) break;
-      BotAction a{"tap", tile, 0, "tap:" + std::to_string(tile)};
+      const BotAction a = ChooseAction();
+      if (a.name.empty()) break;
       Perform(a);
+      if (a.name == "quick") {
+        // The board is cleared at once; the win follows after the erase's delay.
+        const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+        app_->engine().StepSeconds(s + 2 * Engine::kStep);
+      }
       if (options_.pace > 0) app_->engine().StepSeconds(options_.pace);
       if (options_.trace) Trace(a);
       level = LevelScript::Instance;
     }
   }
-  return Result(seed);
+  return Result();
 }
 
 int Bot::Run() {
@@ -256,12 +310,14 @@ int Bot::Run() {
   for (int k = 0; k < options_.plays; ++k) {
     const std::uint64_t seed = options_.seed + static_cast<std::uint64_t>(k);
     const PlayResult r = Play(seed);
-    out_ << json{{"level", options_.level}, {"seed", seed},       {"outcome", r.outcome},
-                 {"taps", r.taps},          {"coins", r.coins},   {"seconds", r.seconds}}
+    out_ << json{{"level", options_.level}, {"seed", seed},     {"outcome", r.outcome},
+                 {"taps", r.taps},          {"hints", r.hints}, {"coins", r.coins},
+                 {"seconds", r.seconds}}
                 .dump()
          << '\n';
   }
-  if (!options_.screenshot.empty() && !app_->host().Screenshot(app_->engine(), options_.screenshot)) {
+  if (!options_.screenshot.empty() &&
+      !app_->host().Screenshot(app_->engine(), options_.screenshot)) {
     out_ << json{{"error", "cannot write " + options_.screenshot}}.dump() << '\n';
     return 1;
   }

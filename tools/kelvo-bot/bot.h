@@ -1,31 +1,40 @@
 #pragma once
 // Plays levels of the real game headless, through the real input path: every tap lands at
-// the screen position of a tile, as a finger would. Prints one JSON object per line.
+// the screen position of a tile or a button, as a finger would. Prints one JSON object per line.
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/event.h"
+
 namespace kelvo {
 
 class GameApp;
+class GameObject;
 
 struct BotOptions {
   int level = 1;
   std::uint64_t seed = 1;
   int plays = 1;
   bool trace = false;
-  std::string script;      // "tap:12,wait:0.5,..."; empty = the built-in strategy
+  std::string script;      // "tap:12,wait:0.5,hint,..."; empty = the built-in strategy
   std::string screenshot;  // PNG of the last frame
-  std::string dataDir;     // the app's private data folder for this run
+  std::string dataDir;     // the app's private data folder; empty = a fresh temporary one
   float pace = 0;          // game seconds between the strategy's actions (0 = one frame)
   int maxActions = 2000;
+  // Applied before each play when given.
+  std::optional<int> coins;
+  std::optional<int> referred;  // players this player has referred
+  std::optional<int> unlocked;  // the highest level the player may play
 };
 
 struct BotAction {
-  std::string name;  // tap, wait, ...
+  std::string
+      name;  // tap, wait, hint, undo, shuffle, quick, tryagain, skip, restart, next, home, back
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -37,8 +46,9 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script, 
 std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std::string& error);
 
 struct PlayResult {
-  std::string outcome;  // won, lost, playing
+  std::string outcome;  // won, lost, playing, left (the level's scene was left)
   int taps = 0;
+  int hints = 0;
   int coins = 0;
   float seconds = 0;
 };
@@ -53,17 +63,33 @@ class Bot {
   GameApp& app() { return *app_; }
 
  private:
+  enum class HelpButton { Hint, Undo, Shuffle, QuickErase, Count };
+
   void StartLevel(std::uint64_t seed);
   void Perform(const BotAction& action);
   void TapTile(int tile);
+  // Taps the on-screen button; false when it is not on screen.
+  bool PressButton(HelpButton which);
+  GameObject* FindButton(HelpButton which);
+  bool ButtonShown(HelpButton which);
+  // Runs a panel button's click on a component made for the purpose (no panels yet).
+  template <class T>
+  void ClickComponent(void (T::*click)());
   void Trace(const BotAction& action);
-  int ChooseTile() const;
-  PlayResult Result(std::uint64_t seed) const;
+  // The best tile to tap and, when asked, its score (below 0: every tap risks the tray).
+  int ChooseTile(double* score = nullptr) const;
+  BotAction ChooseAction();
+  PlayResult Result() const;
 
   BotOptions options_;
   std::ostream& out_;
+  std::filesystem::path tempData_;  // removed when the bot ends
   std::unique_ptr<GameApp> app_;
+  GameObject* buttons_[static_cast<int>(HelpButton::Count)] = {};
+  EventToken sceneToken_ = 0, panelToken_ = 0, analyticsToken_ = 0;
+  std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
+  int hints_ = 0;
 };
 
 }  // namespace kelvo

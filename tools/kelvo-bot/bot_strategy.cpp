@@ -1,14 +1,51 @@
-// The bot's built-in strategy: finish pairs, start kinds it can finish, and never fill the
-// tray when a safer tile exists.
+// The bot's built-in strategy: finish pairs, start kinds it can finish, never fill the tray
+// when a safer tile exists, ask for a hint when every tile is risky and it can pay, and take
+// the quick erase when it is offered.
 #include <map>
 
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "bot.h"
+#include "online/api_manager.h"
+#include "state/game_constants.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 
-int Bot::ChooseTile() const {
+namespace {
+// The best tile's score below which every tap risks the tray.
+constexpr double kRisky = 0;
+
+bool CanPayForHint() {
+  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+  if (referred >= static_cast<int>(AbilityType::Hint)) return true;
+  return GameManager::Instance && GameManager::Instance->coins >= GameConstants::HELP_COINS;
+}
+
+// The hint's first take could fill the tray before its second completes a triple.
+bool HintIsSafe(const LevelScript& level) {
+  const auto& box = level.inBoxItems;
+  for (std::size_t i = 0; i + 1 < box.size(); ++i)
+    if (level.tileUnits[box[i]].spriteNumber == level.tileUnits[box[i + 1]].spriteNumber)
+      return true;
+  return level.capacity() - static_cast<int>(box.size()) >= 2;
+}
+}  // namespace
+
+BotAction Bot::ChooseAction() {
+  const LevelScript* level = LevelScript::Instance;
+  if (!level || !level->gamePlaying) return {};
+  if (ButtonShown(HelpButton::QuickErase)) return {"quick", -1, 0, "quick"};
+  double score = 0;
+  const int tile = ChooseTile(&score);
+  if ((tile < 0 || score < kRisky) && !level->inBoxItems.empty() && !level->isAnimating &&
+      CanPayForHint() && HintIsSafe(*level))
+    return {"hint", -1, 0, "hint"};
+  if (tile < 0) return {};
+  return {"tap", tile, 0, "tap:" + std::to_string(tile)};
+}
+
+int Bot::ChooseTile(double* bestOut) const {
   const LevelScript* level = LevelScript::Instance;
   if (!level || !level->gamePlaying) return -1;
   std::map<int, int> inTray, free;
@@ -41,6 +78,7 @@ int Bot::ChooseTile() const {
     score -= u.tileNumber * 1e-4;  // stable choice
     if (score > bestScore) bestScore = score, best = u.tileNumber;
   }
+  if (bestOut) *bestOut = bestScore;
   return best;
 }
 

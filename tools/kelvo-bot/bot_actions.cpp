@@ -1,0 +1,157 @@
+// What the bot's actions do: taps on tiles and on the level's buttons through the real input
+// path, and the panel buttons' clicks.
+#include <algorithm>
+
+#include "app/game_app.h"
+#include "board/hint.h"
+#include "board/home.h"
+#include "board/level_script.h"
+#include "board/next.h"
+#include "board/quick_erase_tile_script.h"
+#include "board/reset.h"
+#include "board/shuffle.h"
+#include "board/skip_level_script.h"
+#include "board/tile.h"
+#include "board/try_again.h"
+#include "board/undo.h"
+#include "bot.h"
+#include "platform/collision.h"
+#include "platform/sprite.h"
+#include "platform/ui.h"
+
+namespace kelvo {
+
+void Bot::TapTile(int tile) {
+  Engine& e = app_->engine();
+  LevelScript* level = LevelScript::Instance;
+  ++taps_;
+  if (!level || tile >= static_cast<int>(level->tileUnits.size())) {
+    e.Step();
+    return;
+  }
+  // A finger lands on a visible part of the tile: the first point of a small grid over it
+  // whose topmost shape is this tile.
+  GameObject* obj = level->tileUnits[tile].tile;
+  Collider* col = obj->GetComponent<Collider>();
+  const Rect r = col->Bounds();
+  Vec2 target = r.Center();
+  bool found = false;
+  std::vector<Collider*> hits;
+  for (int iy = 0; iy < 5 && !found; ++iy) {
+    for (int ix = 0; ix < 5 && !found; ++ix) {
+      const Vec2 p{r.min.x + r.Width() * (0.1f + 0.2f * ix),
+                   r.min.y + r.Height() * (0.1f + 0.2f * iy)};
+      hits.clear();
+      e.physics().OverlapPoint(p, 0xffffffffu, hits);
+      GameObject* top = nullptr;
+      int topOrder = 0;
+      for (auto* h : hits) {
+        auto* sr = h->gameObject().GetComponent<SpriteRenderer>();
+        const int order = sr ? sr->sortingOrder : 0;
+        if (!top || order > topOrder || (order == topOrder && h->gameObject().id() > top->id()))
+          top = &h->gameObject(), topOrder = order;
+      }
+      if (top == obj) target = p, found = true;
+    }
+  }
+  if (obj->activeInHierarchy())
+    e.input().Tap(e.camera().WorldToScreen(target, e.screenWidth(), e.screenHeight()));
+  e.Step();
+}
+
+GameObject* Bot::FindButton(HelpButton which) {
+  GameObject*& cached = buttons_[static_cast<int>(which)];
+  if (cached && !cached->destroyed()) return cached;
+  cached = nullptr;
+  for (const auto& o : app_->engine().objects()) {
+    if (o->destroyed()) continue;
+    const bool match = which == HelpButton::Hint   ? o->GetComponent<Hint>() != nullptr
+                       : which == HelpButton::Undo ? o->GetComponent<Undo>() != nullptr
+                       : which == HelpButton::Shuffle
+                           ? o->GetComponent<Shuffle>() != nullptr
+                           : o->GetComponent<QuickEraseTileScript>() != nullptr;
+    if (match) return cached = o.get();
+  }
+  return nullptr;
+}
+
+bool Bot::ButtonShown(HelpButton which) {
+  GameObject* b = FindButton(which);
+  return b && b->activeInHierarchy();
+}
+
+bool Bot::PressButton(HelpButton which) {
+  Engine& e = app_->engine();
+  GameObject* button = FindButton(which);
+  UiPlacement place;
+  if (!button || !PlaceUi(*button, place)) {
+    e.Step();
+    return false;
+  }
+  // A finger presses a visible part of the button: its centre, or else the first point of a
+  // small grid over it that nothing covers. A hidden button gets the tap it would get, which
+  // lands on whatever lies there.
+  const Rect r = place.ScreenRect();
+  Vec2 target = r.Center();
+  auto hits = [&](Vec2 p) {
+    for (GameObject* o = UiHitTest(e, p); o; o = o->parent())
+      if (o == button) return true;
+    return false;
+  };
+  if (button->activeInHierarchy() && !hits(target)) {
+    bool found = false;
+    for (int iy = 0; iy < 5 && !found; ++iy)
+      for (int ix = 0; ix < 5 && !found; ++ix) {
+        const Vec2 p{r.min.x + r.Width() * (0.1f + 0.2f * ix),
+                     r.min.y + r.Height() * (0.1f + 0.2f * iy)};
+        if (hits(p)) target = p, found = true;
+      }
+  }
+  e.input().Tap(target);
+  e.Step();
+  return true;
+}
+
+template <class T>
+void Bot::ClickComponent(void (T::*click)()) {
+  Engine& e = app_->engine();
+  GameObject& holder = e.CreateObject("BotButton");
+  T& button = holder.AddComponent<T>();
+  (button.*click)();
+  e.Destroy(&holder);
+  e.Step();
+}
+
+void Bot::Perform(const BotAction& a) {
+  Engine& e = app_->engine();
+  const std::string& n = a.name;
+  if (n == "tap") {
+    TapTile(a.tile);
+  } else if (n == "wait") {
+    e.StepSeconds(a.seconds);
+  } else if (n == "hint") {
+    ++hints_;
+    PressButton(HelpButton::Hint);
+  } else if (n == "undo") {
+    PressButton(HelpButton::Undo);
+  } else if (n == "shuffle") {
+    PressButton(HelpButton::Shuffle);
+  } else if (n == "quick") {
+    PressButton(HelpButton::QuickErase);
+  } else if (n == "tryagain") {
+    ClickComponent(&TryAgain::OnButtonClick);
+  } else if (n == "skip") {
+    ClickComponent(&SkipLevelScript::OnButtonClick);
+  } else if (n == "restart") {
+    ClickComponent(&Reset::ResetButtonClick);
+  } else if (n == "next") {
+    ClickComponent(&Next::NextButton);
+  } else if (n == "home") {
+    ClickComponent(&Home::HomeButton);
+  } else if (n == "back") {
+    e.input().KeyDown(Key::Back);
+    e.Step();
+  }
+}
+
+}  // namespace kelvo

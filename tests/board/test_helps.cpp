@@ -1,5 +1,8 @@
 // The helps that change the board: what each costs, undo, shuffle and the quick erase.
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 
 #include "board/enable_quick_erase_script.h"
 #include "board/hint.h"
@@ -7,6 +10,7 @@
 #include "board/shuffle.h"
 #include "board/undo.h"
 #include "board_fixture.h"
+#include "bot.h"
 
 namespace kelvo::testing {
 namespace {
@@ -255,6 +259,55 @@ TEST_F(HelpsTest, QuickEraseAfterAnUndoCoveredATileClearsThatTileToo) {
   engine.StepSeconds(3);
   EXPECT_FLOAT_EQ(unit(2).tile->transform().localScale().x, 0) << "no tile is left standing";
   EXPECT_FALSE(level().gamePlaying);
+}
+
+// The bot presses the bar's buttons on screen, as a finger would, and traces what changed.
+TEST(BotHelpsTest, ScriptedHelpsGoThroughTheOnScreenButtons) {
+  auto run = [](const std::string& script, int coins) {
+    BotOptions o;
+    o.level = 1;
+    o.seed = 3;
+    o.trace = true;
+    o.script = script;
+    o.coins = coins;
+    std::ostringstream out;
+    Bot bot(o, out);
+    EXPECT_EQ(bot.Run(), 0);
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+  };
+  const auto first = run("wait:0.1", 500);
+  const auto& states = first.at(1)["states"];
+  const int tile =
+      static_cast<int>(std::find(states.begin(), states.end(), "Active") - states.begin());
+  const std::string tap = "tap:" + std::to_string(tile);
+
+  auto lines = run(tap + ",hint,shuffle,undo,restart", 500);
+  ASSERT_EQ(lines.size(), 7u);  // the deal, five actions, the result
+  const auto& hint = lines[2];
+  EXPECT_EQ(hint["helpUsed"], 1);
+  EXPECT_EQ(hint["coins"], 500 - 50 + 1) << "paid, and the triple pays its coin";
+  EXPECT_EQ(hint["tray"].size(), 0u);
+  EXPECT_EQ(hint["analytics"], nlohmann::json({"0:0:gh:0:1"}));
+  const auto& shuffle = lines[3];
+  EXPECT_EQ(shuffle["helpUsed"], 2);
+  auto boardKinds = [](const nlohmann::json& line) {
+    std::multiset<int> kinds;
+    for (std::size_t t = 0; t < line["kinds"].size(); ++t)
+      if (line["states"][t] == "Active" || line["states"][t] == "Inactive")
+        kinds.insert(line["kinds"][t].get<int>());
+    return kinds;
+  };
+  EXPECT_EQ(boardKinds(shuffle), boardKinds(hint));
+  EXPECT_EQ(lines[4]["coins"], shuffle["coins"]) << "undo with an empty box is free";
+  EXPECT_EQ(lines[5]["analytics"], nlohmann::json({"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
+
+  lines = run(tap + ",hint", 49);
+  EXPECT_EQ(lines[2]["opened"], nlohmann::json({"MiniShop"}));
+  EXPECT_EQ(lines[2]["adFor"], "Help");
+  EXPECT_EQ(lines[2]["helpUsed"], 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace kelvo {
 
-std::optional<Image> LoadPng(const std::string& path) {
+std::optional<Bitmap> LoadPng(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (loaded == nullptr) return std::nullopt;
   // PNGs with alpha usually decode straight to RGBA byte order; convert only when not.
@@ -19,7 +19,7 @@ std::optional<Image> LoadPng(const std::string& path) {
   }
   if (rgba == nullptr) return std::nullopt;
 
-  Image image(rgba->w, rgba->h);
+  Bitmap image(rgba->w, rgba->h);
   SDL_LockSurface(rgba);
   const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
@@ -31,7 +31,7 @@ std::optional<Image> LoadPng(const std::string& path) {
   return image;
 }
 
-bool SavePng(const Image& image, const std::string& path) {
+bool SavePng(const Bitmap& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
     return false;

@@ -7,14 +7,14 @@
 
 namespace kelvo {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   // Row-major, four bytes per pixel in the order R, G, B, A (straight alpha).
   std::vector<std::uint8_t> rgba;
 
-  Image() = default;
-  Image(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  Bitmap() = default;
+  Bitmap(int w, int h) : width(w), height(h), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
   std::uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
   const std::uint8_t* Pixel(int x, int y) const {
     return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -22,8 +22,8 @@ struct Image {
 };
 
 // Any format SDL_image reads, converted to RGBA. Empty when the file is missing or unreadable.
-std::optional<Image> LoadPng(const std::string& path);
+std::optional<Bitmap> LoadPng(const std::string& path);
 // False when the image is empty or the file cannot be written.
-bool SavePng(const Image& image, const std::string& path);
+bool SavePng(const Bitmap& image, const std::string& path);
 
 }  // namespace kelvo

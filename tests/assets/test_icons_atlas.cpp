@@ -38,7 +38,7 @@ TEST(IconPacks, ThreePacksOfDistinctSingleEmoji) {
 }
 
 // A 16x16 premultiplied colour thumbnail of one cell, values 0..1.
-std::vector<double> Thumbnail(const Image& atlas, int index) {
+std::vector<double> Thumbnail(const Bitmap& atlas, int index) {
   const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
   constexpr int kBlock = kCell / 16;
   std::vector<double> out(16 * 16 * 4, 0.0);
@@ -54,7 +54,7 @@ std::vector<double> Thumbnail(const Image& atlas, int index) {
   return out;
 }
 
-int VisiblePixels(const Image& atlas, int index) {
+int VisiblePixels(const Bitmap& atlas, int index) {
   const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
   int n = 0;
   for (int y = 0; y < kCell; ++y)
@@ -68,9 +68,9 @@ class AtlasTest : public ::testing::Test {
     if (std::filesystem::exists(AssetPath("tiles.png"))) atlas_ = LoadPng(AssetPath("tiles.png"));
   }
   static void TearDownTestSuite() { atlas_.reset(); }
-  static std::optional<Image> atlas_;
+  static std::optional<Bitmap> atlas_;
 };
-std::optional<Image> AtlasTest::atlas_;
+std::optional<Bitmap> AtlasTest::atlas_;
 
 TEST_F(AtlasTest, HasOneDrawnCellPerIconAndNothingElse) {
   KELVO_REQUIRE_ASSET(AssetPath("tiles.png"));
@@ -120,7 +120,7 @@ TEST_F(AtlasTest, NoTwoPicturesAlike) {
 TEST(PngFiles, SavedImageLoadsBackTheSame) {
   const std::filesystem::path dir = std::filesystem::path(KELVO_TEST_TMP) / "png";
   std::filesystem::create_directories(dir);
-  Image image(3, 2);
+  Bitmap image(3, 2);
   const std::uint8_t pixels[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 128},     {0, 0, 255, 0},
                                      {10, 20, 30, 40}, {255, 255, 255, 255}, {1, 2, 3, 4}};
   for (int i = 0; i < 6; ++i) std::copy(pixels[i], pixels[i] + 4, image.Pixel(i % 3, i / 3));
@@ -141,8 +141,8 @@ TEST(PngFiles, MissingOrBrokenFilesGiveNothing) {
   const std::string junk = (dir / "junk.png").string();
   std::ofstream(junk) << "not a picture";
   EXPECT_FALSE(LoadPng(junk).has_value());
-  EXPECT_FALSE(SavePng(Image{}, (dir / "empty.png").string()));
-  EXPECT_FALSE(SavePng(Image(2, 2), (dir / "no_such_dir" / "x.png").string()));
+  EXPECT_FALSE(SavePng(Bitmap{}, (dir / "empty.png").string()));
+  EXPECT_FALSE(SavePng(Bitmap(2, 2), (dir / "no_such_dir" / "x.png").string()));
 }
 
 }  // namespace

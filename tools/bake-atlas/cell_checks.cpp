@@ -5,7 +5,7 @@
 
 namespace kelvo::bake {
 
-Thumbnail MakeThumbnail(const Image& atlas, int cellX, int cellY, int cellSize) {
+Thumbnail MakeThumbnail(const Bitmap& atlas, int cellX, int cellY, int cellSize) {
   Thumbnail thumb;
   const int block = cellSize / Thumbnail::kSize;
   const float norm = 1.0f / (255.0f * 255.0f * static_cast<float>(block * block));
@@ -30,7 +30,7 @@ Thumbnail MakeThumbnail(const Image& atlas, int cellX, int cellY, int cellSize) 
   return thumb;
 }
 
-double Coverage(const Image& atlas, int cellX, int cellY, int cellSize) {
+double Coverage(const Bitmap& atlas, int cellX, int cellY, int cellSize) {
   int visible = 0;
   for (int y = 0; y < cellSize; ++y) {
     for (int x = 0; x < cellSize; ++x) {

@@ -15,10 +15,10 @@ struct Thumbnail {
   std::array<float, kSize * kSize * 4> values{};
 };
 
-Thumbnail MakeThumbnail(const Image& atlas, int cellX, int cellY, int cellSize);
+Thumbnail MakeThumbnail(const Bitmap& atlas, int cellX, int cellY, int cellSize);
 
 // Share of the cell's pixels that are clearly visible (alpha above a small threshold).
-double Coverage(const Image& atlas, int cellX, int cellY, int cellSize);
+double Coverage(const Bitmap& atlas, int cellX, int cellY, int cellSize);
 
 // Mean absolute difference of two thumbnails, 0 (same) to 1.
 double Difference(const Thumbnail& a, const Thumbnail& b);

@@ -169,7 +169,7 @@ std::vector<std::uint32_t> ParseIcon(const std::string& icon) {
 }
 
 std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint32_t>& codePoints,
-                                    Image& atlas, int left, int top, int cellSize) {
+                                    Bitmap& atlas, int left, int top, int cellSize) {
   std::string error;
   SDL_Surface* rendered = Render(font, codePoints, error);
   if (rendered == nullptr) {

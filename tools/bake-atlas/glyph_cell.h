@@ -18,6 +18,6 @@ std::vector<std::uint32_t> ParseIcon(const std::string& icon);
 // aspect, and centres it in the cell at (left, top) of the atlas. Returns an error text, or
 // nothing on success.
 std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint32_t>& codePoints,
-                                    Image& atlas, int left, int top, int cellSize);
+                                    Bitmap& atlas, int left, int top, int cellSize);
 
 }  // namespace kelvo::bake

@@ -58,7 +58,7 @@ bool ReadIcons(const std::string& path, std::vector<Icon>& icons) {
 int Bake(const std::vector<Icon>& icons, TTF_Font* font, const std::string& outPath, int report) {
   const int count = static_cast<int>(icons.size());
   const int rows = (count + kColumns - 1) / kColumns;
-  kelvo::Image atlas(kColumns * kCellSize, rows * kCellSize);
+  kelvo::Bitmap atlas(kColumns * kCellSize, rows * kCellSize);
 
   int failures = 0;
   for (int i = 0; i < count; ++i) {

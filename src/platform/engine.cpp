@@ -500,6 +500,8 @@ void Engine::NotifyPause(bool paused) {
 }
 
 void Engine::NotifyQuit() {
+  if (quitNotified_) return;  // the host and the app may both report the quit
+  quitNotified_ = true;
   for (std::size_t i = 0; i < objects_.size(); ++i)
     for (std::size_t k = 0; k < objects_[i]->components_.size(); ++k)
       if (objects_[i]->components_[k]->awoken_) objects_[i]->components_[k]->OnApplicationQuit();

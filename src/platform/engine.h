@@ -310,6 +310,7 @@ class Engine {
   std::uint64_t nextId_ = 1;
   int screenW_ = 1080, screenH_ = 1920;
   bool quitRequested_ = false;
+  bool quitNotified_ = false;
 
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<CollisionWorld> physics_;

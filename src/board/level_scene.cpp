@@ -73,6 +73,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
     auto& frame = AddSprite(t, Shape::TileFrame, {kTile, kTile}, 0);
 
     GameObject& icon = engine.CreateObject("Icon", &t);
+    icon.transform().SetLocalPosition({0, kTile * 0.04f, 0});  // centred on the face, above the lip
     auto& iconSprite = icon.AddComponent<SpriteRenderer>();
     iconSprite.size = {kIconBase, kIconBase};
     icon.AddComponent<TileImageScaleScript>();

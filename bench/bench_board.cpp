@@ -1,7 +1,9 @@
-// Hot paths of a play: a tap with the full blocking re-test, a frame of tweening tiles, and
-// the bot playing level 1 (plays per second = 1 / time per play).
+// Hot paths of a play: a tap with the full blocking re-test, a hint, a frame of tweening
+// tiles, and the bot playing level 1 (plays per second = 1 / time per play), with and without
+// hints.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <ostream>
 #include <streambuf>
 
@@ -37,9 +39,10 @@ struct Board {
   explicit Board(int n) {
     SetLogSink([](LogLevel, std::string_view) {});
     const LevelLayout layout = Generated(n);
-    engine.SetSceneList({{"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }},
-                         {"Level", [layout](Engine& e) { BuildLevelScene(e, layout); }},
-                         {"UI", nullptr}});
+    engine.SetSceneList(
+        {{"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }},
+         {"Level", [layout](Engine& e) { BuildLevelScene(e, layout); }},
+         {"UI", nullptr}});
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
     engine.LoadScene(1);
@@ -74,10 +77,17 @@ void BM_TapOnBoard(benchmark::State& state) {
   }
   state.SetComplexityN(n);
   // Seconds per tile of the board (shown with an SI prefix, e.g. 40n).
-  state.counters["per_tile"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_tile"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TapOnBoard)->Arg(100)->Arg(300)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_TapOnBoard)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 void BM_FrameWhileEveryTileTweens(benchmark::State& state) {
   Board b(300);
@@ -90,27 +100,98 @@ void BM_FrameWhileEveryTileTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWhileEveryTileTweens)->Unit(benchmark::kMicrosecond);
 
+// A hint that completes a triple: the tray holds one tile of a kind, and its two partners are
+// the last free tiles of the board, so the lookups scan every tile.
+void BM_HintOnBoard(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Board b(n);
+  GameManager::Instance->coins = 1 << 30;
+  std::vector<int> free;
+  for (auto& u : b.level().tileUnits)
+    if (u.tileState == TileState::Active) free.push_back(u.tileNumber);
+  const int kind = -1;  // no other tile has it
+  const int inTray = free[0], x = free[free.size() - 2], y = free.back();
+  for (int t : {inTray, x, y}) b.level().tileUnits[t].spriteNumber = kind;
+  auto reset = [&] {
+    for (int t : {inTray, x, y}) {
+      TileUnit& u = b.level().tileUnits[t];
+      b.engine.tweens().StopFor(u.tile);
+      u.tile->transform().SetLocalScale({1, 1, 1});
+      u.tile->transform().SetPosition({u.initialPosition.x, u.initialPosition.y, 0});
+      u.tileState = TileState::Active;
+      u.tileScript->ChangeLayerToOriginal();
+    }
+    b.level().inBoxItems.clear();
+    b.level().undoTiles.clear();
+    b.level().OnTileClicked(inTray);
+  };
+  reset();
+  for (auto _ : state) {
+    b.level().GiveHint();
+    state.PauseTiming();
+    if (b.level().tilesMatched < 1) state.SkipWithError("the hint did not complete the triple");
+    b.level().tilesMatched = 0;
+    reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(n);
+  state.counters["per_tile"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HintOnBoard)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Complexity();
+
 class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
+// The bot's saves go to memory when it can: a disk's flush per save would be the measure.
+std::string BotDataFolder() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm/kelvo-bench-bot";
+  return (std::filesystem::temp_directory_path() / "kelvo-bench-bot").string();
+}
+
+// Plays level 1 with the built-in strategy; with arg 1 it asks for a hint whenever the tray
+// holds a tile, starting every play with 500 coins.
 void BM_BotPlaysLevel1(benchmark::State& state) {
   SetLogSink([](LogLevel, std::string_view) {});
   NullBuffer sink;
   std::ostream out(&sink);
   BotOptions options;
   options.level = 1;
-  Bot bot(options, out);
-  std::uint64_t seed = 1;
-  int won = 0, plays = 0;
-  for (auto _ : state) {
-    won += bot.Play(seed++).outcome == "won";
-    ++plays;
+  options.dataDir = BotDataFolder();
+  if (state.range(0) == 1) {
+    options.hints = BotOptions::Hints::Always;
+    options.coins = 500;
   }
-  state.counters["plays_per_s"] = benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);
+  int won = 0, plays = 0, hints = 0;
+  {
+    Bot bot(options, out);
+    std::uint64_t seed = 1;
+    for (auto _ : state) {
+      const PlayResult r = bot.Play(seed++);
+      won += r.outcome == "won";
+      hints += r.hints;
+      ++plays;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(options.dataDir, ec);
+  std::filesystem::remove(options.dataDir + "uad.save", ec);
+  state.counters["plays_per_s"] =
+      benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);
   state.counters["win_rate"] = plays ? static_cast<double>(won) / plays : 0;
+  state.counters["hints_per_play"] = plays ? static_cast<double>(hints) / plays : 0;
 }
-BENCHMARK(BM_BotPlaysLevel1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BotPlaysLevel1)->ArgName("hints")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -118,6 +118,19 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
       int n = 0;
       if (!number(n)) return std::nullopt;
       (a == "--coins" ? o.coins : a == "--referred" ? o.referred : o.unlocked) = n;
+    } else if (a == "--hints") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v == "risky") {
+        o.hints = BotOptions::Hints::Risky;
+      } else if (*v == "always") {
+        o.hints = BotOptions::Hints::Always;
+      } else if (*v == "never") {
+        o.hints = BotOptions::Hints::Never;
+      } else {
+        error = "--hints is risky, always or never";
+        return std::nullopt;
+      }
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--pace") {

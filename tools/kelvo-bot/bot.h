@@ -26,6 +26,10 @@ struct BotOptions {
   std::string dataDir;     // the app's private data folder; empty = a fresh temporary one
   float pace = 0;          // game seconds between the strategy's actions (0 = one frame)
   int maxActions = 2000;
+  // When the built-in strategy asks for a hint: when every tap is risky, whenever the tray
+  // holds a tile, or never.
+  enum class Hints { Risky, Always, Never };
+  Hints hints = Hints::Risky;
   // Applied before each play when given.
   std::optional<int> coins;
   std::optional<int> referred;  // players this player has referred

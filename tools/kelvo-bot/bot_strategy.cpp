@@ -1,6 +1,6 @@
 // The bot's built-in strategy: finish pairs, start kinds it can finish, never fill the tray
-// when a safer tile exists, ask for a hint when every tile is risky and it can pay, and take
-// the quick erase when it is offered.
+// when a safer tile exists, ask for a hint when it can pay (by default only when every tap is
+// risky), and take the quick erase when it is offered.
 #include <map>
 
 #include "board/level_script.h"
@@ -38,8 +38,10 @@ BotAction Bot::ChooseAction() {
   if (ButtonShown(HelpButton::QuickErase)) return {"quick", -1, 0, "quick"};
   double score = 0;
   const int tile = ChooseTile(&score);
-  if ((tile < 0 || score < kRisky) && !level->inBoxItems.empty() && !level->isAnimating &&
-      CanPayForHint() && HintIsSafe(*level))
+  const bool wanted = options_.hints == BotOptions::Hints::Always ||
+                      (options_.hints == BotOptions::Hints::Risky && (tile < 0 || score < kRisky));
+  if (wanted && !level->inBoxItems.empty() && !level->isAnimating && CanPayForHint() &&
+      HintIsSafe(*level))
     return {"hint", -1, 0, "hint"};
   if (tile < 0) return {};
   return {"tap", tile, 0, "tap:" + std::to_string(tile)};

@@ -3,7 +3,10 @@
 // colour questions for the current theme, and carries the event hub through which widgets,
 // panels and managers of different scenes talk.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine.h"
@@ -12,6 +15,7 @@
 #include "platform/tween.h"
 #include "state/game_types.h"
 #include "state/palette.h"
+#include "state/save_records.h"
 
 namespace kelvo {
 
@@ -68,6 +72,7 @@ class GameManager : public Component, public Palette {
   void OnDisable() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
   void InitializeGame();
   void Play();
@@ -109,9 +114,58 @@ class GameManager : public Component, public Palette {
   void SaveFinalPrefsData();
   void SaveScoreData();
   void SaveTilesUnlockedData();
+
+  // Any key of the preference store. A bool is stored as 1 or 0 and reads true only as 1.
+  void SaveData(std::string_view name, int value);
+  void SaveData(std::string_view name, float value);
+  void SaveData(std::string_view name, const std::string& value);
+  void SaveData(std::string_view name, const char* value);  // text, not the bool form
+  void SaveData(std::string_view name, bool value);
+  int LoadData(std::string_view name, int defaultValue);
+  float LoadData(std::string_view name, float defaultValue);
+  std::string LoadData(std::string_view name, const std::string& defaultValue);
+  std::string LoadData(std::string_view name, const char* defaultValue);
+  bool LoadData(std::string_view name, bool defaultValue);
+
+  // --- the cloud progress record ---
+  std::vector<std::uint8_t> FromCloudData2() const;
+  // Nothing when the bytes are not a CloudData2 record.
+  std::optional<CloudData2> ToCloudData2(const std::vector<std::uint8_t>& bytes) const;
+  void UpdateGameData(const std::vector<std::uint8_t>& bytes);
+  void UpdateGameData(const CloudData2& record);
+  // The merge of the older record, which carries no coins.
+  void PutData(const CloudData& record);
   void BackupGameData();
+  // After the caller unlocked entries of iconsUnlocked: stores them and backs up.
+  void UnlockAllIcons();
 
  private:
+  static constexpr const char* _currentLevel = "current_level";
+  static constexpr const char* _coins = "coins";
+  static constexpr const char* _sound = "sound";
+  static constexpr const char* _music = "music";
+  static constexpr const char* _uiColor = "ui_color";
+  static constexpr const char* _difficultyLevel = "t_zumai_difficulty_level";
+  static constexpr const char* _animationSpeed = "t_zumai_animation_speed";
+  static constexpr const char* _tileScaleSize = "t_zumai_tile_scale_size";
+  static constexpr const char* _gamesPlayed = "t_zumai_games_played";
+  static constexpr const char* _gameNoAds = "t_zumai_game_no_ads";
+  static constexpr const char* _gameAdConsent = "t_zumai_ad_consent";
+  static constexpr const char* _firstTime = "t_zumai_firstTime";
+  static constexpr const char* _imageGroupSelected = "t_zumai_image_group_selected";
+  static constexpr const char* _scoreDataPath = "/sd.save";
+  static constexpr const char* _tileUnlockDataPath = "/tud2.save";
+  static constexpr const char* _legacySavePath = "/gamesave.save";
+
+  // Both record forms; coins follow the record only together with a level advance.
+  void MergeProgress(int levelCompleted, std::optional<int> recordCoins,
+                     const std::vector<bool>& unlockedIcons, const std::vector<int>& recordScores);
+  void MigrateLegacyScores(const Save& legacy);
+  int SumOfScores() const;
+
+  // Best scores the scores file holds past the last level (from a build with more levels),
+  // written back with it so that they are not lost.
+  std::vector<int> scoresPastLastLevel_;
   void LoadDesignData();
   int Theme() const;
   EventToken imageGroupToken_ = 0;

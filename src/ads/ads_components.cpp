@@ -1,0 +1,7 @@
+#include "ads/ads_components.h"
+
+namespace kelvo {
+
+void RegisterAdsComponents(ComponentRegistry& /*registry*/) {}
+
+}  // namespace kelvo

@@ -1,0 +1,9 @@
+#pragma once
+// The ad components that panel templates may carry, registered by type name.
+#include "platform/ui_template.h"
+
+namespace kelvo {
+
+void RegisterAdsComponents(ComponentRegistry& registry);
+
+}  // namespace kelvo

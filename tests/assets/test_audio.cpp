@@ -58,7 +58,8 @@ void WriteWav(const fs::path& path, const std::vector<std::int16_t>& samples, in
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(KELVO_TEST_TMP) / "audio";
+    // Test processes run in parallel: each writes its own clips.
+    dir_ = fs::path(KELVO_TEST_TMP) / ("audio-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     std::vector<std::int16_t> tone(4410);  // 0.1 s
     for (std::size_t i = 0; i < tone.size(); ++i) {

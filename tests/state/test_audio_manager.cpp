@@ -1,0 +1,118 @@
+// Sounds by name, the music player, and the on/off switches.
+#include <gtest/gtest.h>
+
+#include "platform/audio.h"
+#include "platform/ui_builder.h"
+#include "state/audio_manager.h"
+#include "state/flip_button_script.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+namespace {
+
+class AudioManagerTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  bool musicAtStart = true;
+
+  void SetUp() override { AudioDevice::Init(true); }
+  void TearDown() override { AudioDevice::Shutdown(); }
+
+  void Boot() {
+    engine.SetSceneList({{"Menu", [this](Engine& e) {
+                            auto& gm = e.CreateObject("GM").AddComponent<GameManager>();
+                            gm.music = musicAtStart;  // as if loaded from the store
+                            e.CreateObject("Audio").AddComponent<AudioManager>();
+                          }},
+                         {"UI", nullptr}});
+    engine.LoadScene(0);
+    engine.ApplyPendingLoads();
+    GameManager::Instance->music = musicAtStart;
+    engine.Step();
+  }
+  const std::vector<std::string>& Log() { return AudioDevice::Instance().PlayLog(); }
+};
+
+TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
+  Boot();
+  EXPECT_EQ(Log(), std::vector<std::string>{"music"});
+  AudioDevice::Instance().ClearPlayLog();
+  AudioManager::Instance->PlayAudio(SoundEnum::tile);
+  AudioManager::Instance->PlayAudio(SoundEnum::tile);  // restarts its own player
+  AudioManager::Instance->PlayAudio(SoundEnum::star);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"tile", "tile", "star"}));
+  GameManager::Instance->sound = false;
+  AudioManager::Instance->PlayAudio(SoundEnum::win);
+  EXPECT_EQ(Log().size(), 3u) << "sound off: nothing plays";
+  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying()) << "the music does not follow the sound setting";
+}
+
+TEST_F(AudioManagerTest, ButtonsSwitchAndOnlyTheMusicButtonMovesTheMusic) {
+  musicAtStart = false;
+  Boot();
+  EXPECT_TRUE(Log().empty()) << "music off at start: the player exists but waits";
+  ASSERT_NE(AudioManager::Instance->music, nullptr);
+  Music music;
+  music.MusicButton();
+  EXPECT_TRUE(GameManager::Instance->music);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
+
+  AudioDevice::Instance().ClearPlayLog();
+  GameManager::Instance->ChangeMusic();  // a switch's own click changes only the setting
+  EXPECT_FALSE(GameManager::Instance->music);
+  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying());
+
+  Sound sound;
+  sound.SoundButton();  // heard: sound was on while switching off
+  sound.SoundButton();  // not heard: sound was off while switching on
+  EXPECT_EQ(Log(), std::vector<std::string>{"button"});
+  EXPECT_TRUE(GameManager::Instance->sound);
+}
+
+TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
+  Boot();
+  GameManager& gm = *GameManager::Instance;
+  struct Switch {
+    FlipButtonScript* script;
+    GameObject* knob;
+  };
+  auto make = [&](ButtonType type) {
+    engine.BeginBatch();
+    GameObject& canvas = CreateCanvas(engine, "Canvas", 0);
+    GameObject& root = CreateUi(engine, "Switch", canvas, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    GameObject& off = CreateUi(engine, "Off", root, {0.5f, 0.5f}, {-50, 0}, {10, 10});
+    GameObject& on = CreateUi(engine, "On", root, {0.5f, 0.5f}, {50, 0}, {10, 10});
+    GameObject& knob = CreateUi(engine, "Knob", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    auto& s = root.AddComponent<FlipButtonScript>();
+    s.buttonType = type;
+    s.offPoint = &off;
+    s.onPoint = &on;
+    s.topDot = &knob;
+    s.topDotImage = &AddImage(knob, {});
+    s.backDotImage = &AddImage(root, {});
+    s.borderImage = &AddImage(off, {});
+    engine.EndBatch();
+    return Switch{&s, &knob};
+  };
+  Switch soundSwitch = make(ButtonType::Sound);
+  Switch musicSwitch = make(ButtonType::Music);
+  engine.Step();
+  EXPECT_EQ(soundSwitch.knob->rect()->anchoredPosition.x, 50);
+  EXPECT_EQ(musicSwitch.knob->rect()->anchoredPosition.x, 50);
+
+  musicSwitch.knob->rect()->anchoredPosition.x = 7;  // so we can see it is left alone
+  soundSwitch.script->OnFlipButtonClick();
+  EXPECT_FALSE(gm.sound);
+  EXPECT_EQ(soundSwitch.knob->rect()->anchoredPosition.x, -50);
+  EXPECT_EQ(musicSwitch.knob->rect()->anchoredPosition.x, 7) << "the music switch only recolours";
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.GetCurrentLightColor()) << "off track";
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.GetCurrentMediumColor()) << "on track";
+
+  gm.ChangeUI(static_cast<int>(UIColor::Dark));
+  EXPECT_EQ(soundSwitch.script->topDotImage->color, gm.Dark12);
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.Dark26);
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.DarkC6);
+}
+
+}  // namespace
+}  // namespace kelvo

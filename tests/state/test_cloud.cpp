@@ -1,0 +1,263 @@
+// The cloud progress record: what leaves the device, and the merge of what comes back, which
+// never moves the level back, lowers a score or locks an icon.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "online/api_manager.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/nrbf.h"
+#include "platform/prefs.h"
+#include "state/game_manager.h"
+#include "state/save_records.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<bool> Icons(std::initializer_list<std::pair<int, int>> ranges, int count = 210) {
+  std::vector<bool> icons(static_cast<std::size_t>(count), false);
+  for (auto [first, last] : ranges)
+    for (int i = first; i <= last; ++i) icons[static_cast<std::size_t>(i)] = true;
+  return icons;
+}
+
+CloudData2 Record(int levelCompleted, int coins, std::vector<int> scores = {},
+                  std::vector<bool> icons = {}) {
+  return CloudData2{levelCompleted, coins, std::move(icons), std::move(scores)};
+}
+
+// What a merge may change.
+struct Progress {
+  int currentLevel, coins, totalScore;
+  std::vector<int> scores;
+  std::vector<bool> icons;
+  std::array<bool, 3> packs;
+  bool operator==(const Progress&) const = default;
+};
+
+Progress Of(const GameManager& gm) {
+  return {gm.currentLevel, gm.coins, gm.totalScore, gm.scores, gm.iconsUnlocked, gm.imagePack};
+}
+
+// The game on an empty data folder of its own, with ten levels and the backend client.
+class CloudTest : public ::testing::Test {
+ protected:
+  CloudTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(KELVO_TEST_TMP) / "cloud" / info->name();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(dir.string() + ApiManager::_uad, ec);
+    SetDataFolder(dir);
+    Prefs::ResetInstance();
+    std::vector<SceneInfo> list{{"Menu", [](Engine& e) {
+                                   e.CreateObject("GM").AddComponent<GameManager>();
+                                   e.CreateObject("ApiManager").AddComponent<ApiManager>();
+                                 }}};
+    for (int i = 0; i < 10; ++i) list.push_back({"Level", nullptr});
+    list.push_back({"UI", nullptr});
+    engine.SetSceneList(std::move(list));
+    engine.LoadScene(0);
+    engine.ApplyPendingLoads();
+  }
+  ~CloudTest() override { Prefs::ResetInstance(); }
+
+  GameManager& gm() { return *GameManager::Instance; }
+  // A merge changes memory only.
+  void ExpectNothingStored() {
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(Prefs::Instance().All().empty());
+  }
+
+  fs::path dir;
+  Engine engine;
+};
+
+TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowOnlyThatMove) {
+  struct Case {
+    const char* name;
+    int localLevel, recordCompleted, recordCoins;
+    int level, coins;  // after the merge of the current record form
+  };
+  const Case cases[] = {
+      {"record behind", 20, 3, 999, 20, 300},
+      {"record at the same point", 5, 4, 999, 5, 300},
+      // The record has completed the level this device plays next.
+      {"record one level ahead", 5, 5, 100, 6, 100},
+      {"record further ahead with fewer coins", 5, 6, 100, 7, 100},
+      {"fresh device", 1, 12, 50, 13, 50},
+      {"record with no level", 1, 0, 999, 1, 300},
+      {"record past any level", 3, INT_MAX, 999, 3, 300},
+  };
+  for (const Case& c : cases) {
+    for (bool older : {false, true}) {
+      gm().currentLevel = c.localLevel;
+      gm().coins = 300;
+      if (older) {
+        gm().PutData(CloudData{c.recordCompleted, 50, 0, {}, {}});
+      } else {
+        gm().UpdateGameData(Record(c.recordCompleted, c.recordCoins));
+      }
+      const char* form = older ? "CloudData" : "CloudData2";
+      EXPECT_EQ(gm().currentLevel, c.level) << c.name << ", " << form;
+      EXPECT_EQ(gm().coins, older ? 300 : c.coins) << c.name << ", " << form;
+    }
+  }
+  ExpectNothingStored();
+}
+
+TEST_F(CloudTest, ScoresOnlyRiseAndTheTotalIsTheirSum) {
+  const std::vector<int> local{500, 0, 1200, 800, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<int> record, merged;
+  };
+  const Case cases[] = {
+      {"higher and lower", {600, 0, 1000, 900}, {600, 0, 1200, 900, 0, 0, 0, 0, 0, 0}},
+      {"fewer entries than levels", {1400}, {1400, 0, 1200, 800, 0, 0, 0, 0, 0, 0}},
+      {"more entries than levels",
+       std::vector<int>(12, 1000),
+       {1000, 1000, 1200, 1000, 1000, 1000, 1000, 1000, 1000, 1000}},
+      {"negative entries", {-5, -5, -5, -5}, local},
+  };
+  for (const Case& c : cases) {
+    for (bool older : {false, true}) {
+      gm().scores = local;
+      gm().totalScore = 2500;
+      gm().currentLevel = 20;
+      if (older) {
+        gm().PutData(CloudData{3, 50, 99999, {}, c.record});
+      } else {
+        gm().UpdateGameData(Record(3, 0, c.record));
+      }
+      EXPECT_EQ(gm().scores, c.merged) << c.name << (older ? ", CloudData" : "");
+      EXPECT_EQ(gm().totalScore, std::accumulate(c.merged.begin(), c.merged.end(), 0)) << c.name;
+      EXPECT_EQ(gm().currentLevel, 20);
+    }
+  }
+}
+
+TEST_F(CloudTest, IconsOnlyUnlockAndPacksFollow) {
+  struct Case {
+    const char* name;
+    std::vector<bool> record, merged;
+    bool pack2, pack3;
+  };
+  // Here icon 60 is unlocked and, to show the first 50 entries of a record are ignored, icon 10
+  // is locked.
+  const std::vector<bool> local = [] {
+    auto icons = Icons({{0, 49}, {60, 60}});
+    icons[10] = false;
+    return icons;
+  }();
+  const auto with = [&local](std::initializer_list<std::pair<int, int>> ranges) {
+    auto icons = local;
+    for (auto [first, last] : ranges)
+      for (int i = first; i <= last; ++i) icons[static_cast<std::size_t>(i)] = true;
+    return icons;
+  };
+  const Case cases[] = {
+      {"all locked in the record", Icons({}), local, false, false},
+      {"one more unlocked", Icons({{70, 70}}), with({{70, 70}}), false, false},
+      {"first pack in the record", Icons({{0, 49}}), local, false, false},
+      {"second pack", Icons({{50, 106}}), with({{50, 106}}), true, false},
+      {"third pack", Icons({{107, 209}}), with({{107, 209}}), false, true},
+      {"longer than the icon count", Icons({{0, 299}}, 300), with({{50, 209}}), true, true},
+      {"shorter", Icons({{0, 54}}, 55), with({{50, 54}}), false, false},
+      {"second pack but one", Icons({{50, 99}, {101, 106}}), with({{50, 99}, {101, 106}}), false,
+       false},
+  };
+  for (const Case& c : cases) {
+    for (bool older : {false, true}) {
+      gm().iconsUnlocked = local;
+      gm().imagePack = {true, false, false};
+      if (older) {
+        gm().PutData(CloudData{0, 50, 0, c.record, {}});
+      } else {
+        gm().UpdateGameData(Record(0, 0, {}, c.record));
+      }
+      EXPECT_EQ(gm().iconsUnlocked, c.merged) << c.name << (older ? ", CloudData" : "");
+      EXPECT_EQ(gm().imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+    }
+  }
+}
+
+TEST_F(CloudTest, BytesThatAreNotACloudData2RecordChangeNothing) {
+  NrbfObject older{"CloudData"};
+  older.Add("levelCompleted", 9)
+      .Add("iconsUnlocked", 50)
+      .Add("totalScore", 0)
+      .Add("unlockedIcons", NrbfBoolList{Icons({{0, 209}})})
+      .Add("scores", NrbfIntList{std::vector<int>(10, 1500)});
+  Bytes truncated = Record(9, 5, std::vector<int>(10, 1500), Icons({{0, 209}})).Encode();
+  truncated.resize(truncated.size() - 20);
+  const std::string text = "{\"levelCompleted\": 9, \"coins\": 5}";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"the older record", NrbfWrite(older)},
+      {"text", Bytes(text.begin(), text.end())},
+      {"nothing", {}},
+      {"cut short", truncated},
+      {"a scores file", ScoresData{std::vector<int>(10, 1500)}.Encode()},
+  };
+  gm().currentLevel = 3;
+  gm().coins = 300;
+  gm().scores[0] = 700;
+  gm().totalScore = 700;
+  const Progress before = Of(gm());
+  for (const Case& c : cases) {
+    EXPECT_FALSE(gm().ToCloudData2(c.bytes)) << c.name;
+    gm().UpdateGameData(c.bytes);
+    EXPECT_EQ(Of(gm()), before) << c.name;
+  }
+  ExpectNothingStored();
+
+  // The same record whole does merge.
+  gm().UpdateGameData(Record(9, 5, std::vector<int>(10, 1500), Icons({{0, 209}})).Encode());
+  EXPECT_EQ(gm().currentLevel, 10);
+  EXPECT_EQ(gm().coins, 5);
+  EXPECT_EQ(gm().totalScore, 15000);
+  EXPECT_EQ(gm().imagePack, (std::array<bool, 3>{true, true, true}));
+}
+
+TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
+  gm().currentLevel = 4;
+  gm().coins = 123;
+  gm().scores = {1400, 900, 300, 0, 0, 0, 0, 0, 0, 0};
+  gm().totalScore = 2600;
+  gm().iconsUnlocked = Icons({{0, 106}, {200, 201}});
+  gm().ParseUnlockedTilesData();
+  const Bytes bytes = gm().FromCloudData2();
+  const auto record = gm().ToCloudData2(bytes);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->levelCompleted, 3);
+  EXPECT_EQ(record->coins, 123);
+  EXPECT_EQ(record->unlockedIcons, gm().iconsUnlocked) << "one entry per icon";
+  EXPECT_EQ(record->scores, gm().scores) << "one entry per level";
+  const Progress before = Of(gm());
+  gm().UpdateGameData(bytes);
+  EXPECT_EQ(Of(gm()), before);
+}
+
+TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
+  for (int i = 107; i <= 209; ++i) gm().iconsUnlocked[static_cast<std::size_t>(i)] = true;
+  gm().UnlockAllIcons();
+  auto stored = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").value_or(Bytes{}));
+  ASSERT_TRUE(stored) << stored.Error();
+  EXPECT_EQ(stored.Value().data, Icons({{0, 49}, {107, 209}}));
+}
+
+}  // namespace
+}  // namespace kelvo

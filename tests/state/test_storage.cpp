@@ -1,0 +1,574 @@
+// Stored settings and progress: what a start reads from the preference store and the save
+// files, what each store operation writes, the legacy migration, and broken files kept aside.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/game_app.h"
+#include "bot.h"
+#include "online/api_manager.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/nrbf.h"
+#include "platform/prefs.h"
+#include "state/game_manager.h"
+#include "state/save_records.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes LegacySave(std::vector<int> stars, std::vector<int> time, std::vector<int> undo = {},
+                 std::vector<int> hint = {}, std::vector<int> shuffle = {}) {
+  NrbfObject save{"Save"};
+  save.Add("stars", NrbfIntList{stars})
+      .Add("time", NrbfIntList{time})
+      .Add("undo", NrbfIntList{undo})
+      .Add("hint", NrbfIntList{hint})
+      .Add("shuffle", NrbfIntList{shuffle});
+  return NrbfWrite(save);
+}
+
+// Icons unlocked in the inclusive ranges given, locked elsewhere.
+std::vector<bool> Icons(std::initializer_list<std::pair<int, int>> ranges, int count = 210) {
+  std::vector<bool> icons(static_cast<std::size_t>(count), false);
+  for (auto [first, last] : ranges)
+    for (int i = first; i <= last; ++i) icons[static_cast<std::size_t>(i)] = true;
+  return icons;
+}
+
+// Each test has a data folder of its own and starts the game on what it holds.
+class StorageTest : public ::testing::Test {
+ protected:
+  StorageTest() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(KELVO_TEST_TMP) / "storage" /
+          (std::string(info->test_suite_name()) + "." + info->name());
+    Clear();
+    SetDataFolder(dir);
+    Prefs::ResetInstance();
+    SetLogSink([this](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Warning) warnings.emplace_back(line);
+    });
+  }
+  ~StorageTest() override {
+    engine.reset();
+    SetLogSink({});
+    Prefs::ResetInstance();
+  }
+
+  void Clear() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::remove(dir.string() + ApiManager::_uad, ec);
+    fs::create_directories(dir);
+    warnings.clear();
+  }
+
+  // A fresh start: the store is read again from disk, as after the app was closed.
+  GameManager& Start(int levels = 5) {
+    engine.reset();
+    Prefs::ResetInstance();
+    engine = std::make_unique<Engine>();
+    std::vector<SceneInfo> list{
+        {"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }}};
+    for (int i = 0; i < levels; ++i) list.push_back({"Level", nullptr});
+    list.push_back({"UI", nullptr});
+    engine->SetSceneList(std::move(list));
+    engine->LoadScene(0);
+    engine->ApplyPendingLoads();
+    return *GameManager::Instance;
+  }
+
+  void StorePrefs(const Prefs::Values& values) {
+    ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", Prefs::Encode(values)));
+  }
+  Prefs::Values StoredPrefs() {
+    std::string error;
+    auto prefs = Prefs::ReadFrom(dir / "prefs.json", &error);
+    EXPECT_TRUE(prefs) << error;
+    return prefs ? prefs->All() : Prefs::Values{};
+  }
+  void Put(const std::string& file, const Bytes& bytes) {
+    ASSERT_TRUE(WriteFileAtomic(dir / file, bytes));
+  }
+  Bytes Read(const std::string& file) { return ReadWholeFile(dir / file).value_or(Bytes{}); }
+  std::vector<int> StoredScores() {
+    auto record = ScoresData::Decode(Read("sd.save"));
+    EXPECT_TRUE(record) << record.Error();
+    return record ? std::vector<int>(record.Value().data.begin(), record.Value().data.end())
+                  : std::vector<int>{};
+  }
+  std::set<std::string> Files() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path dir;
+  std::unique_ptr<Engine> engine;
+  std::vector<std::string> warnings;
+};
+
+TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
+  GameManager& gm = Start(5);
+  EXPECT_EQ(gm.coins, 500);
+  EXPECT_EQ(gm.currentLevel, 1);
+  EXPECT_TRUE(gm.sound);
+  EXPECT_TRUE(gm.music);
+  EXPECT_EQ(gm.uiColor, UIColor::Purple);
+  EXPECT_EQ(gm.difficultyLevel, DifficultyLevel::Normal);
+  EXPECT_FLOAT_EQ(gm.animationSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.35f);
+  EXPECT_EQ(gm.gameTimePlayed, 0);
+  EXPECT_EQ(gm.selectedImageGroup, 0);
+  EXPECT_EQ(gm.iconsUnlocked, Icons({{0, 49}}));
+  EXPECT_EQ(gm.imagePack, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(gm.scores, std::vector<int>(5, 0));
+  EXPECT_EQ(gm.totalScore, 0);
+  EXPECT_TRUE(gm.firstTime);
+  EXPECT_FALSE(gm.noAds);
+  EXPECT_FALSE(gm.adConsent);
+  EXPECT_TRUE(Files().empty());
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
+  using Read = double (*)(const GameManager&);
+  const Read theme = [](const GameManager& g) { return double(g.uiColor); };
+  const Read sound = [](const GameManager& g) { return double(g.sound); };
+  const Read music = [](const GameManager& g) { return double(g.music); };
+  const Read noAds = [](const GameManager& g) { return double(g.noAds); };
+  const Read consent = [](const GameManager& g) { return double(g.adConsent); };
+  const Read first = [](const GameManager& g) { return double(g.firstTime); };
+  const Read difficulty = [](const GameManager& g) { return double(g.difficultyLevel); };
+  const Read pack = [](const GameManager& g) { return double(g.selectedImageGroup); };
+  const Read level = [](const GameManager& g) { return double(g.currentLevel); };
+  const Read coins = [](const GameManager& g) { return double(g.coins); };
+  const Read played = [](const GameManager& g) { return double(g.gameTimePlayed); };
+  const Read speed = [](const GameManager& g) { return double(g.animationSpeed); };
+  const Read scale = [](const GameManager& g) { return double(g.tileScaleSize); };
+  struct Case {
+    const char* key;
+    Prefs::Value stored;
+    Read read;
+    double expected;
+  };
+  const Case cases[] = {
+      {"ui_color", 7, theme, 0},  // out of range: Red
+      {"ui_color", -1, theme, 0},
+      {"ui_color", 6, theme, 6},
+      {"ui_color", 0, theme, 0},
+      {"ui_color", 3, theme, 3},
+      {"sound", 2, sound, 0},  // only 1 means on
+      {"sound", 0, sound, 0},
+      {"sound", 1, sound, 1},
+      {"music", 2, music, 0},
+      {"music", 1, music, 1},
+      {"t_zumai_game_no_ads", 1, noAds, 1},
+      {"t_zumai_game_no_ads", 2, noAds, 0},
+      {"t_zumai_ad_consent", 1, consent, 1},
+      {"t_zumai_ad_consent", 0, consent, 0},
+      {"t_zumai_firstTime", 0, first, 0},
+      {"t_zumai_firstTime", 3, first, 0},
+      {"t_zumai_firstTime", 1, first, 1},
+      {"t_zumai_difficulty_level", 9, difficulty, 9},  // no range check
+      {"t_zumai_difficulty_level", 0, difficulty, 0},
+      {"t_zumai_image_group_selected", 2, pack, 2},
+      {"current_level", 17, level, 17},
+      {"coins", 0, coins, 0},
+      {"coins", -5, coins, -5},
+      {"coins", std::string("lots"), coins, 500},  // another type reads as the default
+      {"t_zumai_games_played", 4, played, 4},
+      {"t_zumai_animation_speed", 0.2f, speed, 0.2f},
+      {"t_zumai_animation_speed", 2, speed, 1.0f},
+      {"t_zumai_tile_scale_size", 0.5f, scale, 0.5f},
+  };
+  for (const Case& c : cases) {
+    StorePrefs({{c.key, c.stored}});
+    EXPECT_EQ(c.read(Start()), c.expected) << c.key << " stored as index " << c.stored.index();
+  }
+}
+
+TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) {
+  GameManager& gm = Start();
+  gm.coins = 321;
+  gm.currentLevel = 7;
+  gm.gameTimePlayed = 9;
+  gm.sound = false;
+  gm.music = true;
+  gm.uiColor = UIColor::Blue;
+  gm.difficultyLevel = DifficultyLevel::VeryHard;
+  gm.animationSpeed = 0.2f;
+  gm.tileScaleSize = 0.5f;
+  gm.selectedImageGroup = 2;
+  using Op = void (*)(GameManager&);
+  struct Case {
+    const char* name;
+    Op op;
+    Prefs::Values written;
+    bool flushed;
+  };
+  const Case cases[] = {
+      {"SaveCoinsData", [](GameManager& g) { g.SaveCoinsData(); }, {{"coins", 321}}, false},
+      {"SaveSoundData", [](GameManager& g) { g.SaveSoundData(); }, {{"sound", 0}}, false},
+      {"SaveMusicData", [](GameManager& g) { g.SaveMusicData(); }, {{"music", 1}}, false},
+      {"SaveUIColor", [](GameManager& g) { g.SaveUIColor(); }, {{"ui_color", 3}}, false},
+      {"SaveDifficltyLevelData",
+       [](GameManager& g) { g.SaveDifficltyLevelData(); },
+       {{"t_zumai_difficulty_level", 4}},
+       false},
+      {"SaveAnimationSpeedData",
+       [](GameManager& g) { g.SaveAnimationSpeedData(); },
+       {{"t_zumai_animation_speed", 0.2f}},
+       false},
+      {"SaveTileScaleSize",
+       [](GameManager& g) { g.SaveTileScaleSize(); },
+       {{"t_zumai_tile_scale_size", 0.5f}},
+       false},
+      {"SaveImageGroup",
+       [](GameManager& g) { g.SaveImageGroup(); },
+       {{"t_zumai_image_group_selected", 2}},
+       false},
+      {"SaveAdConsentGiven",
+       [](GameManager& g) { g.SaveAdConsentGiven(); },
+       {{"t_zumai_ad_consent", 1}},
+       false},
+      {"SaveFirstTimeData",
+       [](GameManager& g) { g.SaveFirstTimeData(); },
+       {{"t_zumai_firstTime", 0}},
+       false},
+      {"SaveNoAdsData",
+       [](GameManager& g) { g.SaveNoAdsData(); },
+       {{"t_zumai_game_no_ads", 1}},
+       true},
+      {"SaveProgressPrefsData",
+       [](GameManager& g) { g.SaveProgressPrefsData(); },
+       {{"current_level", 7}, {"coins", 321}, {"t_zumai_games_played", 9}},
+       true},
+      {"SaveFinalPrefsData",
+       [](GameManager& g) { g.SaveFinalPrefsData(); },
+       {{"coins", 321}},
+       true},
+  };
+  for (const Case& c : cases) {
+    Prefs::Instance().DeleteAll();
+    ASSERT_TRUE(Prefs::Instance().Save());
+    c.op(gm);
+    EXPECT_EQ(Prefs::Instance().All(), c.written) << c.name;
+    EXPECT_EQ(StoredPrefs(), c.flushed ? c.written : Prefs::Values{}) << c.name;
+  }
+  EXPECT_EQ(Files(), std::set<std::string>{"prefs.json"});
+  EXPECT_TRUE(gm.adConsent);
+  EXPECT_TRUE(gm.firstTime) << "stays true for the rest of the run";
+  EXPECT_FALSE(gm.noAds) << "the caller sets it";
+}
+
+TEST_F(StorageTest, UnflushedValuesReachDiskWhenTheAppGoesToTheBackgroundOrQuits) {
+  struct Case {
+    const char* name;
+    void (*notify)(Engine&);
+  };
+  const Case cases[] = {{"background", [](Engine& e) { e.NotifyPause(true); }},
+                        {"quit", [](Engine& e) { e.NotifyQuit(); }}};
+  for (const Case& c : cases) {
+    Clear();
+    GameManager& gm = Start();
+    gm.ChangeSound();
+    gm.SaveFirstTimeData();
+    gm.coins = 42;
+    engine->NotifyPause(false);  // coming back to the foreground writes nothing
+    EXPECT_FALSE(FileExists(dir / "prefs.json")) << c.name;
+    c.notify(*engine);
+    EXPECT_EQ(StoredPrefs(), (Prefs::Values{{"coins", 42}, {"sound", 0}, {"t_zumai_firstTime", 0}}))
+        << c.name;
+    GameManager& again = Start();
+    EXPECT_EQ(again.coins, 42) << c.name;
+    EXPECT_FALSE(again.sound) << c.name;
+    EXPECT_FALSE(again.firstTime) << c.name << ": the first win shows from the next start on";
+  }
+}
+
+TEST_F(StorageTest, GenericAccessorsKeepEachTypeAndReadFlagsStrictly) {
+  GameManager& gm = Start();
+  gm.SaveData("i", 7);
+  gm.SaveData("f", 0.25f);
+  gm.SaveData("s", std::string("abc"));
+  gm.SaveData("literal", "text");
+  gm.SaveData("yes", true);
+  gm.SaveData("no", false);
+  EXPECT_EQ(gm.LoadData("i", 0), 7);
+  EXPECT_EQ(gm.LoadData("absent", 5), 5);
+  EXPECT_FLOAT_EQ(gm.LoadData("f", 0.0f), 0.25f);
+  EXPECT_FLOAT_EQ(gm.LoadData("absent", 1.5f), 1.5f);
+  EXPECT_EQ(gm.LoadData("s", std::string()), "abc");
+  EXPECT_EQ(gm.LoadData("absent", "fallback"), "fallback");
+  EXPECT_EQ(gm.LoadData("literal", ""), "text") << "a text literal is not stored as a flag";
+  EXPECT_EQ(Prefs::Instance().All().at("yes"), Prefs::Value(1));
+  EXPECT_EQ(Prefs::Instance().All().at("no"), Prefs::Value(0));
+
+  struct Case {
+    const char* name;
+    std::optional<Prefs::Value> stored;
+    bool defaultValue, expected;
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, true, true},
+      {"absent", std::nullopt, false, false},
+      {"1", 1, false, true},
+      {"0", 0, true, false},
+      {"2", 2, true, false},
+      {"text 1", std::string("1"), true, false},
+      {"float 1", 1.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    Prefs::Instance().DeleteKey("gpgs_save");
+    if (c.stored) {
+      if (auto* i = std::get_if<int>(&*c.stored)) Prefs::Instance().SetInt("gpgs_save", *i);
+      if (auto* f = std::get_if<float>(&*c.stored)) Prefs::Instance().SetFloat("gpgs_save", *f);
+      if (auto* s = std::get_if<std::string>(&*c.stored))
+        Prefs::Instance().SetString("gpgs_save", *s);
+    }
+    EXPECT_EQ(gm.LoadData("gpgs_save", c.defaultValue), c.expected)
+        << c.name << ", default " << c.defaultValue;
+  }
+}
+
+TEST_F(StorageTest, ScoresFileOfAnyLength) {
+  struct Case {
+    const char* name;
+    std::vector<int> file, loaded, savedAfterRaisingLevel1;
+  };
+  const Case cases[] = {
+      {"fewer entries than levels", {100, 200}, {100, 200, 0, 0, 0}, {999, 200, 0, 0, 0}},
+      {"one per level", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, {999, 2, 3, 4, 5}},
+      // A build with more levels wrote it: the extra scores are kept for it.
+      {"more entries than levels", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5}, {999, 2, 3, 4, 5, 6, 7}},
+      {"empty", {}, {0, 0, 0, 0, 0}, {999, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Put("sd.save", ScoresData{c.file}.Encode());
+    GameManager& gm = Start(5);
+    EXPECT_EQ(gm.scores, c.loaded) << c.name;
+    EXPECT_EQ(gm.totalScore, std::accumulate(c.loaded.begin(), c.loaded.end(), 0)) << c.name;
+    gm.scores[0] = 999;
+    gm.SaveScoreData();
+    EXPECT_EQ(StoredScores(), c.savedAfterRaisingLevel1) << c.name;
+    EXPECT_EQ(Start(5).scores[0], 999) << c.name;
+  }
+}
+
+TEST_F(StorageTest, IconFileUnlocksOnlyPackedIconsFromThe51st) {
+  struct Case {
+    const char* name;
+    std::vector<bool> file, unlocked;
+    bool pack2, pack3;
+  };
+  const Case cases[] = {
+      {"100 entries", Icons({{0, 99}}, 100), Icons({{0, 99}}), false, false},
+      {"300 entries", Icons({{0, 299}}, 300), Icons({{0, 209}}), true, true},
+      {"shorter than the first pack", Icons({}, 30), Icons({{0, 49}}), false, false},
+      {"first pack locked in the file", Icons({{50, 106}}), Icons({{0, 106}}), true, false},
+      {"third pack", Icons({{107, 209}}), Icons({{0, 49}, {107, 209}}), false, true},
+      {"second pack but one", Icons({{50, 79}, {81, 106}}), Icons({{0, 79}, {81, 106}}), false,
+       false},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Put("tud2.save", TileUnlockData{c.file}.Encode());
+    GameManager& gm = Start();
+    EXPECT_EQ(gm.iconsUnlocked, c.unlocked) << c.name;
+    EXPECT_EQ(gm.imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+  }
+}
+
+TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
+  GameManager& gm = Start(5);
+  gm.scores = {1200, 0, 700, 1499, 250};
+  gm.iconsUnlocked = Icons({{0, 106}, {150, 150}});
+  gm.SaveScoreData();
+  gm.SaveTilesUnlockedData();
+  gm.SaveProgressPrefsData();
+  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save"}))
+      << "no temporary file is left behind";
+  auto icons = TileUnlockData::Decode(Read("tud2.save"));
+  ASSERT_TRUE(icons) << icons.Error();
+  EXPECT_EQ(icons.Value().data, gm.iconsUnlocked) << "all 210 entries";
+
+  GameManager& again = Start(5);
+  EXPECT_EQ(again.scores, (std::vector<int>{1200, 0, 700, 1499, 250}));
+  EXPECT_EQ(again.totalScore, 3649);
+  EXPECT_EQ(again.iconsUnlocked, Icons({{0, 106}, {150, 150}}));
+  EXPECT_EQ(again.imagePack, (std::array<bool, 3>{true, true, false}));
+}
+
+TEST_F(StorageTest, LegacyFileMigratesOnceIntoTheScoresFile) {
+  const Bytes legacy = LegacySave({3, 1, 0}, {40, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+  Put("gamesave.save", legacy);
+  GameManager& gm = Start(3);
+  EXPECT_EQ(gm.scores[0], 1460);
+  EXPECT_GE(gm.scores[1], 400);
+  EXPECT_LE(gm.scores[1], 599);
+  EXPECT_EQ(gm.scores[2], 0);
+  EXPECT_EQ(gm.totalScore, gm.scores[0] + gm.scores[1]);
+  const std::vector<int> migrated = gm.scores;
+  EXPECT_EQ(StoredScores(), migrated);
+  EXPECT_EQ(Read("gamesave.save"), legacy) << "the legacy file stays as it was";
+
+  // From now on only the scores file counts, whatever the legacy file says.
+  Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
+  EXPECT_EQ(Start(3).scores, migrated);
+}
+
+TEST_F(StorageTest, LegacyScoresFollowThePlayScoreRule) {
+  struct Case {
+    const char* name;
+    Bytes legacy;
+    std::vector<int> scores;
+  };
+  const Case cases[] = {
+      // Helps cost 80 points each, as in a play.
+      {"helps", LegacySave({2}, {100}, {1}, {1}, {1}), {1160, 0, 0}},
+      {"no stars", LegacySave({0, -1, 0}, {10, 10, 10}), {0, 0, 0}},
+      {"slower than any score", LegacySave({3}, {5000}), {250, 0, 0}},
+      {"broken time", LegacySave({3}, {INT_MIN}), {1500, 0, 0}},
+      {"lists shorter than stars", LegacySave({3, 2}, {10}), {1490, 1500, 0}},
+      {"more levels than here", LegacySave({3, 3, 3, 3, 3}, {1, 2, 3, 4, 5}), {1499, 1498, 1497}},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Put("gamesave.save", c.legacy);
+    EXPECT_EQ(Start(3).scores, c.scores) << c.name;
+    EXPECT_EQ(StoredScores(), c.scores) << c.name;
+  }
+}
+
+TEST_F(StorageTest, ScoresFileWinsOverTheLegacyFile) {
+  const Bytes scores = ScoresData{{10, 20, 30}}.Encode();
+  Put("sd.save", scores);
+  Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
+  EXPECT_EQ(Start(3).scores, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(Read("sd.save"), scores) << "nothing is written at start-up";
+  EXPECT_EQ(Files(), (std::set<std::string>{"gamesave.save", "sd.save"}));
+}
+
+TEST_F(StorageTest, BrokenFileIsMovedAsideAndItsItemStartsFromDefaults) {
+  Bytes truncated = ScoresData{{1, 2, 3}}.Encode();
+  truncated.resize(truncated.size() / 2);
+  struct Case {
+    const char* name;
+    const char* file;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"scores not a record", "sd.save", Text("not a save file")},
+      {"scores cut short", "sd.save", truncated},
+      {"scores of another record class", "sd.save", TileUnlockData{Icons({{0, 209}})}.Encode()},
+      {"icons not a record", "tud2.save", Bytes{0, 1, 2}},
+      {"icons of another record class", "tud2.save", ScoresData{{1500}}.Encode()},
+      {"legacy not a record", "gamesave.save", Text("{}")},
+      {"preferences not JSON", "prefs.json", Text("{\"ints\": {\"coins\": 9")},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    Put(c.file, c.bytes);
+    GameManager& gm = Start(3);
+    const std::string aside = std::string(c.file) + ".corrupt";
+    EXPECT_EQ(Files(), std::set<std::string>{aside}) << c.name;
+    EXPECT_EQ(Read(aside), c.bytes) << c.name;
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_NE(warnings[0].find(c.file), std::string::npos) << warnings[0];
+    EXPECT_EQ(gm.scores, std::vector<int>(3, 0)) << c.name;
+    EXPECT_EQ(gm.iconsUnlocked, Icons({{0, 49}})) << c.name;
+    EXPECT_EQ(gm.coins, 500) << c.name;
+
+    gm.SaveScoreData();
+    gm.SaveTilesUnlockedData();
+    gm.SaveProgressPrefsData();
+    EXPECT_EQ(Read(aside), c.bytes) << c.name << ": the kept copy survives later saves";
+  }
+}
+
+TEST_F(StorageTest, BrokenScoresFileFallsBackToTheLegacyFileAndEveryBrokenCopyIsKept) {
+  Put("gamesave.save", LegacySave({3}, {100}));
+  Put("sd.save", Text("broken once"));
+  EXPECT_EQ(Start(3).scores, (std::vector<int>{1400, 0, 0}));
+  EXPECT_EQ(StoredScores(), (std::vector<int>{1400, 0, 0}));
+  Put("sd.save", Text("broken twice"));
+  EXPECT_EQ(Start(3).scores, (std::vector<int>{1400, 0, 0}));
+  EXPECT_EQ(Read("sd.save.corrupt"), Text("broken once"));
+  EXPECT_EQ(Read("sd.save.corrupt.1"), Text("broken twice"));
+}
+
+// The bot plays level 1 through the real game on a prepared folder; what the play stored is
+// read back from disk after the app has ended.
+TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
+  StorePrefs({{"coins", 77}, {"ui_color", 2}, {"t_zumai_tile_scale_size", 0.5f}});
+  Put("sd.save", ScoresData{{100, 0, 900}}.Encode());
+  const Bytes icons = TileUnlockData{Icons({{0, 106}})}.Encode();
+  Put("tud2.save", icons);
+
+  BotOptions options;
+  options.dataDir = dir.string();
+  options.level = 1;
+  options.seed = 3;
+  std::ostringstream out;
+  int levels = 0;
+  {
+    Bot bot(options, out);
+    levels = bot.app().engine().sceneCount() - 2;
+    ASSERT_EQ(bot.Run(), 0) << out.str();
+    GameManager& gm = *GameManager::Instance;
+    EXPECT_EQ(gm.uiColor, UIColor::Green);
+    EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.5f);
+    EXPECT_TRUE(gm.imagePack[1]);
+  }
+  std::string last, line;
+  for (std::istringstream in(out.str()); std::getline(in, line);) last = line;
+  const auto result = nlohmann::json::parse(last);
+  const std::string outcome = result["outcome"];
+  ASSERT_TRUE(outcome == "won" || outcome == "lost") << last;
+  const bool won = outcome == "won";
+
+  const Prefs::Values stored = StoredPrefs();
+  EXPECT_EQ(stored.at("coins"), Prefs::Value(result["coins"].get<int>()));
+  EXPECT_EQ(stored.at("current_level"), Prefs::Value(won ? 2 : 1));
+  EXPECT_EQ(stored.at("ui_color"), Prefs::Value(2));
+  EXPECT_EQ(stored.at("t_zumai_tile_scale_size"), Prefs::Value(0.5f));
+  if (won) {
+    EXPECT_EQ(stored.at("t_zumai_firstTime"), Prefs::Value(0));
+  }
+  const std::vector<int> scores = StoredScores();
+  ASSERT_EQ(static_cast<int>(scores.size()), levels);
+  if (won) {
+    EXPECT_GT(scores[0], 100);
+  } else {
+    EXPECT_EQ(scores[0], 100);
+  }
+  EXPECT_EQ(scores[2], 900);
+  EXPECT_EQ(Read("tud2.save"), icons) << "a play does not write the icon file";
+  std::error_code ec;
+  fs::remove(dir.string() + ApiManager::_uad, ec);
+}
+
+}  // namespace
+}  // namespace kelvo

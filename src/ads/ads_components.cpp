@@ -1,7 +1,27 @@
 #include "ads/ads_components.h"
 
+#include "ads/ad_show_button_script.h"
+#include "ads/mini_shoppanel_script.h"
+#include "ads/personalize_ads.h"
+
 namespace kelvo {
 
-void RegisterAdsComponents(ComponentRegistry& /*registry*/) {}
+void RegisterAdsComponents(ComponentRegistry& registry) {
+  registry.Register("MiniShoppanelScript", [](ComponentContext& c) {
+    auto& script = c.object().AddComponent<MiniShoppanelScript>();
+    script.itemText = &c.NodeComponent<Text>("itemText");
+  });
+  registry.Register("AdShowButtonScript", [](ComponentContext& c) {
+    auto& script = c.object().AddComponent<AdShowButtonScript>();
+    EnsureButton(c.object()).onClick.Add([&script] { script.OnButtonClick(); });
+  });
+  // Its three buttons are named by the fields acceptButton, privacyButton and termsButton.
+  registry.Register("PersonalizeAds", [](ComponentContext& c) {
+    auto& panel = c.object().AddComponent<PersonalizeAds>();
+    EnsureButton(c.Node("acceptButton")).onClick.Add([&panel] { panel.AcceptPrivacyPolicy(); });
+    EnsureButton(c.Node("privacyButton")).onClick.Add([&panel] { panel.OpenPrivacyPolicy(); });
+    EnsureButton(c.Node("termsButton")).onClick.Add([&panel] { panel.OpenTermsOfServices(); });
+  });
+}
 
 }  // namespace kelvo

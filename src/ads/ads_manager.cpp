@@ -1,12 +1,33 @@
 #include "ads/ads_manager.h"
 
+#include "board/level_script.h"
 #include "online/api_manager.h"
 #include "platform/log.h"
+#include "state/build_settings.h"
+#include "state/game_constants.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 AdsManager* AdsManager::Instance = nullptr;
+
+namespace {
+constexpr const char* kLoadIAD = "LoadIAD";
+
+const char* AdForName(AdFor a) {
+  switch (a) {
+    case AdFor::Help:
+      return "Help";
+    case AdFor::TryAgain:
+      return "TryAgain";
+    case AdFor::Skip:
+      return "Skip";
+    case AdFor::None:
+      break;
+  }
+  return "None";
+}
+}  // namespace
 
 void AdsManager::Awake() {
   if (Instance) {
@@ -16,10 +37,141 @@ void AdsManager::Awake() {
   }
   Instance = this;
   engine().DontDestroyOnLoad(&gameObject());
+  service_ = &EnsureAdService(engine());
+  Subscribe();
+}
+
+void AdsManager::Start() {
+  if (Instance != this) return;
+  GameManager* gm = GameManager::Instance;
+  if (gm) gm->adFor = AdFor::None;
+  interstitialAdState = AdStatus::None;
+  if (gm && !gm->adConsent) {
+    // Recorded at the first start while the consent panel informs the player.
+    service_->SetConsent(true);
+    service_->SetMetaData("do_not_sell", "false");
+    gm->SaveAdConsentGiven();
+  }
+  service_->Init(Settings().adAppKey, {AdUnit::Interstitial});
+  service_->ValidateIntegration();
+  LoadIAD();
 }
 
 void AdsManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Unsubscribe();
+  Instance = nullptr;
+}
+
+void AdsManager::OnApplicationPause(bool paused) {
+  if (Instance == this && service_) service_->SetPaused(paused);
+}
+
+void AdsManager::Subscribe() {
+  AdService& s = *service_;
+  tokens_[0] = s.onInterstitialAdReadyEvent.Add([this] { InterstitialAdReadyEvent(); });
+  tokens_[1] = s.onInterstitialAdLoadFailedEvent.Add(
+      [this](const AdError& e) { InterstitialAdLoadFailedEvent(e); });
+  tokens_[2] =
+      s.onInterstitialAdShowSucceededEvent.Add([this] { InterstitialAdShowSucceededEvent(); });
+  tokens_[3] = s.onInterstitialAdShowFailedEvent.Add(
+      [this](const AdError& e) { InterstitialAdShowFailedEvent(e); });
+  tokens_[4] = s.onInterstitialAdClickedEvent.Add([this] { InterstitialAdClickedEvent(); });
+  tokens_[5] = s.onInterstitialAdOpenedEvent.Add([this] { InterstitialAdOpenedEvent(); });
+  tokens_[6] = s.onInterstitialAdClosedEvent.Add([this] { InterstitialAdClosedEvent(); });
+}
+
+void AdsManager::Unsubscribe() {
+  // The service may have gone first when the whole engine is torn down.
+  if (!service_ || AdService::Instance != service_) return;
+  AdService& s = *service_;
+  s.onInterstitialAdReadyEvent.Remove(tokens_[0]);
+  s.onInterstitialAdLoadFailedEvent.Remove(tokens_[1]);
+  s.onInterstitialAdShowSucceededEvent.Remove(tokens_[2]);
+  s.onInterstitialAdShowFailedEvent.Remove(tokens_[3]);
+  s.onInterstitialAdClickedEvent.Remove(tokens_[4]);
+  s.onInterstitialAdOpenedEvent.Remove(tokens_[5]);
+  s.onInterstitialAdClosedEvent.Remove(tokens_[6]);
+}
+
+void AdsManager::LoadIAD() {
+  service_->LoadInterstitial();
+  interstitialAdState = AdStatus::Loading;
+}
+
+void AdsManager::LoadInterstitalAd(bool immediatly) {
+  if (service_->IsInterstitialReady()) return;
+  if (interstitialAdState == AdStatus::Loading) return;
+  if (immediatly) {
+    LoadIAD();
+    return;
+  }
+  // One pending retry at a time, counted from the first failure.
+  if (interstitialAdState != AdStatus::Waiting && !IsInvoking(kLoadIAD))
+    Invoke(kLoadIAD, kRetrySeconds, [this] { LoadIAD(); });
+  interstitialAdState = AdStatus::Waiting;
+}
+
+void AdsManager::InterstitialAdReadyEvent() {
+  interstitialAdState = AdStatus::Loaded;
+  // A retry still pending would ask for a load the service ignores while it holds an ad,
+  // leaving the state at Loading with no load under way: no ad would ever load again.
+  CancelInvoke(kLoadIAD);
+}
+
+void AdsManager::InterstitialAdLoadFailedEvent(const AdError& error) {
+  Log("Ads: load failed " + std::to_string(error.code) + " " + error.description);
+  interstitialAdState = AdStatus::None;
+  LoadInterstitalAd(false);
+}
+
+void AdsManager::InterstitialAdShowFailedEvent(const AdError& error) {
+  Log("Ads: show failed " + std::to_string(error.code) + " " + error.description);
+  interstitialAdState = AdStatus::None;
+  LoadInterstitalAd(true);
+}
+
+void AdsManager::InterstitialAdClosedEvent() {
+  RewardUser();
+  CancelInvoke(kLoadIAD);
+  LoadInterstitalAd(true);
+}
+
+bool AdsManager::IsInterstitialReady() {
+  LoadInterstitalAd(true);
+  return service_->IsInterstitialReady();
+}
+
+void AdsManager::DisplayInterstitial(AdFor adFor) {
+  if (GameManager::Instance) GameManager::Instance->adFor = adFor;
+  const bool ready = service_->IsInterstitialReady();
+  Log(std::string("Ads: interstitial for ") + AdForName(adFor) + (ready ? "" : ", none ready"));
+  if (ready) {
+    service_->ShowInterstitial();
+  } else {
+    LoadInterstitalAd(true);
+  }
+}
+
+void AdsManager::RewardUser() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  switch (gm->adFor) {
+    case AdFor::Help:
+      gm->coins += GameConstants::HELP_COINS;
+      // Kept at once: a reward the player watched for is not lost if the app dies.
+      gm->SaveCoinsData();
+      break;
+    case AdFor::TryAgain:
+      if (LevelScript::Instance) LevelScript::Instance->TryAfterAd();
+      break;
+    case AdFor::Skip:
+      if (LevelScript::Instance) LevelScript::Instance->SkipAfterAd();
+      break;
+    case AdFor::None:
+      break;
+  }
+  gm->CheckButtonText.Raise();
 }
 
 void AdsManager::ShowForNoneIntertitalAd() {
@@ -36,12 +188,6 @@ void AdsManager::ShowForNoneIntertitalAd() {
     gm->gameTimePlayed = 0;
     DisplayInterstitial(AdFor::None);
   }
-}
-
-void AdsManager::DisplayInterstitial(AdFor adFor) {
-  if (GameManager::Instance) GameManager::Instance->adFor = adFor;
-  // No ad service yet: nothing is ready, so nothing is shown and nothing is rewarded.
-  Log("Ads: would show an interstitial");
 }
 
 }  // namespace kelvo

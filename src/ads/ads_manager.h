@@ -1,6 +1,7 @@
 #pragma once
-// Interstitial advertisements. For now only the automatic ad's counter is real: no ad
-// service is connected, so an ad that is due is only logged.
+// Interstitial advertisements: keeps one loaded, shows it on request or after every third
+// finished level, and hands out the reward when the player closes it.
+#include "platform/ads.h"
 #include "platform/engine.h"
 #include "state/game_types.h"
 
@@ -13,11 +14,40 @@ class AdsManager : public Component {
   AdStatus interstitialAdState = AdStatus::None;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
+  bool IsInterstitialReady();
+  void DisplayInterstitial(AdFor adFor);
+  // For binding to buttons.
+  void AdForHelpCoins() { DisplayInterstitial(AdFor::Help); }
+  void AdForTryAgain() { DisplayInterstitial(AdFor::TryAgain); }
+  void AdForSkipLevel() { DisplayInterstitial(AdFor::Skip); }
   // After a finished level: every third one shows an ad, unless ads are off for good.
   void ShowForNoneIntertitalAd();
-  void DisplayInterstitial(AdFor adFor);
+
+  void LoadInterstitalAd(bool immediatly);
+  void LoadIAD();
+  void RewardUser();
+
+  // The service's events.
+  void InterstitialAdReadyEvent();
+  void InterstitialAdLoadFailedEvent(const AdError& error);
+  void InterstitialAdShowSucceededEvent() {}
+  void InterstitialAdShowFailedEvent(const AdError& error);
+  void InterstitialAdClickedEvent() {}
+  void InterstitialAdOpenedEvent() {}
+  void InterstitialAdClosedEvent();
+
+  static constexpr float kRetrySeconds = 10;
+
+ private:
+  void Subscribe();
+  void Unsubscribe();
+
+  AdService* service_ = nullptr;
+  EventToken tokens_[7] = {};
 };
 
 }  // namespace kelvo

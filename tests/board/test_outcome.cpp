@@ -181,7 +181,7 @@ TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff
     LoseLevel();
     EXPECT_EQ(gm().gameTimePlayed, played % 3);
   }
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: would show an interstitial"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: interstitial for None, none ready"), 1);
   EXPECT_EQ(gm().adFor, AdFor::None);
 
   Load(Row(9));

@@ -1,0 +1,16 @@
+#pragma once
+// The offer panel's line that names what watching the ad buys.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace kelvo {
+
+class MiniShoppanelScript : public Component {
+ public:
+  Text* itemText = nullptr;
+
+  // Shown: the text follows GameManager::adFor; any other reason keeps the design's text.
+  void OnEnable() override;
+};
+
+}  // namespace kelvo

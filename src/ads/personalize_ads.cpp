@@ -1,0 +1,44 @@
+#include "ads/personalize_ads.h"
+
+#include <algorithm>
+
+#include "platform/browser.h"
+#include "state/audio_manager.h"
+#include "state/build_settings.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+void ButtonSound() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+}
+}  // namespace
+
+void PersonalizeAds::OnEnable() {
+  if (GameManager::Instance) GameManager::Instance->panelTypes.push_back(PanelType::PersonalizeAds);
+}
+
+void PersonalizeAds::OnDisable() {
+  if (!GameManager::Instance) return;
+  auto& stack = GameManager::Instance->panelTypes;
+  auto it = std::find(stack.begin(), stack.end(), PanelType::PersonalizeAds);
+  if (it != stack.end()) stack.erase(it);
+}
+
+void PersonalizeAds::AcceptPrivacyPolicy() {
+  ButtonSound();
+  gameObject().SetActive(false);
+}
+
+void PersonalizeAds::OpenPrivacyPolicy() {
+  ButtonSound();
+  OpenUrl(Settings().privacyPolicyUrl);
+}
+
+void PersonalizeAds::OpenTermsOfServices() {
+  ButtonSound();
+  OpenUrl(Settings().termsOfServiceUrl);
+}
+
+}  // namespace kelvo

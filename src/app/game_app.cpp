@@ -3,6 +3,7 @@
 #include "app/scenes.h"
 #include "platform/audio.h"
 #include "platform/browser.h"
+#include "platform/screenshot.h"
 #include "state/game_config.h"
 
 namespace kelvo {
@@ -14,6 +15,7 @@ GameApp::GameApp(const HostOptions& options) {
   EnableSystemBrowser(!o.headless);
   host_ = Host::Create(o);
   engine_ = std::make_unique<Engine>();
+  SetScreenshotHandler([this](Engine& e, const std::string& path) { return host_->Screenshot(e, path); });
   engine_->SetScreenSize(o.headless ? o.width : o.windowWidth, o.headless ? o.height : o.windowHeight);
   engine_->SetSceneList(BuildSceneList(Config().dataDir));
   engine_->LoadScene(0);
@@ -22,6 +24,7 @@ GameApp::GameApp(const HostOptions& options) {
 
 GameApp::~GameApp() {
   engine_->NotifyQuit();
+  SetScreenshotHandler({});
   engine_.reset();  // components may still talk to audio while they go
   host_.reset();
   AudioDevice::Shutdown();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/component_registry.h"
+
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/ui_scene.h"
@@ -11,6 +13,8 @@
 namespace kelvo {
 
 std::vector<SceneInfo> BuildSceneList(const std::string& dataDir, std::vector<std::string>* errors) {
+  // Panels are created from templates while these scenes run.
+  InstallGameTemplates(dataDir + "/panels");
   std::vector<SceneInfo> scenes;
   scenes.push_back({"MainMenu", BuildMainMenuScene});
   for (const std::string& path : ListLevelFiles(dataDir)) {

@@ -1,62 +1,23 @@
 #include "board/ui_scene.h"
 
+#include "board/canvas_panels.h"
 #include "board/enable_quick_erase_script.h"
 #include "board/hint.h"
 #include "board/level_text.h"
+#include "board/piggy_bank_script.h"
 #include "board/quick_erase_tile_script.h"
 #include "board/shuffle.h"
+#include "board/ui_canvas_bottom_icons_script.h"
 #include "board/undo.h"
 #include "platform/ui_builder.h"
+#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 namespace {
-constexpr float kBarY = 150;
+constexpr float kBarY = UICanvasBottomIconsScript::kBarY;
 constexpr float kButton = 190;  // a thumb's width on the 1920-unit canvas
-
-// Places the bottom bar's items at fixed fractions of the screen width, once.
-class BottomBarLayout : public Component {
- public:
-  RectTransform* coins = nullptr;
-  RectTransform* undo = nullptr;
-  RectTransform* hint = nullptr;
-  RectTransform* shuffle = nullptr;
-  RectTransform* quickErase = nullptr;
-
-  void Awake() override {
-    const float w = static_cast<float>(engine().screenWidth() * 1920 / engine().screenHeight());
-    if (coins) coins->anchoredPosition = {-0.3f * w, kBarY};
-    if (undo) undo->anchoredPosition = {-0.1f * w, kBarY};
-    if (hint) hint->anchoredPosition = {0.1f * w, kBarY};
-    if (shuffle) shuffle->anchoredPosition = {0.3f * w, kBarY};
-    // The quick erase stands over the coin counter: the board leaves no room above the bar,
-    // and this way it hides no help.
-    if (quickErase) quickErase->anchoredPosition = {-0.3f * w, kBarY};
-  }
-};
-
-// The coin count, refreshed whenever coins change.
-class CoinCounter : public Component {
- public:
-  Text* mainText = nullptr;
-  void OnEnable() override {
-    if (!GameManager::Instance) return;
-    token_ = GameManager::Instance->CheckButtonText.Add([this] { Refresh(); });
-    Refresh();
-  }
-  void OnDisable() override {
-    if (GameManager::Instance) GameManager::Instance->CheckButtonText.Remove(token_);
-    token_ = 0;
-  }
-  void Refresh() {
-    if (mainText && GameManager::Instance)
-      mainText->text = std::to_string(GameManager::Instance->coins);
-  }
-
- private:
-  EventToken token_ = 0;
-};
 
 // A round button with a symbol over a short label.
 GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& name,
@@ -73,14 +34,13 @@ GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& n
 void BuildBottomBar(Engine& engine, GameObject& canvas, Color dark, Color light, Color medium) {
   const Color white{1, 1, 1, 1};
   GameObject& bar = CreateUi(engine, "BottomBar", canvas, {0.5f, 0}, {0, 0}, {0, 0});
-  auto& layout = bar.AddComponent<BottomBarLayout>();
 
   GameObject& coins = CreateUi(engine, "PiggyBank", bar, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
   AddImage(coins, light, Sprite::Of(Shape::Circle), 0).raycastTarget = false;
   GameObject& coin = CreateUi(engine, "Coin", coins, {0.5f, 0.5f}, {0, 30}, {80, 80});
   AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(Shape::Coin), 0).raycastTarget = false;
   GameObject& count = CreateUi(engine, "Count", coins, {0.5f, 0.5f}, {0, -45}, {kButton, 60});
-  coins.AddComponent<CoinCounter>().mainText = &AddText(count, "0", 48, dark);
+  coins.AddComponent<PiggyBankScript>().mainText = &AddText(count, "0", 48, dark);
 
   GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO", medium, white);
   auto& undoScript = undo.AddComponent<Undo>();
@@ -95,18 +55,22 @@ void BuildBottomBar(Engine& engine, GameObject& canvas, Color dark, Color light,
   auto& shuffleScript = shuffle.AddComponent<Shuffle>();
   AddButton(shuffle, [&shuffleScript] { shuffleScript.ShuffleButtonClick(); });
 
-  // Last, so it lies over the coin counter while it is offered.
-  GameObject& quick = RoundButton(engine, bar, "QuickEraseButton", "\u26A1", "CLEAR",
+  // Over the coin counter, drawn after it: the board leaves no room above the bar, and this
+  // way it hides no help while it is offered.
+  GameObject& quick = RoundButton(engine, coins, "QuickEraseButton", "\u26A1", "CLEAR",
                                   Color::FromHex(0xFFB020), dark);
+  quick.rect()->SetAnchor({0.5f, 0.5f});
+  quick.rect()->anchoredPosition = {0, 0};
   auto& quickScript = quick.AddComponent<QuickEraseTileScript>();
   AddButton(quick, [&quickScript] { quickScript.OnButtonClick(); });
   bar.AddComponent<EnableQuickEraseScript>().quickErase = &quick;
 
-  layout.coins = coins.rect();
+  // Last, so the items it places carry their final rectangles.
+  auto& layout = bar.AddComponent<UICanvasBottomIconsScript>();
+  layout.piggyBank = coins.rect();
   layout.undo = undo.rect();
   layout.hint = hint.rect();
   layout.shuffle = shuffle.rect();
-  layout.quickErase = quick.rect();
 }
 }  // namespace
 
@@ -121,7 +85,7 @@ void BuildLevelUiScene(Engine& engine) {
   GameObject& header = CreateUi(engine, "Header", canvas, {0.5f, 1}, {0, -110}, {980, 170});
   AddImage(header, light, Sprite::Of(Shape::RoundRectShadow), 60).raycastTarget = false;
 
-  GameObject& title = CreateUi(engine, "LevelText", header, {0.3f, 0.5f}, {0, 0}, {480, 120});
+  GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 0}, {480, 120});
   Text& titleText = AddText(title, "", 78, dark);
 
   auto& levelText = header.AddComponent<LevelText>();
@@ -143,7 +107,18 @@ void BuildLevelUiScene(Engine& engine) {
   levelText.star2 = stars[1];
   levelText.star3 = stars[2];
 
+  // A pause button for players without a back key; the back key opens the same panel.
+  GameObject& pause = CreateUi(engine, "PauseButton", header, {0, 0.5f}, {95, 0}, {120, 120});
+  AddImage(pause, medium, Sprite::Of(Shape::Circle), 0);
+  GameObject& bars = CreateUi(engine, "Symbol", pause, {0.5f, 0.5f}, {0, 0}, {120, 120});
+  AddText(bars, "II", 60, {1, 1, 1, 1});
+  AddButton(pause, [] {
+    if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+    if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::GamePaused);
+  });
+
   BuildBottomBar(engine, canvas, dark, light, medium);
+  canvas.AddComponent<CanvasPanels>();
 }
 
 }  // namespace kelvo

@@ -66,6 +66,8 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
       } else if (a.name == "wait") {
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
+      } else if (a.name == "press" || a.name == "shot") {
+        if (arg.empty()) throw std::invalid_argument(arg);
       } else if (IsPlainAction(a.name)) {
         if (!arg.empty()) throw std::invalid_argument(arg);
       } else {
@@ -247,6 +249,10 @@ void Bot::Trace(const BotAction& a) {
   line["coins"] = gm ? gm->coins : 0;
   line["adFor"] = gm ? ToString(gm->adFor) : "None";
   line["opened"] = opened_;
+  json stack = json::array();
+  if (gm)
+    for (PanelType p : gm->panelTypes) stack.push_back(ToString(p));
+  line["panelTypes"] = stack;
   line["analytics"] = analytics_;
   line["scene"] = app_->engine().activeSceneIndex();
   opened_.clear();

@@ -37,8 +37,8 @@ struct BotOptions {
 };
 
 struct BotAction {
-  std::string
-      name;  // tap, wait, hint, undo, shuffle, quick, tryagain, skip, restart, next, home, back
+  std::string name;  // tap, wait, hint, undo, shuffle, quick, tryagain, skip, restart, next, home,
+                     // back, press:NAME (a button by object name), shot:FILE (a screenshot)
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -76,9 +76,24 @@ class Bot {
   bool PressButton(HelpButton which);
   GameObject* FindButton(HelpButton which);
   bool ButtonShown(HelpButton which);
-  // Runs a panel button's click on a component made for the purpose (no panels yet).
+  // Runs a panel button's click on a component made for the purpose (no panel open).
   template <class T>
   void ClickComponent(void (T::*click)());
+
+  // --- panels ---
+  // Taps a visible UI object through the input path; false when it is not on screen.
+  bool TapUi(GameObject& target);
+  // The topmost visible button whose object carries this name, or null.
+  GameObject* FindNamedButton(const std::string& name);
+  // press:NAME. Prints an error line when no such button is on screen.
+  void PressNamed(const std::string& name);
+  // The visible button of an open panel that carries a T, or null.
+  template <class T>
+  GameObject* PanelButtonWith();
+  // Presses the open panel's button with a T, else runs the click directly.
+  template <class T>
+  void PressPanelOr(void (T::*click)());
+  void Shot(const std::string& file);
   void Trace(const BotAction& action);
   // The best tile to tap and, when asked, its score (below 0: every tap risks the tray).
   int ChooseTile(double* score = nullptr) const;

@@ -1,6 +1,8 @@
 // What the bot's actions do: taps on tiles and on the level's buttons through the real input
 // path, and the panel buttons' clicks.
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <ostream>
 
 #include "app/game_app.h"
 #include "board/hint.h"
@@ -15,6 +17,7 @@
 #include "board/try_again.h"
 #include "board/undo.h"
 #include "bot.h"
+#include "menus/deactivate_object_script.h"
 #include "platform/collision.h"
 #include "platform/sprite.h"
 #include "platform/ui.h"
@@ -139,19 +142,92 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "quick") {
     PressButton(HelpButton::QuickErase);
   } else if (n == "tryagain") {
-    ClickComponent(&TryAgain::OnButtonClick);
+    PressPanelOr(&TryAgain::OnButtonClick);
   } else if (n == "skip") {
-    ClickComponent(&SkipLevelScript::OnButtonClick);
+    PressPanelOr(&SkipLevelScript::OnButtonClick);
   } else if (n == "restart") {
-    ClickComponent(&Reset::ResetButtonClick);
+    PressPanelOr(&Reset::ResetButtonClick);
   } else if (n == "next") {
-    ClickComponent(&Next::NextButton);
+    PressPanelOr(&Next::NextButton);
   } else if (n == "home") {
-    ClickComponent(&Home::HomeButton);
+    PressPanelOr(&Home::HomeButton);
+  } else if (n == "press") {
+    PressNamed(a.text.substr(a.text.find(':') + 1));
+  } else if (n == "shot") {
+    Shot(a.text.substr(a.text.find(':') + 1));
   } else if (n == "back") {
     e.input().KeyDown(Key::Back);
     e.Step();
   }
+}
+
+// --- panels: buttons found by name or by component, pressed where a finger would ---
+
+bool Bot::TapUi(GameObject& target) {
+  Engine& e = app_->engine();
+  UiPlacement place;
+  if (!target.activeInHierarchy() || !PlaceUi(target, place)) return false;
+  auto hits = [&](Vec2 p) {
+    for (GameObject* o = UiHitTest(e, p); o; o = o->parent())
+      if (o == &target) return true;
+    return false;
+  };
+  const Rect r = place.ScreenRect();
+  // The centre, or else the first point of a small grid over it that nothing covers.
+  std::vector<Vec2> points{r.Center()};
+  for (int iy = 0; iy < 5; ++iy)
+    for (int ix = 0; ix < 5; ++ix)
+      points.push_back(
+          {r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)});
+  for (Vec2 p : points) {
+    if (p.x < 0 || p.y < 0 || p.x >= e.screenWidth() || p.y >= e.screenHeight() || !hits(p))
+      continue;
+    e.input().Tap(p);
+    e.Step();
+    return true;
+  }
+  return false;
+}
+
+GameObject* Bot::FindNamedButton(const std::string& name) {
+  GameObject* found = nullptr;
+  for (const auto& o : app_->engine().objects()) {
+    if (o->destroyed() || !o->activeInHierarchy() || o->name() != name) continue;
+    bool button = false;
+    for (GameObject* p = o.get(); p && !button; p = p->parent()) button = p->GetComponent<Button>();
+    if (button) found = o.get();  // the last made lies on top
+  }
+  return found;
+}
+
+void Bot::PressNamed(const std::string& name) {
+  GameObject* b = FindNamedButton(name);
+  if (!b || !TapUi(*b)) {
+    out_ << nlohmann::json{{"error", "no visible button \"" + name + "\""}}.dump() << '\n';
+    app_->engine().Step();
+  }
+}
+
+template <class T>
+GameObject* Bot::PanelButtonWith() {
+  GameObject* found = nullptr;
+  for (const auto& o : app_->engine().objects()) {
+    if (o->destroyed() || !o->activeInHierarchy() || !o->GetComponent<T>()) continue;
+    for (GameObject* p = o.get(); p; p = p->parent())
+      if (p->GetComponent<DeactivateObjectScript>()) found = o.get();
+  }
+  return found;
+}
+
+template <class T>
+void Bot::PressPanelOr(void (T::*click)()) {
+  if (GameObject* b = PanelButtonWith<T>(); b && TapUi(*b)) return;
+  ClickComponent(click);
+}
+
+void Bot::Shot(const std::string& file) {
+  if (!app_->host().Screenshot(app_->engine(), file))
+    out_ << nlohmann::json{{"error", "cannot write " + file}}.dump() << '\n';
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/particles.h"
 #include "platform/sdl/sdl_shapes.h"
 
 namespace kelvo::sdl {
@@ -126,10 +127,12 @@ void SdlRenderer::DrawTree(const GameObject& obj, float alpha) {
     if (!c->enabled()) continue;
     auto* image = dynamic_cast<const Image*>(c.get());
     auto* text = image ? nullptr : dynamic_cast<const Text*>(c.get());
-    if (!image && !text) continue;
+    auto* burst = image || text ? nullptr : dynamic_cast<const ParticleSystem*>(c.get());
+    if (!image && !text && !burst) continue;
     if (!placed && !(placed = PlaceUi(obj, place))) return;
     if (image) DrawImage(*image, place, alpha);
     if (text) DrawText(*text, place, alpha);
+    if (burst) DrawParticles(*burst, place, alpha);
   }
   for (const GameObject* child : obj.children()) {
     // A nested canvas is drawn as a root of its own, in its own order.
@@ -155,6 +158,20 @@ void SdlRenderer::DrawImage(const Image& image, const UiPlacement& place, float 
     rel = image.cornerRadius * k / std::min(body.w, body.h);
   }
   DrawSprite(sprite, body, ToRgba8(image.color, alpha), rel, {image.fill, image.fillAmount});
+}
+
+void SdlRenderer::DrawParticles(const ParticleSystem& ps, const UiPlacement& place, float alpha) {
+  const Vec2 centre = place.rect.Center();
+  const float k = std::min(std::fabs(place.map.sx), std::fabs(place.map.sy));
+  // One resting size for all, so a burst shares one baked texture.
+  const int rest = std::max(1, Round(ps.sizeMax * k));
+  for (const ParticleSystem::Particle& p : ps.particles()) {
+    const Vec2 at = place.map.Apply({centre.x + p.pos.x, centre.y + p.pos.y});
+    const int s = std::max(1, Round(p.size * k));
+    const SDL_Rect body{Round(at.x) - s / 2, Round(at.y) - s / 2, s, s};
+    DrawSprite(Sprite::Of(ps.shape), body, ToRgba8(ParticleSystem::ColorNow(p), alpha), 0, {},
+               {rest, rest});
+  }
 }
 
 void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alpha) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/particles.h"
 #include "platform/sdl/sdl_draw_list.h"
 #include "platform/sdl/sdl_icons.h"
 #include "platform/sdl/sdl_text.h"
@@ -40,6 +41,7 @@ class SdlRenderer {
   void DrawTree(const GameObject& obj, float alpha);
   void DrawImage(const Image& image, const UiPlacement& place, float alpha);
   void DrawText(const Text& text, const UiPlacement& place, float alpha);
+  void DrawParticles(const ParticleSystem& ps, const UiPlacement& place, float alpha);
   // A sprite whose body (without shadow) covers the rect; relRadius is the corner radius as
   // a share of the smaller side; rest (x by y pixels), if known, its body size when not
   // animating.

@@ -1,0 +1,78 @@
+#include "board/game_won_panel.h"
+
+#include "board/level_script.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) {
+  if (!o) return;
+  e.tweens().Scale(*o, {1, 1, 1}, duration).From(from).SetDelay(delay);
+}
+}  // namespace
+
+void GameWonPanel::OnEnable() {
+  GameManager* gm = GameManager::Instance;
+  LevelScript* level = LevelScript::Instance;
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::win);
+  const int currentLevel = level ? level->currentLevel : 0;
+  UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
+  if (levelText) levelText->text = std::to_string(currentLevel);
+  if (scoreText) scoreText->text = std::to_string(level ? level->score : 0);
+
+  // Fixed durations: the entrance is part of the panel's look, not of the play's pace.
+  Engine& e = engine();
+  Grow(e, outerCircle, {0, 0, 0}, 0.2f);
+  Grow(e, innerCircle, {0, 0, 0}, 0.3f);
+  Grow(e, levelTextTransform, {0, 0, 0}, 0.4f);
+  Grow(e, leftBanner, {0, 1, 0}, 0.3f, 0.2f);
+  Grow(e, rightBanner, {0, 1, 0}, 0.3f, 0.2f);
+  Grow(e, leftBannerTextTransform, {0, 0, 0}, 0.2f, 0.3f);
+  Grow(e, rightBannerTextTransform, {0, 0, 0}, 0.2f, 0.3f);
+
+  if (RewardCoinsText) RewardCoinsText->text = std::to_string(level ? level->gameWonReward : 0);
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  for (Text* t : {leftBannerText, rightBannerText})
+    if (t) t->color = dark ? gm->Dark26 : gm->white;
+  if (middleCircle) middleCircle->color = dark ? gm->Dark39 : gm->white;
+  if (backImage) backImage->color = dark ? gm->Dark12 : gm->GetCurrentLightColor();
+  const auto theme = static_cast<std::size_t>(gm->uiColor);
+  if (rewardText && theme < rewardBackColors.size()) rewardText->color = rewardBackColors[theme];
+}
+
+void GameWonPanel::UpdateStars(int num) {
+  auto show = [](GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+  };
+  show(stars[0], true);
+  if (num == 3) {
+    show(stars[1], true), show(stars[2], true);
+    Pop(stars[0], 0.3f), Pop(stars[1], 0.5f), Pop(stars[2], 0.7f);
+  } else if (num == 2) {
+    show(stars[1], true), show(stars[2], false);
+    Pop(stars[0], 0.3f), Pop(stars[1], 0.5f);
+  } else {
+    show(stars[1], false), show(stars[2], false);
+    Pop(stars[0], 0.3f);
+  }
+}
+
+void GameWonPanel::Pop(GameObject* star, float delay) {
+  if (!star) return;
+  engine()
+      .tweens()
+      .Scale(*star, {1, 1, 1}, 0.3f)
+      .From(Vec3{0, 0, 0})
+      .SetDelay(delay)
+      .SetEase(Ease::OutBack)
+      .OnStart([this] { PlayStarSound(); });
+}
+
+void GameWonPanel::PlayStarSound() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::star);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,20 @@
+#pragma once
+// The coin counter of the bottom bar.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace kelvo {
+
+class PiggyBankScript : public Component {
+ public:
+  Text* mainText = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void CheckPiggyBankText();
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,20 @@
+#pragma once
+// The rate request's backing card in the theme's colour.
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace kelvo {
+
+class RatePanelBackScript : public Component {
+ public:
+  Image* back = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void ChangeColor();
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

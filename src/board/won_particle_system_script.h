@@ -1,0 +1,14 @@
+#pragma once
+// The win's burst of particles in the theme's dark colour.
+#include "platform/engine.h"
+#include "platform/particles.h"
+
+namespace kelvo {
+
+class WonParticleSystemScript : public Component {
+ public:
+  ParticleSystem* ps = nullptr;
+  void OnEnable() override;
+};
+
+}  // namespace kelvo

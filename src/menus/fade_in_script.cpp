@@ -1,0 +1,37 @@
+#include "menus/fade_in_script.h"
+
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+float Speed() {
+  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+}
+}  // namespace
+
+void FadeInScript::Awake() {
+  mainImage = gameObject().GetComponent<Image>();
+  if (mainImage) intialFade = mainImage->color.a;
+}
+
+void FadeInScript::OnEnable() {
+  if (GameManager::Instance)
+    closeToken_ = GameManager::Instance->ClosePanel.Add([this](PanelType p) { FadeOut(p); });
+  if (!mainImage) return;
+  engine().tweens().StopFor(&gameObject());
+  engine().tweens().Alpha(gameObject(), intialFade, kFadeIn * Speed()).From(0.f);
+}
+
+void FadeInScript::OnDisable() {
+  if (GameManager::Instance && closeToken_) GameManager::Instance->ClosePanel.Remove(closeToken_);
+  closeToken_ = 0;
+}
+
+void FadeInScript::FadeOut(PanelType type) {
+  if (type != panelType || !mainImage) return;
+  engine().tweens().StopFor(&gameObject());
+  engine().tweens().Alpha(gameObject(), 0, kFadeOut * Speed());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,13 @@
+#include "menus/open_panel_button_script.h"
+
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void OpenPanelButtonScript::OnButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(panelType);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,42 @@
+#include "menus/popup_script.h"
+
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+float Speed() {
+  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+}
+}  // namespace
+
+void PopupScript::Awake() {
+  mainTransform = gameObject().rect();
+  if (!mainTransform) return;
+  initialPosition = mainTransform->anchoredPosition;
+  bottomPosition = {initialPosition.x, initialPosition.y - kCanvasReferenceHeight};
+}
+
+void PopupScript::OnEnable() {
+  if (GameManager::Instance)
+    closeToken_ = GameManager::Instance->ClosePanel.Add([this](PanelType p) { PopOut(p); });
+  if (!mainTransform) return;
+  engine().tweens().StopFor(&gameObject());
+  engine()
+      .tweens()
+      .MoveAnchored(gameObject(), initialPosition, (timeDelay + kSlide) * Speed())
+      .From(Vec3{bottomPosition.x, bottomPosition.y, 0});
+}
+
+void PopupScript::OnDisable() {
+  if (GameManager::Instance && closeToken_) GameManager::Instance->ClosePanel.Remove(closeToken_);
+  closeToken_ = 0;
+}
+
+void PopupScript::PopOut(PanelType type) {
+  if (type != panelType || !mainTransform) return;
+  engine().tweens().StopFor(&gameObject());
+  engine().tweens().MoveAnchored(gameObject(), bottomPosition, kSlide * Speed());
+}
+
+}  // namespace kelvo

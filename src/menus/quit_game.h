@@ -1,0 +1,12 @@
+#pragma once
+// The exit panel's quit button.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class QuitGame : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,12 @@
+#pragma once
+// A button that opens the game's page in the store.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class RateApp : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

@@ -1,0 +1,27 @@
+#include "menus/sceen_capture.h"
+
+#include "platform/log.h"
+#include "platform/screenshot.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+const char* ThemeName(UIColor c) {
+  static const char* const names[] = {"Red", "Orange", "Green", "Blue", "Yellow", "Purple", "Dark"};
+  return names[static_cast<int>(c)];
+}
+}  // namespace
+
+std::string SceenCapture::FileName() const {
+  const UIColor theme = GameManager::Instance ? GameManager::Instance->uiColor : UIColor::Purple;
+  return "Assets/ScreenShots/" + engine().activeSceneName() + "_" +
+         std::to_string(engine().screenWidth()) + "_" + ThemeName(theme) + ".png";
+}
+
+void SceenCapture::Capture() {
+  LogWarning("ScreenCapture");
+  TakeScreenshot(engine(), FileName());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,13 @@
+#include "menus/share.h"
+
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void Share::OnButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->ShareApp();
+}
+
+}  // namespace kelvo

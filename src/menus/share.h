@@ -1,0 +1,12 @@
+#pragma once
+// A button that shares the game with friends.
+#include "platform/engine.h"
+
+namespace kelvo {
+
+class Share : public Component {
+ public:
+  void OnButtonClick();
+};
+
+}  // namespace kelvo

@@ -123,8 +123,8 @@ void HouseAdService::BuildCard() {
   GameObject& title = CreateUi(e, "Title", card, {0.5f, 0.5f}, {0, -10}, {760, 200});
   AddText(title, "Kelvo", 170, kInk);
   GameObject& line = CreateUi(e, "Line", card, {0.5f, 0.5f}, {0, -170}, {760, 90});
-  AddText(line, "Three of a kind clears the way!", 54, kInk.WithAlpha(0.85f));
-  GameObject& line2 = CreateUi(e, "Line2", card, {0.5f, 0.5f}, {0, -250}, {760, 80});
+  AddText(line, "Match three, clear the board!", 52, kInk.WithAlpha(0.85f));
+  GameObject& line2 = CreateUi(e, "Line2", card, {0.5f, 0.5f}, {0, -260}, {760, 80});
   AddText(line2, "Thanks for playing with us.", 46, kInk.WithAlpha(0.6f));
 
   GameObject& pill = CreateUi(e, "Badge", card, {0.5f, 0}, {0, 170}, {520, 150});

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/ui_template.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -68,7 +69,7 @@ void GameManager::LoadGameData() {
       static_cast<DifficultyLevel>(prefs.GetInt(_difficultyLevel, int(DifficultyLevel::Normal)));
   coins = prefs.GetInt(_coins, 500);
   adConsent = LoadData(_gameAdConsent, false);
-  // Without consent the consent panel is due; it comes with the panels.
+  if (!adConsent && UiTemplateLibrary::current) CreateUiTemplate(engine(), "Personalize Ads");
   gameTimePlayed = prefs.GetInt(_gamesPlayed, 0);
   animationSpeed = prefs.GetFloat(_animationSpeed, 1.0f);
   noAds = LoadData(_gameNoAds, false);

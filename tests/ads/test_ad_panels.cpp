@@ -1,0 +1,139 @@
+// The offer panel's text and watch-ad button, and the consent panel from its template.
+#include <nlohmann/json.hpp>
+
+#include "ads/ads_components.h"
+#include "ads/mini_shoppanel_script.h"
+#include "ads/personalize_ads.h"
+#include "ads_fixture.h"
+#include "platform/browser.h"
+#include "platform/ui_template.h"
+#include "state/build_settings.h"
+
+namespace kelvo::testing {
+namespace {
+
+// A bare offer panel: the item line and the watch-ad button, as the level's template has them.
+const char* kOfferPanel = R"({
+  "name": "Offer", "rect": { "stretch": 0 }, "canvas": { "sortingOrder": 50 },
+  "components": [ { "type": "MiniShoppanelScript", "itemText": "Item" } ],
+  "children": [
+    { "name": "Item", "rect": { "anchor": [0.5, 0.7], "size": [600, 100] },
+      "text": { "text": "FREE STUFF", "size": 60 } },
+    { "name": "Watch", "rect": { "anchor": [0.5, 0.3], "size": [500, 160] },
+      "image": { "sprite": "Pill", "color": "#3DBE7A" },
+      "components": [ { "type": "AdShowButtonScript" } ] }
+  ] })";
+
+class AdPanelTest : public AdsTest {
+ protected:
+  ComponentRegistry registry;
+  std::vector<PanelType> closed;
+
+  AdPanelTest() { RegisterAdsComponents(registry); }
+
+  GameObject* Offer() {
+    std::string error;
+    UiTemplate t{"Offer", "offer.json", nlohmann::json::parse(kOfferPanel)};
+    GameObject* root = InstantiateUiTemplate(engine, t, registry, error);
+    EXPECT_NE(root, nullptr) << error;
+    engine.Step();
+    return root;
+  }
+  void ListenForClose() {
+    gm().ClosePanel.Add([this](PanelType p) { closed.push_back(p); });
+  }
+};
+
+TEST_F(AdPanelTest, ItemTextNamesWhatTheAdBuys) {
+  const std::pair<AdFor, const char*> cases[] = {{AdFor::Help, "50 COINS"},
+                                                 {AdFor::TryAgain, "EXTRA CHANCE"},
+                                                 {AdFor::Skip, "SKIP LEVEL"},
+                                                 {AdFor::None, "FREE STUFF"}};
+  Start();
+  for (auto [why, text] : cases) {
+    SCOPED_TRACE(text);
+    gm().adFor = why;
+    GameObject* root = Offer();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Find("Item")->GetComponent<Text>()->text, text);
+    engine.Destroy(root);
+    engine.Step();
+  }
+}
+
+TEST_F(AdPanelTest, WatchButtonWithNoAdReadyOnlyStartsALoad) {
+  Start();
+  ads().interstitialAdState = AdStatus::None;
+  gm().adFor = AdFor::Help;
+  GameObject* root = Offer();
+  ListenForClose();
+  TapUi(*root->Find("Watch"));
+  EXPECT_EQ(service.calls, std::vector<std::string>{"Load"});
+  EXPECT_TRUE(closed.empty()) << "the panel stays open to try again";
+}
+
+TEST_F(AdPanelTest, WatchButtonShowsTheAdForTheHelpAndClosesThePanel) {
+  const std::pair<AdFor, int> cases[] = {
+      {AdFor::Help, 1}, {AdFor::TryAgain, 1}, {AdFor::Skip, 1}, {AdFor::None, 0}};
+  Start();
+  GameObject* root = Offer();
+  ListenForClose();
+  for (auto [why, shows] : cases) {
+    SCOPED_TRACE(static_cast<int>(why));
+    service.calls.clear();
+    closed.clear();
+    service.ready = true;
+    gm().adFor = why;
+    TapUi(*root->Find("Watch"));
+    EXPECT_EQ(service.Count("Show"), shows);
+    EXPECT_EQ(gm().adFor, why);
+    EXPECT_EQ(closed, std::vector<PanelType>{PanelType::MiniShop});
+  }
+}
+
+class ConsentPanelTest : public AdPanelTest {
+ protected:
+  GameObject* Panel() {
+    UiTemplateLibrary library(KELVO_DATA_DIR "/panels", registry);
+    GameObject* root = library.Create(engine, "Personalize Ads");
+    engine.Step();
+    return root;
+  }
+  int OnStack() {
+    return static_cast<int>(
+        std::count(gm().panelTypes.begin(), gm().panelTypes.end(), PanelType::PersonalizeAds));
+  }
+};
+
+TEST_F(ConsentPanelTest, StandsOnTheStackWhileShownAndLinksToBothDocuments) {
+  Start();
+  GameObject* root = Panel();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(OnStack(), 1);
+  EXPECT_EQ(gm().panelTypes.back(), PanelType::PersonalizeAds);
+
+  const std::size_t before = OpenedUrls().size();
+  TapUi(*root->Find("PrivacyLink"));
+  TapUi(*root->Find("TermsLink"));
+  ASSERT_EQ(OpenedUrls().size(), before + 2);
+  EXPECT_EQ(OpenedUrls()[before], Settings().privacyPolicyUrl);
+  EXPECT_EQ(OpenedUrls()[before + 1], Settings().termsOfServiceUrl);
+  EXPECT_TRUE(root->activeSelf());
+
+  TapUi(*root->Find("AcceptButton"));
+  EXPECT_FALSE(root->activeSelf());
+  EXPECT_EQ(OnStack(), 0);
+}
+
+TEST_F(ConsentPanelTest, HidingTakesOnlyItsOwnEntryOffTheStack) {
+  Start();
+  gm().panelTypes = {PanelType::Settings, PanelType::PersonalizeAds};
+  GameObject* root = Panel();
+  gm().panelTypes.push_back(PanelType::Exit);
+  root->GetComponent<PersonalizeAds>()->AcceptPrivacyPolicy();
+  EXPECT_EQ(gm().panelTypes, (std::vector<PanelType>{PanelType::Settings, PanelType::PersonalizeAds,
+                                                     PanelType::Exit}));
+}
+
+}  // namespace
+}  // namespace kelvo::testing

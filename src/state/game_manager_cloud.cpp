@@ -39,9 +39,9 @@ void GameManager::PutData(const CloudData& record) {
 void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                                 const std::vector<bool>& unlockedIcons,
                                 const std::vector<int>& recordScores) {
-  // A record that has completed the level this device plays next is ahead of it, by one level
-  // or more.
-  if (levelCompleted >= currentLevel && levelCompleted < std::numeric_limits<int>::max()) {
+  // The record's completed count against the level played next, strictly: a record just one
+  // level ahead moves nothing, as devices in the field already merge it.
+  if (levelCompleted > currentLevel && levelCompleted < std::numeric_limits<int>::max()) {
     currentLevel = levelCompleted + 1;
     if (recordCoins) coins = *recordCoins;
   }

@@ -91,8 +91,8 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowOnlyThatMove) {
   const Case cases[] = {
       {"record behind", 20, 3, 999, 20, 300},
       {"record at the same point", 5, 4, 999, 5, 300},
-      // The record has completed the level this device plays next.
-      {"record one level ahead", 5, 5, 100, 6, 100},
+      // The comparison is with the level played next, strictly: one level ahead moves nothing.
+      {"record one level ahead", 5, 5, 100, 5, 300},
       {"record further ahead with fewer coins", 5, 6, 100, 7, 100},
       {"fresh device", 1, 12, 50, 13, 50},
       {"record with no level", 1, 0, 999, 1, 300},

@@ -1,6 +1,8 @@
 #include "menus/main_menu_scene.h"
 
 #include "ads/ads_manager.h"
+#include "menus/main_back_script.h"
+#include "menus/open_panel_button_script.h"
 #include "menus/play_button.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
@@ -17,6 +19,8 @@ class MainMenuTheme : public Component {
  public:
   Image* back = nullptr;
   Image* play = nullptr;
+  Image* settings = nullptr;
+  Image* exit = nullptr;
   Text* title = nullptr;
   Text* subtitle = nullptr;
   void Start() override {
@@ -25,6 +29,7 @@ class MainMenuTheme : public Component {
     engine().camera().clear = gm->GetCurrentBackroungdColor();
     back->color = gm->GetCurrentLightColor();
     play->color = gm->GetCurrentMediumColor();
+    settings->color = exit->color = gm->GetCurrentMediumColor();
     title->color = gm->GetCurrentDarkColor();
     subtitle->color = gm->GetCurrentDarkColor().WithAlpha(0.8f);
   }
@@ -58,7 +63,25 @@ void BuildMainMenuScene(Engine& engine) {
   GameObject& label = CreateUi(engine, "Label", play, {0.5f, 0.5f}, {0, 0}, {560, 200});
   AddText(label, "PLAY", 96, {1, 1, 1, 1});
 
+  // Round corner buttons for the settings and the exit question.
+  auto corner = [&](const char* name, float anchorX, float x, const char* symbol,
+                    PanelType type) -> Image& {
+    GameObject& b = CreateUi(engine, name, canvas, {anchorX, 1}, {x, -130}, {150, 150});
+    Image& img = AddImage(b, {}, Sprite::Of(Shape::Circle), 0);
+    auto& open = b.AddComponent<OpenPanelButtonScript>();
+    open.panelType = type;
+    AddButton(b, [&open] { open.OnButtonClick(); });
+    GameObject& sym = CreateUi(engine, "Symbol", b, {0.5f, 0.5f}, {0, 0}, {150, 150});
+    AddText(sym, symbol, 80, {1, 1, 1, 1});
+    return img;
+  };
+  Image& settingsImage = corner("SettingsButton", 1, -130, "\u2630", PanelType::Settings);
+  Image& exitImage = corner("ExitButton", 0, 130, "\u2715", PanelType::Exit);
+
+  canvas.AddComponent<MainBackScript>();
   auto& theme = canvas.AddComponent<MainMenuTheme>();
+  theme.settings = &settingsImage;
+  theme.exit = &exitImage;
   theme.back = &backImage;
   theme.play = &playImage;
   theme.title = &titleText;

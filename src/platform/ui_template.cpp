@@ -56,6 +56,7 @@ class Builder {
  public:
   Builder(Engine& engine, const ComponentRegistry& registry)
       : engine_(engine), registry_(registry) {}
+  GameObject* root() const { return root_; }
 
   GameObject& Objects(const Json& node, GameObject* parent, const std::string& path) {
     if (!node.is_object()) Fault(path + ": a node is not an object");
@@ -63,6 +64,11 @@ class Builder {
     if (name.empty()) Fault(path + ": a node has no name");
     const std::string here = path.empty() ? name : path + "/" + name;
     GameObject& o = engine_.CreateObject(name, parent);
+    if (!root_) {
+      // Built hidden, so that a fault half-way leaves nothing that ever woke.
+      root_ = &o;
+      o.SetActive(false);
+    }
     // A name used twice (labels, say) is fine until a field refers to it.
     auto [it, fresh] = nodes_.emplace(name, &o);
     if (!fresh) it->second = nullptr;
@@ -181,6 +187,7 @@ class Builder {
   NodeMap nodes_;
   std::vector<Pending> order_;
   std::vector<GameObject*> inactive_;
+  GameObject* root_ = nullptr;
 };
 }  // namespace
 
@@ -288,19 +295,17 @@ GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
   Builder builder(engine, registry);
   GameObject* root = nullptr;
   try {
-    // Built hidden, so that a fault half-way leaves nothing that ever woke.
-    root = &builder.Objects(tmpl.root, parent, "");
-    root->SetActive(false);
+    builder.Objects(tmpl.root, parent, "");
     builder.Components();
-    const bool activeRoot = tmpl.root.value("active", true);
-    root->SetActive(activeRoot);
+    root = builder.root();
+    root->SetActive(tmpl.root.value("active", true));
   } catch (TemplateFault& f) {
     error = tmpl.path + ": " + f.message;
   } catch (Json::exception& e) {
     error = tmpl.path + ": " + e.what();
   }
-  if (!error.empty() && root) {
-    engine.Destroy(root);
+  if (!error.empty()) {
+    engine.Destroy(builder.root());
     root = nullptr;
   }
   engine.EndBatch();

@@ -1,0 +1,151 @@
+// The panel stack, the main menu's switcher and its back key, and the panel parts' slides
+// and fades.
+#include "menus/deactivate_object_script.h"
+#include "menus/fade_in_script.h"
+#include "menus/menu_fixture.h"
+#include "menus/popup_script.h"
+
+namespace kelvo::testing {
+namespace {
+
+class NavigationTest : public MenuTest {};
+
+TEST_F(NavigationTest, BackKeyInTheMainMenu) {
+  LoadMenu();
+  Back();
+  EXPECT_TRUE(stack().empty());
+  EXPECT_FALSE(engine.quitRequested()) << "an empty stack neither quits";
+  EXPECT_EQ(Count("ExitPanel"), 0) << "nor asks";
+
+  gm().OpenPanel.Raise(PanelType::Settings);
+  gm().OpenPanel.Raise(PanelType::Exit);
+  EXPECT_EQ(stack(), (std::vector{PanelType::Settings, PanelType::Exit}));
+  Back();
+  EXPECT_EQ(stack(), (std::vector{PanelType::Settings}));
+  EXPECT_EQ(Count("ExitPanel"), 0);
+  EXPECT_EQ(Count("SettingsPanel"), 1);
+  Back();
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(Count("SettingsPanel"), 0);
+}
+
+TEST_F(NavigationTest, ConsentPanelOnTopTakesNoBackKey) {
+  LoadMenu();
+  gm().OpenPanel.Raise(PanelType::Settings);
+  stack().push_back(PanelType::PersonalizeAds);
+  std::vector<PanelType> closed;
+  gm().ClosePanel.Add([&](PanelType p) { closed.push_back(p); });
+  Back();
+  Back();
+  EXPECT_TRUE(closed.empty());
+  EXPECT_EQ(Count("SettingsPanel"), 1) << "whatever lies beneath it";
+}
+
+TEST_F(NavigationTest, SameTypeTwiceMakesTwoPanelsThatOneCloseRemoves) {
+  LoadMenu();
+  gm().OpenPanel.Raise(PanelType::Exit);
+  gm().OpenPanel.Raise(PanelType::Exit);
+  EXPECT_EQ(Count("ExitPanel"), 2);
+  EXPECT_EQ(stack(), (std::vector{PanelType::Exit, PanelType::Exit}));
+
+  gm().ClosePanel.Raise(PanelType::Settings);  // not open
+  EXPECT_EQ(stack().size(), 2u);
+  EXPECT_EQ(Count("ExitPanel"), 2);
+
+  gm().ClosePanel.Raise(PanelType::Exit);
+  engine.Step();
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(Count("ExitPanel"), 0);
+}
+
+TEST_F(NavigationTest, TypesTheMenuDoesNotOpen) {
+  LoadMenu();
+  const std::size_t before = engine.objects().size();
+  gm().OpenPanel.Raise(PanelType::GameWon);  // a level's panel
+  EXPECT_EQ(engine.objects().size(), before);
+  EXPECT_TRUE(warnings.empty());
+
+  gm().OpenPanel.Raise(PanelType::Levels);  // a template a later version ships
+  EXPECT_EQ(engine.objects().size(), before);
+  EXPECT_TRUE(stack().empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("LevelsOriginal"), std::string::npos) << warnings[0];
+}
+
+TEST_F(NavigationTest, PanelOfAnUnloadedSceneHearsNoCloseAndTheNewOneClosesFirst) {
+  InstallTestTemplates({{"LevelsOriginal", R"({"name": "Map", "canvas": {},
+      "components": [{"type": "DeactivateObjectScript", "panelType": "Levels"}]})"}});
+  LoadMenu();
+  gm().OpenPanel.Raise(PanelType::Levels);
+  engine.LoadScene(1);  // a level started from the map
+  engine.ApplyPendingLoads();
+  engine.Step();
+  engine.LoadScene(0);
+  engine.ApplyPendingLoads();
+  engine.Step();
+  EXPECT_TRUE(stack().empty()) << "the switcher clears the stack";
+  gm().OpenPanel.Raise(PanelType::Levels);
+  EXPECT_EQ(Count("Map"), 1);
+  Back();
+  EXPECT_EQ(Count("Map"), 0);
+  EXPECT_TRUE(stack().empty());
+}
+
+TEST_F(NavigationTest, HiddenPanelShownAgainStandsOnTheStackAgain) {
+  LoadMenu();
+  engine.BeginBatch();
+  GameObject& panel = engine.CreateObject("Sub");
+  auto& d = panel.AddComponent<DeactivateObjectScript>();
+  d.panelType = PanelType::IconShopPanel;
+  d.destroyObject = false;
+  engine.EndBatch();
+  EXPECT_EQ(stack(), (std::vector{PanelType::IconShopPanel}));
+  gm().ClosePanel.Raise(PanelType::IconShopPanel);
+  EXPECT_FALSE(panel.activeSelf()) << "hidden, not removed";
+  EXPECT_FALSE(panel.destroyed());
+  EXPECT_TRUE(stack().empty());
+  panel.SetActive(true);
+  EXPECT_EQ(stack(), (std::vector{PanelType::IconShopPanel}));
+}
+
+// Seconds until the object's tweens end, stepping the clock.
+float TimeToSettle(Engine& e, const GameObject& o) {
+  float t = 0;
+  while (e.tweens().IsTweening(&o) && t < 5) e.Step(), t += Engine::kStep;
+  return t;
+}
+
+TEST_F(NavigationTest, SlideAndFadeLastTheirTimesTheAnimationSpeed) {
+  LoadMenu();
+  gm().animationSpeed = 2;
+  engine.BeginBatch();
+  GameObject& window = engine.CreateObject("Window");
+  window.AddRectTransform().anchoredPosition = {10, 40};
+  auto& popup = window.AddComponent<PopupScript>();
+  popup.timeDelay = 0.2f;
+  popup.panelType = PanelType::Settings;
+  GameObject& backdrop = engine.CreateObject("Backdrop");
+  backdrop.AddRectTransform();
+  backdrop.AddComponent<Image>().color = {0, 0, 0, 0.6f};
+  backdrop.AddComponent<FadeInScript>().panelType = PanelType::Settings;
+  engine.EndBatch();
+
+  EXPECT_EQ(popup.bottomPosition.y, 40 - 1920);
+  EXPECT_EQ(popup.bottomPosition.x, 10);
+  EXPECT_EQ(window.rect()->anchoredPosition.y, 40 - 1920) << "jumps down at once";
+  EXPECT_FLOAT_EQ(backdrop.GetComponent<Image>()->color.a, 0);
+  EXPECT_NEAR(TimeToSettle(engine, backdrop), 1.0f, 0.02f);
+  EXPECT_NEAR(TimeToSettle(engine, window), 0.0f, 0.02f) << "slide-in ends with the fade";
+  EXPECT_EQ(window.rect()->anchoredPosition.y, 40);
+  EXPECT_FLOAT_EQ(backdrop.GetComponent<Image>()->color.a, 0.6f);
+
+  gm().ClosePanel.Raise(PanelType::Exit);  // another panel's close
+  EXPECT_FALSE(engine.tweens().IsTweening(&window));
+  gm().ClosePanel.Raise(PanelType::Settings);
+  EXPECT_NEAR(TimeToSettle(engine, backdrop), 0.3f, 0.02f);
+  EXPECT_NEAR(TimeToSettle(engine, window), 0.3f, 0.02f) << "the slide-out lasts 0.6 s";
+  EXPECT_EQ(window.rect()->anchoredPosition.y, 40 - 1920);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

@@ -1,0 +1,160 @@
+// Panel templates: every shipped one loads and builds, and a faulty one names its file and
+// its fault and leaves nothing behind.
+#include <filesystem>
+
+#include "board/canvas_panels.h"
+#include "menus/deactivate_object_script.h"
+#include "menus/menu_fixture.h"
+
+namespace kelvo::testing {
+namespace {
+
+class TemplateTest : public MenuTest {
+ protected:
+  int LiveObjects() {
+    int n = 0;
+    for (const auto& o : engine.objects()) n += !o->destroyed();
+    return n;
+  }
+};
+
+TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
+  Load(Row(3));
+  const std::string folder = std::string(KELVO_DATA_DIR) + "/panels";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().stem().string();
+    std::string error;
+    auto t = LoadUiTemplate(folder, name, error);
+    ASSERT_TRUE(t) << error;
+    GameObject* root =
+        InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry(), error);
+    ASSERT_NE(root, nullptr) << error;
+    EXPECT_NE(root->GetComponent<Canvas>(), nullptr) << name << " draws on a canvas of its own";
+    engine.StepSeconds(1.5f);  // its entrance runs to the end
+    engine.Destroy(root);
+    engine.Step();
+    ++seen;
+  }
+  EXPECT_GE(seen, 7);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// Every template a switcher opens stands on the stack under the type that opened it, and
+// closes for that type.
+TEST_F(TemplateTest, SwitcherTemplatesCarryTheirPanelType) {
+  Load(Row(3));
+  for (int i = 0; i <= static_cast<int>(PanelType::AskPanel); ++i) {
+    const auto type = static_cast<PanelType>(i);
+    for (const char* name :
+         {MainBackScript::TemplateFor(type), CanvasPanels::EntryFor(type).templateName}) {
+      if (!name || !UiTemplateLibrary::current->Exists(name)) continue;
+      stack().clear();
+      GameObject* root = CreateUiTemplate(engine, name);
+      ASSERT_NE(root, nullptr) << name;
+      auto* d = root->GetComponent<DeactivateObjectScript>();
+      ASSERT_NE(d, nullptr) << name;
+      EXPECT_EQ(d->panelType, type) << name;
+      EXPECT_EQ(stack(), (std::vector{type})) << name;
+      gm().ClosePanel.Raise(type);
+      engine.Step();
+      EXPECT_TRUE(root->destroyed() || !root->activeSelf()) << name;
+      EXPECT_TRUE(stack().empty()) << name;
+    }
+  }
+}
+
+TEST_F(TemplateTest, FaultsNameTheFileAndWhatIsWrong) {
+  struct Case {
+    const char* what;
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown component", R"({"name": "P", "components": [{"type": "NoSuchScript"}]})",
+       "P: unknown component 'NoSuchScript'"},
+      {"bad colour",
+       R"({"name": "P", "children": [{"name": "Card", "image": {"color": "#12345"}}]})",
+       "P/Card: bad colour '#12345'"},
+      {"unknown colour name", R"({"name": "P", "text": {"text": "x", "color": "theme:pink"}})",
+       "bad colour 'theme:pink'"},
+      {"missing reference",
+       R"({"name": "P", "components": [{"type": "PiggyBankScript", "mainText": "Count"}]})",
+       "'mainText' names no node: 'Count'"},
+      {"reference to a node without the component",
+       R"({"name": "P", "children": [{"name": "Count"}],
+           "components": [{"type": "PiggyBankScript", "mainText": "Count"}]})",
+       "lacks the needed component"},
+      {"ambiguous reference",
+       R"({"name": "P", "children": [{"name": "L", "text": {}}, {"name": "L", "text": {}}],
+           "components": [{"type": "PiggyBankScript", "mainText": "L"}]})",
+       "names two nodes: 'L'"},
+      {"bad panel type",
+       R"({"name": "P", "components": [{"type": "DeactivateObjectScript", "panelType": "Shop"}]})",
+       "is no panel type: 'Shop'"},
+      {"unknown sprite", R"({"name": "P", "image": {"sprite": "Hexagon"}})",
+       "unknown sprite 'Hexagon'"},
+      {"wrong field type",
+       R"({"name": "P", "components": [{"type": "PopupScript", "panelType": "Exit", "timeDelay": "soon"}]})",
+       "'timeDelay' is not a number"},
+      {"node without a name", R"({"name": "P", "children": [{"text": {}}]})", "a node has no name"},
+  };
+  Load(Row(3));
+  const int before = LiveObjects();
+  for (const Case& c : cases) {
+    InstallTestTemplates({{"Broken", c.json}});
+    std::string error;
+    auto t = LoadUiTemplate((dataDir / "panels").string(), "Broken", error);
+    ASSERT_TRUE(t) << c.what << ": " << error;
+    EXPECT_EQ(InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry(), error),
+              nullptr)
+        << c.what;
+    EXPECT_NE(error.find("Broken.json: "), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    engine.Step();
+    EXPECT_EQ(LiveObjects(), before) << c.what << ": nothing stays";
+  }
+  EXPECT_TRUE(stack().empty()) << "no half-built panel woke";
+}
+
+TEST_F(TemplateTest, MissingFileAndBadJsonWarnAndCreateNothing) {
+  InstallTestTemplates({{"Garbled", "{ not json"}});
+  Load(Row(3));
+  warnings.clear();
+  const int before = LiveObjects();
+  EXPECT_EQ(CreateUiTemplate(engine, "Absent"), nullptr);
+  EXPECT_EQ(CreateUiTemplate(engine, "Garbled"), nullptr);
+  EXPECT_EQ(LiveObjects(), before);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(warnings[0].find("Absent.json: no such template"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("Garbled.json: not valid JSON"), std::string::npos) << warnings[1];
+}
+
+TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
+  InstallTestTemplates(
+      {{"T", R"({"name": "P", "rect": {"stretch": 0}, "canvas": {"sortingOrder": 7},
+      "components": [{"type": "DeactivateObjectScript", "panelType": "Exit", "destroyObject": false}],
+      "children": [{"name": "Card", "rect": {"anchor": [0.5, 1], "pos": [0, -20], "size": [300, 90]},
+                    "image": {"sprite": "Pill", "color": "theme:dark", "alpha": 0.5},
+                    "active": false}]})"}});
+  Load(Row(3));
+  gm().uiColor = UIColor::Green;
+  GameObject* root = CreateUiTemplate(engine, "T");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder, 7);
+  EXPECT_FALSE(root->GetComponent<DeactivateObjectScript>()->destroyObject);
+  GameObject* card = root->Find("Card");
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->activeSelf());
+  EXPECT_EQ(card->rect()->anchorMin.y, 1);
+  EXPECT_EQ(card->rect()->sizeDelta.x, 300);
+  const Image* img = card->GetComponent<Image>();
+  EXPECT_EQ(img->sprite, Sprite::Of(Shape::Pill));
+  const Color dark = gm().GetCurrentDarkColor();
+  EXPECT_FLOAT_EQ(img->color.r, dark.r);
+  EXPECT_FLOAT_EQ(img->color.a, 0.5f);
+  EXPECT_EQ(stack(), (std::vector{PanelType::Exit}));
+}
+
+}  // namespace
+}  // namespace kelvo::testing

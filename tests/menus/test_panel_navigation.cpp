@@ -108,11 +108,19 @@ TEST_F(NavigationTest, HiddenPanelShownAgainStandsOnTheStackAgain) {
   EXPECT_EQ(stack(), (std::vector{PanelType::IconShopPanel}));
 }
 
-// Seconds until the object's tweens end, stepping the clock.
-float TimeToSettle(Engine& e, const GameObject& o) {
-  float t = 0;
-  while (e.tweens().IsTweening(&o) && t < 5) e.Step(), t += Engine::kStep;
-  return t;
+// Seconds until each object's tweens end, stepping the clock.
+std::vector<float> TimesToSettle(Engine& e, std::vector<const GameObject*> objects) {
+  std::vector<float> times(objects.size(), -1);
+  for (float t = 0; t < 5; t += Engine::kStep) {
+    bool all = true;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (times[i] < 0 && !e.tweens().IsTweening(objects[i])) times[i] = t;
+      all = all && times[i] >= 0;
+    }
+    if (all) break;
+    e.Step();
+  }
+  return times;
 }
 
 TEST_F(NavigationTest, SlideAndFadeLastTheirTimesTheAnimationSpeed) {
@@ -134,16 +142,18 @@ TEST_F(NavigationTest, SlideAndFadeLastTheirTimesTheAnimationSpeed) {
   EXPECT_EQ(popup.bottomPosition.x, 10);
   EXPECT_EQ(window.rect()->anchoredPosition.y, 40 - 1920) << "jumps down at once";
   EXPECT_FLOAT_EQ(backdrop.GetComponent<Image>()->color.a, 0);
-  EXPECT_NEAR(TimeToSettle(engine, backdrop), 1.0f, 0.02f);
-  EXPECT_NEAR(TimeToSettle(engine, window), 0.0f, 0.02f) << "slide-in ends with the fade";
+  auto in = TimesToSettle(engine, {&window, &backdrop});
+  EXPECT_NEAR(in[0], 1.0f, 0.02f) << "slide-in: (0.2 + 0.3) x 2";
+  EXPECT_NEAR(in[1], 1.0f, 0.02f) << "fade-in: 0.5 x 2";
   EXPECT_EQ(window.rect()->anchoredPosition.y, 40);
   EXPECT_FLOAT_EQ(backdrop.GetComponent<Image>()->color.a, 0.6f);
 
   gm().ClosePanel.Raise(PanelType::Exit);  // another panel's close
   EXPECT_FALSE(engine.tweens().IsTweening(&window));
   gm().ClosePanel.Raise(PanelType::Settings);
-  EXPECT_NEAR(TimeToSettle(engine, backdrop), 0.3f, 0.02f);
-  EXPECT_NEAR(TimeToSettle(engine, window), 0.3f, 0.02f) << "the slide-out lasts 0.6 s";
+  auto out = TimesToSettle(engine, {&window, &backdrop});
+  EXPECT_NEAR(out[0], 0.6f, 0.02f) << "slide-out: 0.3 x 2";
+  EXPECT_NEAR(out[1], 0.3f, 0.02f) << "fade-out: 0.15 x 2";
   EXPECT_EQ(window.rect()->anchoredPosition.y, 40 - 1920);
 }
 

@@ -1,0 +1,187 @@
+// The level's panel switcher (its template table, delays and back key), the bottom bar and
+// the coin counter, and the won panel.
+#include "app/component_registry.h"
+#include "board/board_fixture.h"
+#include "board/canvas_panels.h"
+#include "board/game_won_panel.h"
+#include "board/piggy_bank_script.h"
+#include "board/ui_canvas_bottom_icons_script.h"
+#include "menus/deactivate_object_script.h"
+
+namespace kelvo::testing {
+namespace {
+
+class CanvasPanelsTest : public BoardTest {
+ protected:
+  CanvasPanelsTest() { InstallGameTemplates(std::string(KELVO_DATA_DIR) + "/panels"); }
+
+  void Back() {
+    engine.input().KeyDown(Key::Back);
+    engine.Step();
+  }
+  // Live panels of a type.
+  int Panels(PanelType type) {
+    int n = 0;
+    for (const auto& o : engine.objects())
+      if (!o->destroyed() && o->activeInHierarchy())
+        if (auto* d = o->GetComponent<DeactivateObjectScript>(); d && d->panelType == type) ++n;
+    return n;
+  }
+  std::vector<PanelType>& stack() { return gm().panelTypes; }
+};
+
+TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
+  struct Case {
+    PanelType type;
+    float delay;  // at animation speed 1
+  };
+  const Case cases[] = {{PanelType::GameEnd, 0.3f}, {PanelType::GameWon, 0.3f},
+                        {PanelType::RateApp, 1.3f}, {PanelType::GamePaused, 0},
+                        {PanelType::Settings, 0},   {PanelType::MiniShop, 0}};
+  for (const Case& c : cases) {
+    Load(Row(3));
+    gm().animationSpeed = 2;
+    gm().OpenPanel.Raise(c.type);
+    if (c.delay > 0) {
+      EXPECT_EQ(Panels(c.type), 0) << ToString(c.type);
+      engine.StepSeconds(2 * c.delay - 0.05f);
+      EXPECT_EQ(Panels(c.type), 0) << ToString(c.type);
+      engine.StepSeconds(0.1f);
+    }
+    EXPECT_EQ(Panels(c.type), 1) << ToString(c.type);
+    EXPECT_EQ(stack(), (std::vector{c.type}));
+  }
+}
+
+TEST_F(CanvasPanelsTest, WinningLevelTenShowsTheRatePanelOverTheWonPanel) {
+  Load(Row(3));
+  gm().OpenPanel.Raise(PanelType::GameWon);
+  gm().OpenPanel.Raise(PanelType::RateApp);
+  engine.StepSeconds(0.35f);
+  EXPECT_EQ(stack(), (std::vector{PanelType::GameWon}));
+  engine.StepSeconds(1.0f);
+  EXPECT_EQ(stack(), (std::vector{PanelType::GameWon, PanelType::RateApp}));
+  Back();
+  EXPECT_EQ(stack(), (std::vector{PanelType::GameWon})) << "back closes the rate request first";
+  EXPECT_EQ(engine.activeSceneIndex(), 1);
+}
+
+TEST_F(CanvasPanelsTest, TypesTheLevelIgnoresAndTwiceTheSameType) {
+  Load(Row(3));
+  for (PanelType t : {PanelType::Exit, PanelType::Levels, PanelType::None, PanelType::Refer})
+    gm().OpenPanel.Raise(t);
+  engine.StepSeconds(2);
+  EXPECT_TRUE(stack().empty());
+  gm().OpenPanel.Raise(PanelType::GamePaused);
+  gm().OpenPanel.Raise(PanelType::GamePaused);
+  EXPECT_EQ(Panels(PanelType::GamePaused), 2);
+  gm().ClosePanel.Raise(PanelType::GamePaused);
+  engine.Step();
+  EXPECT_EQ(Panels(PanelType::GamePaused), 0);
+  EXPECT_TRUE(stack().empty());
+}
+
+TEST_F(CanvasPanelsTest, BackKeyInALevel) {
+  // No panel: pause. Pause on top: closes it. End or won panel on top: the main menu.
+  Load(Row(3));
+  Back();
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
+  EXPECT_EQ(Panels(PanelType::GamePaused), 1);
+  gm().OpenPanel.Raise(PanelType::Settings);
+  Back();
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
+  Back();
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(Panels(PanelType::GamePaused), 0);
+  EXPECT_EQ(engine.activeSceneIndex(), 1);
+
+  for (PanelType top : {PanelType::GameEnd, PanelType::GameWon}) {
+    Load(Row(3));
+    gm().OpenPanel.Raise(top);
+    Back();  // before the panel shows: nothing is open yet, so this pauses
+    EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused})) << ToString(top);
+    engine.StepSeconds(0.4f);
+    EXPECT_EQ(stack().back(), top);
+    Back();
+    engine.ApplyPendingLoads();
+    EXPECT_EQ(engine.activeSceneIndex(), 0) << ToString(top);
+  }
+}
+
+TEST_F(CanvasPanelsTest, PauseButtonOpensThePausePanel) {
+  Load(Row(3));
+  GameObject* pause = engine.FindObject("PauseButton");
+  ASSERT_NE(pause, nullptr);
+  TapUi(*pause);
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
+}
+
+TEST_F(CanvasPanelsTest, BottomBarStandsAtFractionsOfTheScreenWidth) {
+  engine.SetScreenSize(1080, 1920);
+  Load(Row(3));
+  auto* bar = Find<UICanvasBottomIconsScript>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->hint->anchoredPosition.x, 108);
+  EXPECT_FLOAT_EQ(bar->piggyBank->anchoredPosition.x, -324);
+  EXPECT_FLOAT_EQ(bar->undo->anchoredPosition.x, -108);
+  EXPECT_FLOAT_EQ(bar->shuffle->anchoredPosition.x, 324);
+  EXPECT_FLOAT_EQ(bar->hint->anchoredPosition.y, 150);
+}
+
+TEST_F(CanvasPanelsTest, CoinCounterFollowsTheCoins) {
+  Load(Row(3));
+  auto* piggy = Find<PiggyBankScript>();
+  ASSERT_NE(piggy, nullptr);
+  EXPECT_EQ(piggy->mainText->text, std::to_string(gm().coins));
+  gm().coins = 1234;
+  EXPECT_NE(piggy->mainText->text, "1234") << "only the event refreshes it";
+  gm().CheckButtonText.Raise();
+  EXPECT_EQ(piggy->mainText->text, "1234");
+}
+
+TEST_F(CanvasPanelsTest, WonPanelShowsTheBestStarsTheScoreAndTheReward) {
+  // A 3-star best (over 1000) replayed with a 1-star score.
+  struct Case {
+    int best;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {1500, {true, true, true}}, {800, {true, true, false}}, {100, {true, false, false}}};
+  for (const Case& c : cases) {
+    Load(Row(3));
+    gm().scores.assign(3, 0);
+    gm().scores[0] = c.best;
+    level().score = 250;
+    level().gameWonReward = 12;
+    gm().OpenPanel.Raise(PanelType::GameWon);
+    engine.StepSeconds(0.35f);
+    auto* won = Find<GameWonPanel>();
+    ASSERT_NE(won, nullptr);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(won->stars[i]->activeSelf(), c.shown[i]) << c.best << " star " << i;
+    EXPECT_EQ(won->scoreText->text, "250");
+    EXPECT_EQ(won->RewardCoinsText->text, "12");
+    EXPECT_EQ(won->levelText->text, "1");
+    EXPECT_EQ(won->stars[0]->transform().localScale().x, 0) << "pops after its delay";
+    engine.StepSeconds(1.2f);
+    EXPECT_FLOAT_EQ(won->stars[0]->transform().localScale().x, 1);
+    EXPECT_FLOAT_EQ(won->leftBanner->transform().localScale().x, 1);
+  }
+}
+
+TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
+  Load(Row(3));
+  gm().uiColor = UIColor::Dark;
+  gm().OpenPanel.Raise(PanelType::GameWon);
+  engine.StepSeconds(0.35f);
+  auto* won = Find<GameWonPanel>();
+  ASSERT_NE(won, nullptr);
+  EXPECT_EQ(won->backImage->color.r, gm().Dark12.r);
+  EXPECT_EQ(won->middleCircle->color.r, gm().Dark39.r);
+  EXPECT_EQ(won->leftBannerText->color.r, gm().Dark26.r);
+  const Color reward = gm().rewardBackColors[static_cast<int>(UIColor::Dark)];
+  EXPECT_EQ(won->rewardText->color.g, reward.g);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

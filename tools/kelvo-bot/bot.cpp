@@ -22,8 +22,9 @@ namespace kelvo {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kPlainActions[] = {"hint", "undo",    "shuffle", "quick", "tryagain",
-                                         "skip", "restart", "next",    "home",  "back"};
+constexpr const char* kPlainActions[] = {"hint",     "undo", "shuffle", "quick",
+                                         "tryagain", "skip", "restart", "next",
+                                         "home",     "back", "watchad", "closead"};
 
 bool IsPlainAction(const std::string& name) {
   for (const char* a : kPlainActions)
@@ -135,6 +136,8 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
       }
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--ad-fail") {
+      o.adFail = true;
     } else if (a == "--pace") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -178,6 +181,7 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
   HostOptions host;
   host.headless = true;
   app_ = std::make_unique<GameApp>(host);
+  ApplyAdOptions();
   Engine& e = app_->engine();
   sceneToken_ = e.sceneLoaded.Add(
       [this](int) { std::fill(std::begin(buttons_), std::end(buttons_), nullptr); });
@@ -204,6 +208,7 @@ Bot::~Bot() {
 
 void Bot::StartLevel(std::uint64_t seed) {
   Engine& e = app_->engine();
+  CloseAdIfShown();
   Random::Seed(seed);
   if (GameManager* gm = GameManager::Instance) {
     if (options_.coins) gm->coins = *options_.coins;
@@ -255,6 +260,7 @@ void Bot::Trace(const BotAction& a) {
   line["panelTypes"] = stack;
   line["analytics"] = analytics_;
   line["scene"] = app_->engine().activeSceneIndex();
+  TraceAds(line);
   opened_.clear();
   analytics_.clear();
   out_ << line.dump() << '\n';

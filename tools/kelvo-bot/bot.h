@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/event.h"
 
 namespace kelvo {
@@ -34,11 +36,13 @@ struct BotOptions {
   std::optional<int> coins;
   std::optional<int> referred;  // players this player has referred
   std::optional<int> unlocked;  // the highest level the player may play
+  bool adFail = false;          // every ad load fails
 };
 
 struct BotAction {
   std::string name;  // tap, wait, hint, undo, shuffle, quick, tryagain, skip, restart, next, home,
-                     // back, press:NAME (a button by object name), shot:FILE (a screenshot)
+                     // back, press:NAME (a button by object name), shot:FILE (a screenshot),
+                     // watchad (the offer panel's button), closead (waits until it may close)
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -95,6 +99,17 @@ class Bot {
   void PressPanelOr(void (T::*click)());
   void Shot(const std::string& file);
   void Trace(const BotAction& action);
+
+  // --- ads ---
+  void ApplyAdOptions();
+  // watchad: taps the open offer panel's watch-ad button.
+  void WatchAd();
+  // closead: waits until the ad on screen may be closed and taps its close button.
+  void CloseAd();
+  // Before each play, as a player would: closes an ad still on screen.
+  void CloseAdIfShown();
+  // The ad's load state and whether one covers the screen, for the trace.
+  void TraceAds(nlohmann::json& line) const;
   // The best tile to tap and, when asked, its score (below 0: every tap risks the tray).
   int ChooseTile(double* score = nullptr) const;
   BotAction ChooseAction();

@@ -158,6 +158,10 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "back") {
     e.input().KeyDown(Key::Back);
     e.Step();
+  } else if (n == "watchad") {
+    WatchAd();
+  } else if (n == "closead") {
+    CloseAd();
   }
 }
 

@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
         << "usage: kelvo-bot [--level N] [--seed S] [--plays K] [--trace] [--script ACTIONS]\n"
         << "                 [--pace SECONDS] [--screenshot FILE.png] [--data DIR]\n"
         << "                 [--coins N] [--referred N] [--unlocked N] [--max-actions N]\n"
-        << "                 [--hints risky|always|never]\n"
+        << "                 [--hints risky|always|never] [--ad-fail]\n"
         << "actions: tap:TILE wait:SECONDS hint undo shuffle quick tryagain skip restart next home "
-           "back\n";
+           "back press:NAME shot:FILE watchad closead\n";
     return 2;
   }
   kelvo::Bot bot(*options, std::cout);

@@ -1,0 +1,91 @@
+// The bot and the ads: watching an ad from the offer panel, closing the house ad, a failing
+// service, and the ad state in the trace.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "bot.h"
+
+namespace kelvo {
+namespace {
+
+std::vector<nlohmann::json> Lines(const std::string& out) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  return lines;
+}
+
+std::vector<nlohmann::json> Trace(BotOptions o, const std::string& script) {
+  o.level = 1;
+  o.trace = true;
+  o.script = script;
+  std::ostringstream out;
+  Bot bot(o, out);
+  EXPECT_EQ(bot.Run(), 0);
+  std::vector<nlohmann::json> actions;
+  for (auto& l : Lines(out.str())) {
+    EXPECT_FALSE(l.contains("error")) << l;
+    if (l.contains("action")) actions.push_back(l);
+  }
+  return actions;
+}
+
+TEST(BotAdsTest, OptionsAndActionsParse) {
+  std::string error;
+  auto o = ParseBotArgs({"--ad-fail", "--script", "watchad,closead"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->adFail);
+  ASSERT_TRUE(ParseBotScript(o->script, error)) << error;
+  EXPECT_FALSE(ParseBotScript("watchad:1", error));
+}
+
+TEST(BotAdsTest, WatchingAnAdForHelpFromTheOfferPanelPaysFiftyCoins) {
+  BotOptions o;
+  o.coins = 0;
+  const auto t = Trace(o, "wait:1.2,tap:0,wait:0.5,undo,wait:0.5,watchad,closead");
+  ASSERT_EQ(t.size(), 7u);
+  EXPECT_EQ(t[3]["panelTypes"], nlohmann::json::array({"MiniShop"}));
+  EXPECT_EQ(t[3]["adFor"], "Help");
+  EXPECT_EQ(t[5]["ad"], "Loaded");
+  EXPECT_TRUE(t[5]["adShowing"]);
+  EXPECT_EQ(t[5]["panelTypes"], nlohmann::json::array());
+  EXPECT_EQ(t[5]["coins"], 0);
+  EXPECT_FALSE(t[6]["adShowing"]);
+  EXPECT_EQ(t[6]["coins"], 50);
+  EXPECT_EQ(t[6]["ad"], "Loading") << "the next ad loads";
+}
+
+TEST(BotAdsTest, AFailingServiceWaitsAndRetries) {
+  BotOptions o;
+  o.adFail = true;
+  const auto t = Trace(o, "wait:1.5,wait:9,wait:1");
+  EXPECT_EQ(t[0]["ad"], "Waiting");
+  EXPECT_EQ(t[1]["ad"], "Waiting");
+  EXPECT_EQ(t[2]["ad"], "Loading");
+}
+
+TEST(BotAdsTest, TheAutomaticAdAfterTheThirdPlayIsClosedBeforeTheFourth) {
+  BotOptions o;
+  o.level = 1;
+  o.plays = 4;
+  o.trace = true;
+  std::ostringstream out;
+  Bot bot(o, out);
+  ASSERT_EQ(bot.Run(), 0);
+  int plays = 0;
+  bool shown = false;
+  for (const auto& l : Lines(out.str())) {
+    if (l.contains("action") && l["adShowing"] == true) shown = true;
+    if (l.contains("outcome")) {
+      ++plays;
+      EXPECT_TRUE(l["outcome"] == "won" || l["outcome"] == "lost") << l;
+    }
+  }
+  EXPECT_EQ(plays, 4);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace
+}  // namespace kelvo

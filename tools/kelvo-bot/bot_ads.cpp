@@ -1,0 +1,76 @@
+// The bot and the ads: the offer panel's watch-ad button and the house ad's close button,
+// pressed through the input path like every other button; the ad state in the trace.
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "ads/ad_show_button_script.h"
+#include "ads/ads_manager.h"
+#include "app/game_app.h"
+#include "bot.h"
+#include "platform/ads_house.h"
+
+namespace kelvo {
+
+namespace {
+HouseAdService* House() {
+  return dynamic_cast<HouseAdService*>(AdService::Instance);
+}
+
+const char* ToString(AdStatus s) {
+  switch (s) {
+    case AdStatus::Loaded:
+      return "Loaded";
+    case AdStatus::Loading:
+      return "Loading";
+    case AdStatus::Waiting:
+      return "Waiting";
+    case AdStatus::None:
+      break;
+  }
+  return "None";
+}
+}  // namespace
+
+void Bot::ApplyAdOptions() {
+  if (HouseAdService* house = House()) house->failLoads = options_.adFail;
+}
+
+void Bot::WatchAd() {
+  GameObject* button = nullptr;
+  for (const auto& o : app_->engine().objects())
+    if (!o->destroyed() && o->activeInHierarchy() && o->GetComponent<AdShowButtonScript>())
+      button = o.get();  // the last made lies on top
+  if (!button || !TapUi(*button)) {
+    out_ << nlohmann::json{{"error", "no watch-ad button on screen"}}.dump() << '\n';
+    app_->engine().Step();
+  }
+}
+
+void Bot::CloseAd() {
+  Engine& e = app_->engine();
+  HouseAdService* house = House();
+  if (!house || !house->IsShowing()) {
+    out_ << nlohmann::json{{"error", "no ad on screen"}}.dump() << '\n';
+    e.Step();
+    return;
+  }
+  // The close button comes after a few seconds; a finger waits for it.
+  const int limit = static_cast<int>((house->closeAfterSeconds + 1) / Engine::kStep);
+  for (int n = 0; n < limit && !house->closeButton(); ++n) e.Step();
+  GameObject* close = house->closeButton();
+  if (!close || !TapUi(*close)) {
+    out_ << nlohmann::json{{"error", "the ad cannot be closed"}}.dump() << '\n';
+    e.Step();
+  }
+}
+
+void Bot::CloseAdIfShown() {
+  if (HouseAdService* house = House(); house && house->IsShowing()) CloseAd();
+}
+
+void Bot::TraceAds(nlohmann::json& line) const {
+  line["ad"] = AdsManager::Instance ? ToString(AdsManager::Instance->interstitialAdState) : "None";
+  line["adShowing"] = AdService::Instance && AdService::Instance->IsShowing();
+}
+
+}  // namespace kelvo

@@ -6,6 +6,7 @@
 #include "board/game_won_panel.h"
 #include "board/piggy_bank_script.h"
 #include "board/ui_canvas_bottom_icons_script.h"
+#include "board/won_particle_system_script.h"
 #include "menus/deactivate_object_script.h"
 
 namespace kelvo::testing {
@@ -181,6 +182,29 @@ TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
   EXPECT_EQ(won->leftBannerText->color.r, gm().Dark26.r);
   const Color reward = gm().rewardBackColors[static_cast<int>(UIColor::Dark)];
   EXPECT_EQ(won->rewardText->color.g, reward.g);
+}
+
+TEST_F(CanvasPanelsTest, WonBurstTakesTheThemeColourFallsAndEnds) {
+  Load(Row(3));
+  gm().uiColor = UIColor::Blue;
+  gm().OpenPanel.Raise(PanelType::GameWon);
+  engine.StepSeconds(0.3f);
+  engine.Step();  // created
+  auto* script = Find<WonParticleSystemScript>();
+  ASSERT_NE(script, nullptr);
+  ParticleSystem& ps = *script->ps;
+  EXPECT_EQ(ps.startColor.b, gm().GetCurrentDarkColor().b);
+  engine.Step();  // the burst leaves on its first frame, in the colours set by then
+  ASSERT_EQ(static_cast<int>(ps.particles().size()), ps.burstCount);
+  int themed = 0;
+  for (const auto& p : ps.particles())
+    themed += p.color.b == ps.startColor.b && p.color.r == ps.startColor.r;
+  EXPECT_GT(themed, 0);
+  const float vy = ps.particles()[0].vel.y;
+  engine.StepSeconds(0.5f);
+  EXPECT_LT(ps.particles()[0].vel.y, vy) << "gravity pulls down";
+  engine.StepSeconds(ps.lifetime * 1.25f);
+  EXPECT_TRUE(ps.particles().empty());
 }
 
 }  // namespace

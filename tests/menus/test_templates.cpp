@@ -11,6 +11,12 @@ namespace {
 
 class TemplateTest : public MenuTest {
  protected:
+  // Still in the scene and visible (a removed object is gone from the list, not flagged).
+  bool Shown(const GameObject* o) {
+    for (const auto& live : engine.objects())
+      if (live.get() == o) return !o->destroyed() && o->activeInHierarchy();
+    return false;
+  }
   int LiveObjects() {
     int n = 0;
     for (const auto& o : engine.objects()) n += !o->destroyed();
@@ -58,7 +64,7 @@ TEST_F(TemplateTest, SwitcherTemplatesCarryTheirPanelType) {
       EXPECT_EQ(stack(), (std::vector{type})) << name;
       gm().ClosePanel.Raise(type);
       engine.Step();
-      EXPECT_TRUE(root->destroyed() || !root->activeSelf()) << name;
+      EXPECT_FALSE(Shown(root)) << name;
       EXPECT_TRUE(stack().empty()) << name;
     }
   }

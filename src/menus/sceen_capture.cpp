@@ -1,5 +1,7 @@
 #include "menus/sceen_capture.h"
 
+#include <filesystem>
+
 #include "platform/log.h"
 #include "platform/screenshot.h"
 #include "state/game_manager.h"
@@ -21,7 +23,10 @@ std::string SceenCapture::FileName() const {
 
 void SceenCapture::Capture() {
   LogWarning("ScreenCapture");
-  TakeScreenshot(engine(), FileName());
+  const std::string file = FileName();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  TakeScreenshot(engine(), file);
 }
 
 }  // namespace kelvo

@@ -39,6 +39,12 @@ class MenuTest : public BoardTest {
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
     engine.Step();
+    // A first start asks for ad consent over everything: the player accepts.
+    if (GameObject* accept = engine.FindObject("AcceptButton")) {
+      engine.StepSeconds(1);
+      TapUi(*accept);
+      engine.Step();
+    }
   }
 
   void Back() {

@@ -1,0 +1,93 @@
+// The menus' one-line buttons, pressed through the input path on panels the game builds.
+#include "menus/menu_fixture.h"
+#include "menus/sceen_capture.h"
+#include "platform/browser.h"
+#include "platform/screenshot.h"
+
+namespace kelvo::testing {
+namespace {
+
+class MenuButtonTest : public MenuTest {
+ protected:
+  void Press(const char* name) {
+    engine.StepSeconds(1);  // the window has slid in
+    GameObject* button = nullptr;
+    for (const auto& o : engine.objects())
+      if (!o->destroyed() && o->activeInHierarchy() && o->name() == name) button = o.get();
+    ASSERT_NE(button, nullptr) << name;
+    TapUi(*button);
+  }
+};
+
+TEST_F(MenuButtonTest, ExitPanelQuitsOrStays) {
+  LoadMenu();
+  gm().OpenPanel.Raise(PanelType::Exit);
+  Press("StayButton");
+  EXPECT_TRUE(stack().empty());
+  EXPECT_FALSE(engine.quitRequested());
+  gm().OpenPanel.Raise(PanelType::Exit);
+  Press("QuitButton");
+  EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(MenuButtonTest, SettingsSwitchesFlipSoundAndMusic) {
+  LoadMenu();
+  const bool sound = gm().sound, music = gm().music;
+  gm().OpenPanel.Raise(PanelType::Settings);
+  Press("SoundSwitch");
+  EXPECT_EQ(gm().sound, !sound);
+  EXPECT_EQ(gm().music, music);
+  Press("MusicSwitch");
+  EXPECT_EQ(gm().music, !music);
+  Press("CloseButton");
+  EXPECT_TRUE(stack().empty());
+}
+
+TEST_F(MenuButtonTest, RatePanelAnswersCloseItAndRateNowOpensTheStore) {
+  Load(Row(3));
+  const std::size_t urls = OpenedUrls().size();
+  gm().OpenPanel.Raise(PanelType::RateApp);
+  engine.StepSeconds(1.4f);
+  Press("NotNowButton");
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(OpenedUrls().size(), urls);
+  gm().OpenPanel.Raise(PanelType::RateApp);
+  engine.StepSeconds(1.4f);
+  Press("RateNowButton");
+  EXPECT_TRUE(stack().empty());
+  EXPECT_EQ(OpenedUrls().size(), urls + 1);
+}
+
+TEST_F(MenuButtonTest, PausePanelOpensSettingsOverItAndResumes) {
+  Load(Row(3));
+  gm().OpenPanel.Raise(PanelType::GamePaused);
+  Press("SettingsButton");
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused, PanelType::Settings}));
+  Press("CloseButton");
+  Press("HowToPlayButton");  // a later version ships the tutorial
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
+  Press("ResumeButton");
+  EXPECT_TRUE(stack().empty());
+}
+
+TEST_F(MenuButtonTest, ScreenCaptureNamesTheSceneWidthAndTheme) {
+  LoadMenu();
+  gm().uiColor = UIColor::Dark;
+  auto& capture = engine.CreateObject("Capture").AddComponent<SceenCapture>();
+  EXPECT_EQ(capture.FileName(), "Assets/ScreenShots/Menu_1080_Dark.png");
+  std::string asked;
+  SetScreenshotHandler([&](Engine&, const std::string& path) {
+    asked = path;
+    return true;
+  });
+  capture.Capture();
+  SetScreenshotHandler({});
+  EXPECT_EQ(asked, capture.FileName());
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.back(), "ScreenCapture");
+  std::error_code ec;
+  std::filesystem::remove_all("Assets", ec);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

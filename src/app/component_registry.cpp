@@ -87,6 +87,8 @@ std::optional<Color> GameColor(std::string_view name) {
   if (name == "theme:background") return gm ? gm->GetCurrentBackroungdColor() : p.backgroudWhite;
   if (name == "theme:card") return dark ? p.Dark26 : p.white;
   if (name == "theme:text") return dark ? p.whiteText : p.DarkColor[theme];
+  // Ink on a theme:dark fill, which the Dark theme makes light.
+  if (name == "theme:ink") return dark ? p.Dark12 : p.white;
   if (name == "theme:reward") return p.rewardBackColors[theme];
   const std::pair<const char*, Color Palette::*> members[] = {
       {"palette:white", &Palette::white},

@@ -3,6 +3,7 @@
 // their buttons and the back key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -48,35 +49,41 @@ TEST(PanelScreenTest, EveryTemplateDrawsAStyledPanelOverTheLevel) {
 
   const std::string folder = UiTemplateLibrary::current->folder();
   int drawn = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().stem().string();
-    GameObject* root = CreateUiTemplate(engine, name);
-    ASSERT_NE(root, nullptr) << name;
-    GameObject* window = root->Find("Window");
-    ASSERT_NE(window, nullptr) << name << ": a panel shows a window";
-    engine.StepSeconds(2);  // slides, fades and pops are over
-    UiPlacement place;
-    ASSERT_TRUE(PlaceUi(*window, place)) << name;
-    const Rect r = place.ScreenRect();
-    EXPECT_GT(r.Width(), engine.screenWidth() * 0.5f) << name;
+  for (UIColor theme : {UIColor::Purple, UIColor::Dark, UIColor::Yellow})
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name =
+          entry.path().stem().string() + " (theme " + std::to_string(static_cast<int>(theme)) + ")";
+      GameManager::Instance->uiColor = theme;
+      GameObject* root = CreateUiTemplate(engine, entry.path().stem().string());
+      ASSERT_NE(root, nullptr) << name;
+      GameObject* window = root->Find("Window");
+      ASSERT_NE(window, nullptr) << name << ": a panel shows a window";
+      engine.StepSeconds(2);  // slides, fades and pops are over
+      UiPlacement place;
+      ASSERT_TRUE(PlaceUi(*window, place)) << name;
+      const Rect r = place.ScreenRect();
+      EXPECT_GT(r.Width(), engine.screenWidth() * 0.5f) << name;
 
-    const Frame with = Sample(*host, engine, r);
-    root->SetActive(false);
-    const Frame without = Sample(*host, engine, r);
-    root->SetActive(true);
-    engine.Destroy(root);
-    engine.Step();
+      const Frame with = Sample(*host, engine, r);
+      if (std::getenv("KELVO_PANEL_SHOTS"))  // for a designer's look at every panel
+        host->Screenshot(engine,
+                         std::string(std::getenv("KELVO_PANEL_SHOTS")) + "/" + name + ".png");
+      root->SetActive(false);
+      const Frame without = Sample(*host, engine, r);
+      root->SetActive(true);
+      engine.Destroy(root);
+      engine.Step();
 
-    // A card with a title ribbon, texts and buttons in the theme's colours.
-    EXPECT_GE(with.colours.size(), 12u) << name << " looks blank or flat";
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < with.pixels.size(); ++i)
-      changed += with.pixels[i] != without.pixels[i];
-    // The card may share the level's white, but its backdrop, ribbon and buttons do not.
-    EXPECT_GT(changed, with.pixels.size() * 3 / 10) << name << " covers the level behind it";
-    ++drawn;
-  }
-  EXPECT_GE(drawn, 7);
+      // A card with a title ribbon, texts and buttons in the theme's colours.
+      EXPECT_GE(with.colours.size(), 12u) << name << " looks blank or flat";
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i < with.pixels.size(); ++i)
+        changed += with.pixels[i] != without.pixels[i];
+      // The card may share the level's white, but its backdrop, ribbon and buttons do not.
+      EXPECT_GT(changed, with.pixels.size() * 3 / 10) << name << " covers the level behind it";
+      ++drawn;
+    }
+  EXPECT_GE(drawn, 3 * 7);
 }
 
 std::vector<nlohmann::json> Lines(const std::string& out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Every component a panel template may carry, by type name, and the game's colour names
-// ("theme:light|medium|dark|background|card|text|ink|reward", "palette:<member>") for the templates.
+// ("theme:light|medium|dark|background|card|text|ink|reward", "palette:<member>") for the
+// templates.
 #include <string>
 
 #include "platform/ui_template.h"

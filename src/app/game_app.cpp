@@ -15,7 +15,8 @@ GameApp::GameApp(const HostOptions& options) {
   EnableSystemBrowser(!o.headless);
   host_ = Host::Create(o);
   engine_ = std::make_unique<Engine>();
-  SetScreenshotHandler([this](Engine& e, const std::string& path) { return host_->Screenshot(e, path); });
+  SetScreenshotHandler(
+      [this](Engine& e, const std::string& path) { return host_->Screenshot(e, path); });
   engine_->SetScreenSize(o.headless ? o.width : o.windowWidth, o.headless ? o.height : o.windowHeight);
   engine_->SetSceneList(BuildSceneList(Config().dataDir));
   engine_->LoadScene(0);

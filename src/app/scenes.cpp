@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/component_registry.h"
-
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/ui_scene.h"

@@ -122,5 +122,37 @@ TEST(PanelScreenTest, BotPressesPanelButtonsAndTracesTheStack) {
   EXPECT_NE(errors[0]["error"].get<std::string>().find("NoSuchButton"), std::string::npos);
 }
 
+TEST(PanelScreenTest, BotTakesTheWaysOutOnTheEndAndWonPanels) {
+  auto run = [](int level, const std::string& script) {
+    BotOptions o;
+    o.level = level;
+    o.trace = true;
+    o.coins = 500;
+    o.script = script;
+    std::ostringstream out;
+    Bot bot(o, out);
+    EXPECT_EQ(bot.Run(), 0) << out.str();
+    std::vector<nlohmann::json> steps;
+    for (auto& l : Lines(out.str()))
+      if (l.contains("action")) steps.push_back(l);
+    return steps;
+  };
+  using Stack = std::vector<std::string>;
+  // Seven different kinds fill the box of level 10 with the first seed.
+  auto lost = run(10, "tap:0,tap:1,tap:2,tap:3,tap:4,tap:5,tap:6,wait:1,tryagain,wait:0.5");
+  ASSERT_EQ(lost.size(), 10u);
+  EXPECT_EQ(lost[7]["panelTypes"], (Stack{"GameEnd"}));
+  EXPECT_FALSE(lost[7]["gamePlaying"].get<bool>());
+  EXPECT_EQ(lost[9]["panelTypes"], Stack{}) << "the extra chance closes the end panel";
+  EXPECT_TRUE(lost[9]["gamePlaying"].get<bool>());
+  EXPECT_EQ(lost[9]["coins"], 500 - 70);
+
+  auto won = run(1, "tap:0,tap:2,tap:5,tap:1,tap:6,tap:7,tap:3,tap:4,quick,wait:2,next,wait:0.1");
+  ASSERT_EQ(won.size(), 12u);
+  EXPECT_EQ(won[9]["panelTypes"], (Stack{"GameWon"}));
+  EXPECT_EQ(won[11]["scene"], 2) << "next loads level 2";
+  EXPECT_EQ(won[11]["panelTypes"], Stack{});
+}
+
 }  // namespace
 }  // namespace kelvo

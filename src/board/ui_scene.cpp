@@ -84,6 +84,9 @@ void BuildLevelUiScene(Engine& engine) {
   GameObject& canvas = CreateCanvas(engine, "UICanvas", 10);
   GameObject& header = CreateUi(engine, "Header", canvas, {0.5f, 1}, {0, -110}, {980, 170});
   AddImage(header, light, Sprite::Of(Shape::RoundRectShadow), 60).raycastTarget = false;
+  // Narrow phones: the header shrinks, whole, to fit the canvas.
+  if (const float room = Canvas::Width(engine) - 60; room < 980)
+    header.transform().SetLocalScale({room / 980, room / 980, 1});
 
   GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 0}, {480, 120});
   Text& titleText = AddText(title, "", 78, dark);

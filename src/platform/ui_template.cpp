@@ -125,6 +125,15 @@ class Builder {
       const Vec2 s = ReadVec2(j["scale"], "scale");
       o.transform().SetLocalScale({s.x, s.y, 1});
     }
+    // Narrow phones: a window wider than this share of the canvas shrinks to it, whole.
+    if (j.contains("fitWidth") && r.sizeDelta.x > 0) {
+      const float room = ReadFloat(j["fitWidth"], "fitWidth") * Canvas::Width(engine_);
+      if (r.sizeDelta.x > room) {
+        const float k = room / r.sizeDelta.x;
+        const Vec3 s = o.transform().localScale();
+        o.transform().SetLocalScale({s.x * k, s.y * k, s.z});
+      }
+    }
   }
 
   void Widgets(const Json& node, GameObject& o) {

@@ -7,7 +7,8 @@
 // A node:
 //   { "name": "Window",
 //     "rect": { "anchor": [0.5, 0.5] | "anchorMin"/"anchorMax", "pivot": [x, y],
-//               "pos": [x, y], "size": [w, h], "stretch": inset },
+//               "pos": [x, y], "size": [w, h], "stretch": inset, "scale": [x, y],
+//               "fitWidth": 0.94 (shrinks the node, whole, to that share of a narrow canvas) },
 //     "canvas": { "sortingOrder": 50 },            (the root of a panel)
 //     "canvasGroup": { "alpha": 1, "blocksRaycasts": true },
 //     "image": { "sprite": "RoundRectShadow", "color": "#RRGGBB[AA]" | "theme:light" | ...,

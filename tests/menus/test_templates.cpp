@@ -162,5 +162,30 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
   EXPECT_EQ(stack(), (std::vector{PanelType::Exit}));
 }
 
+TEST_F(TemplateTest, WindowsFitNarrowScreens) {
+  for (int height : {1920, 2400, 2640}) {  // 9:16, 9:20, 9:22
+    engine.SetScreenSize(1080, height);
+    Load(Row(3));
+    for (const char* name : {"Game Won", "EndPanel", "Pause Panel", "Settings Panel"}) {
+      GameObject* root = CreateUiTemplate(engine, name);
+      ASSERT_NE(root, nullptr) << name;
+      engine.StepSeconds(1);
+      UiPlacement place;
+      ASSERT_TRUE(PlaceUi(*root->Find("Window"), place)) << name;
+      const Rect r = place.ScreenRect();
+      EXPECT_GE(r.min.x, 0) << name << " at 1080x" << height;
+      EXPECT_LE(r.max.x, 1080) << name << " at 1080x" << height;
+      EXPECT_GT(r.Width(), 1080 * 0.75f) << name << " keeps most of the width";
+      engine.Destroy(root);
+      engine.Step();
+    }
+    GameObject* header = engine.FindObject("Header");
+    UiPlacement place;
+    ASSERT_TRUE(PlaceUi(*header, place));
+    EXPECT_GE(place.ScreenRect().min.x, 0) << "header at 1080x" << height;
+    EXPECT_LE(place.ScreenRect().max.x, 1080) << "header at 1080x" << height;
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::testing

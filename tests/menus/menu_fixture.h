@@ -29,7 +29,7 @@ class MenuTest : public BoardTest {
   ~MenuTest() override { SetLogSink({}); }
 
   // Scene 0 is the menu with its switcher; scene 1 a bare level, for leaving the menu.
-  void LoadMenu() {
+  void LoadMenu(bool acceptConsent = true) {
     engine.SetSceneList({{"Menu",
                           [](Engine& e) {
                             CreateManagers(e);
@@ -40,7 +40,7 @@ class MenuTest : public BoardTest {
     engine.ApplyPendingLoads();
     engine.Step();
     // A first start asks for ad consent over everything: the player accepts.
-    if (GameObject* accept = engine.FindObject("AcceptButton")) {
+    if (GameObject* accept = engine.FindObject("AcceptButton"); accept && acceptConsent) {
       engine.StepSeconds(1);
       TapUi(*accept);
       engine.Step();

@@ -41,6 +41,16 @@ TEST_F(NavigationTest, ConsentPanelOnTopTakesNoBackKey) {
   EXPECT_EQ(Count("SettingsPanel"), 1) << "whatever lies beneath it";
 }
 
+TEST_F(NavigationTest, FirstStartConsentPanelStaysThroughTheBackKey) {
+  LoadMenu(/*acceptConsent=*/false);
+  GameObject* accept = engine.FindObject("AcceptButton");
+  ASSERT_NE(accept, nullptr) << "a first start asks for consent";
+  Back();
+  Back();
+  EXPECT_TRUE(accept->activeInHierarchy());
+  EXPECT_FALSE(engine.quitRequested());
+}
+
 TEST_F(NavigationTest, SameTypeTwiceMakesTwoPanelsThatOneCloseRemoves) {
   LoadMenu();
   gm().OpenPanel.Raise(PanelType::Exit);

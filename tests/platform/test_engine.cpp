@@ -125,7 +125,9 @@ TEST_F(EngineTest, CallsAndWaitsDieWithTheirObject) {
   static int runs;
   runs = 0;
   struct Leaver : Component {
-    void Start() override { Invoke("later", 0.2f, [] { ++runs; }); }
+    void Start() override {
+      Invoke("later", 0.2f, [] { ++runs; });
+    }
     void Update() override {
       NextFrame([] { ++runs; });
       engine().Destroy(&gameObject());

@@ -33,7 +33,9 @@ TEST(TweenTest, DelayedTweenCapturesStartWhenItBegins) {
   GameObject& o = e.CreateObject("o");
   e.tweens().Move(o, {1, 0, 0}, 0.4f).SetEase(Ease::Linear);
   bool started = false;
-  e.tweens().Move(o, {-1, 0, 0}, 0.2f).SetDelay(0.6f).SetEase(Ease::Linear).OnStart([&] { started = true; });
+  e.tweens().Move(o, {-1, 0, 0}, 0.2f).SetDelay(0.6f).SetEase(Ease::Linear).OnStart([&] {
+    started = true;
+  });
   e.StepSeconds(0.5f);
   EXPECT_FLOAT_EQ(o.transform().position().x, 1);
   EXPECT_FALSE(started);
@@ -78,8 +80,8 @@ struct Board {
 
 TEST(CollisionTest, GroupsMasksTouchingEdgesAndBufferLimit) {
   Board b;
-  b.Tile(0.36f, 0, 1);   // half over the probe
-  b.Tile(0.72f, 0, 2);   // only touches the probe's edge
+  b.Tile(0.36f, 0, 1);  // half over the probe
+  b.Tile(0.72f, 0, 2);  // only touches the probe's edge
   for (int i = 0; i < 5; ++i) b.Tile(0.1f * i, 0.1f, 3);
   EXPECT_EQ(b.Count(0, 0, 1u << 1), 1);
   EXPECT_EQ(b.Count(0, 0, 1u << 2), 0) << "edge contact is not overlap";

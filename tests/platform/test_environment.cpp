@@ -1,5 +1,6 @@
-// Every test process gets its own empty data folder, so no test reads or writes the
-// player's real progress and parallel test processes never share files.
+// Every test starts from nothing the previous one left: its own empty data folder (so no test
+// touches the player's real progress and parallel processes never share files) and no
+// installed panel templates.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,30 +8,43 @@
 
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "platform/ui_template.h"
 
 namespace kelvo {
 namespace {
 
-class PrivateDataFolder : public ::testing::Environment {
+class FreshStart : public ::testing::EmptyTestEventListener {
  public:
-  void SetUp() override {
-    folder_ = std::filesystem::path(KELVO_TEST_TMP) / ("data-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
+  void OnTestStart(const ::testing::TestInfo&) override {
+    Clean();
+    folder_ = std::filesystem::path(KELVO_TEST_TMP) /
+              ("data-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
     std::filesystem::create_directories(folder_);
     SetDataFolder(folder_);
     Prefs::ResetInstance();
+    UiTemplateLibrary::current = nullptr;
   }
-  void TearDown() override {
+  void OnTestEnd(const ::testing::TestInfo&) override {
     Prefs::ResetInstance();
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    UiTemplateLibrary::current = nullptr;
+    Clean();
   }
 
  private:
+  void Clean() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
   std::filesystem::path folder_;
+  int count_ = 0;
 };
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new PrivateDataFolder);
+class Installer : public ::testing::Environment {
+ public:
+  void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Installer);
 
 }  // namespace
 }  // namespace kelvo

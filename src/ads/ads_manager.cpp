@@ -3,6 +3,7 @@
 #include "board/level_script.h"
 #include "online/api_manager.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
@@ -30,13 +31,7 @@ const char* AdForName(AdFor a) {
 }  // namespace
 
 void AdsManager::Awake() {
-  if (Instance) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
   service_ = &EnsureAdService(engine());
   Subscribe();
 }

@@ -4,6 +4,7 @@
 
 #include "board/tile.h"
 #include "online/analytics_manager.h"
+#include "platform/singleton.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -11,12 +12,7 @@ namespace kelvo {
 LevelScript* LevelScript::Instance = nullptr;
 
 void LevelScript::Awake() {
-  if (Instance && Instance != this) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
+  if (!ClaimInstance(Instance, this, /*surviveLoads=*/false)) return;
   InitializeGame();
 }
 

@@ -1,23 +1,18 @@
 #include "online/analytics_manager.h"
 
 #include "online/api_manager.h"
+#include "platform/singleton.h"
 
 namespace kelvo {
 
 AnalyticsManager* AnalyticsManager::Instance = nullptr;
 
 void AnalyticsManager::Awake() {
-  if (Instance) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
 }
 
 void AnalyticsManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance(Instance, this);
 }
 
 std::string AnalyticsManager::Line(const std::string& code, int levelNum, bool withReferred) {

@@ -2,24 +2,19 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 
 namespace kelvo {
 
 ApiManager* ApiManager::Instance = nullptr;
 
 void ApiManager::Awake() {
-  if (Instance) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
   Init();
 }
 
 void ApiManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance(Instance, this);
 }
 
 std::string ApiManager::UserFilePath() {

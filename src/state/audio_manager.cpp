@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 
@@ -51,13 +52,7 @@ void AudioManager::LoadSoundTable() {
 }
 
 void AudioManager::Awake() {
-  if (Instance) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
   if (soundClips.empty()) LoadSoundTable();
   sounds.clear();
   for (auto& c : soundClips)
@@ -72,7 +67,7 @@ void AudioManager::Start() {
 }
 
 void AudioManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance(Instance, this);
 }
 
 void AudioManager::PlayAudio(SoundEnum name) {

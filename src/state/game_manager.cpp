@@ -6,6 +6,7 @@
 
 #include "platform/browser.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "state/build_settings.h"
 #include "state/game_config.h"
 
@@ -32,14 +33,7 @@ int CountIcons(const std::string& path) {
 }  // namespace
 
 void GameManager::Awake() {
-  if (Instance) {
-    // A later copy from reloading the main menu: leave the first one alone.
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
   LoadDesignData();
   InitializeGame();
 }
@@ -56,7 +50,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance(Instance, this);
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -3,23 +3,18 @@
 #include <string>
 
 #include "platform/log.h"
+#include "platform/singleton.h"
 
 namespace kelvo {
 
 GPGSManager* GPGSManager::Instance = nullptr;
 
 void GPGSManager::Awake() {
-  if (Instance) {
-    gameObject().SetActive(false);
-    engine().Destroy(&gameObject());
-    return;
-  }
-  Instance = this;
-  engine().DontDestroyOnLoad(&gameObject());
+  if (!ClaimInstance(Instance, this)) return;
 }
 
 void GPGSManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  ReleaseInstance(Instance, this);
 }
 
 void GPGSManager::SendLeaderBoardScore(int score) {

@@ -14,20 +14,6 @@ AdsManager* AdsManager::Instance = nullptr;
 
 namespace {
 constexpr const char* kLoadIAD = "LoadIAD";
-
-const char* AdForName(AdFor a) {
-  switch (a) {
-    case AdFor::Help:
-      return "Help";
-    case AdFor::TryAgain:
-      return "TryAgain";
-    case AdFor::Skip:
-      return "Skip";
-    case AdFor::None:
-      break;
-  }
-  return "None";
-}
 }  // namespace
 
 void AdsManager::Awake() {
@@ -140,7 +126,7 @@ bool AdsManager::IsInterstitialReady() {
 void AdsManager::DisplayInterstitial(AdFor adFor) {
   if (GameManager::Instance) GameManager::Instance->adFor = adFor;
   const bool ready = service_->IsInterstitialReady();
-  Log(std::string("Ads: interstitial for ") + AdForName(adFor) + (ready ? "" : ", none ready"));
+  Log(std::string("Ads: interstitial for ") + ToString(adFor) + (ready ? "" : ", none ready"));
   if (ready) {
     service_->ShowInterstitial();
   } else {

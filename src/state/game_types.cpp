@@ -17,4 +17,24 @@ const char* ToString(SoundEnum s) {
   return i >= 0 && i < 8 ? names[i] : "?";
 }
 
+const char* ToString(AdFor a) {
+  switch (a) {
+    case AdFor::Help: return "Help";
+    case AdFor::TryAgain: return "TryAgain";
+    case AdFor::Skip: return "Skip";
+    case AdFor::None: return "None";
+  }
+  return "?";
+}
+
+const char* ToString(AdStatus s) {
+  switch (s) {
+    case AdStatus::Loaded: return "Loaded";
+    case AdStatus::Loading: return "Loading";
+    case AdStatus::Waiting: return "Waiting";
+    case AdStatus::None: return "None";
+  }
+  return "?";
+}
+
 }  // namespace kelvo

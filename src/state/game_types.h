@@ -22,6 +22,8 @@ enum class NumberOfTiles { Nine9 = 0, Ten10 = 1, Eleven11 = 2 };
 
 const char* ToString(PanelType p);
 const char* ToString(SoundEnum s);
+const char* ToString(AdFor a);
+const char* ToString(AdStatus s);
 
 inline constexpr int kThemeCount = 7;
 

@@ -32,19 +32,6 @@ bool IsPlainAction(const std::string& name) {
   return false;
 }
 
-const char* ToString(AdFor a) {
-  switch (a) {
-    case AdFor::Help:
-      return "Help";
-    case AdFor::TryAgain:
-      return "TryAgain";
-    case AdFor::Skip:
-      return "Skip";
-    case AdFor::None:
-      return "None";
-  }
-  return "?";
-}
 }  // namespace
 
 std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,

@@ -16,19 +16,6 @@ HouseAdService* House() {
   return dynamic_cast<HouseAdService*>(AdService::Instance);
 }
 
-const char* ToString(AdStatus s) {
-  switch (s) {
-    case AdStatus::Loaded:
-      return "Loaded";
-    case AdStatus::Loading:
-      return "Loading";
-    case AdStatus::Waiting:
-      return "Waiting";
-    case AdStatus::None:
-      break;
-  }
-  return "None";
-}
 }  // namespace
 
 void Bot::ApplyAdOptions() {

@@ -17,7 +17,8 @@ GameApp::GameApp(const HostOptions& options) {
   engine_ = std::make_unique<Engine>();
   SetScreenshotHandler(
       [this](Engine& e, const std::string& path) { return host_->Screenshot(e, path); });
-  engine_->SetScreenSize(o.headless ? o.width : o.windowWidth, o.headless ? o.height : o.windowHeight);
+  engine_->SetScreenSize(o.headless ? o.width : o.windowWidth,
+                         o.headless ? o.height : o.windowHeight);
   engine_->SetSceneList(BuildSceneList(Config().dataDir));
   engine_->LoadScene(0);
   engine_->ApplyPendingLoads();
@@ -31,6 +32,8 @@ GameApp::~GameApp() {
   AudioDevice::Shutdown();
 }
 
-int GameApp::Run(long maxFrames) { return host_->Run(*engine_, maxFrames); }
+int GameApp::Run(long maxFrames) {
+  return host_->Run(*engine_, maxFrames);
+}
 
 }  // namespace kelvo

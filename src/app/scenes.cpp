@@ -11,7 +11,8 @@
 
 namespace kelvo {
 
-std::vector<SceneInfo> BuildSceneList(const std::string& dataDir, std::vector<std::string>* errors) {
+std::vector<SceneInfo> BuildSceneList(const std::string& dataDir,
+                                      std::vector<std::string>* errors) {
   // Panels are created from templates while these scenes run.
   InstallGameTemplates(dataDir + "/panels");
   std::vector<SceneInfo> scenes;

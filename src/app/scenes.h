@@ -8,6 +8,7 @@
 namespace kelvo {
 
 // Level files that do not load are left out, each with a warning naming the file and the fault.
-std::vector<SceneInfo> BuildSceneList(const std::string& dataDir, std::vector<std::string>* errors = nullptr);
+std::vector<SceneInfo> BuildSceneList(const std::string& dataDir,
+                                      std::vector<std::string>* errors = nullptr);
 
 }  // namespace kelvo

@@ -6,9 +6,12 @@ namespace kelvo {
 
 float BoxPositionChangeScript::HeightFor(NumberOfTiles n) {
   switch (n) {
-    case NumberOfTiles::Nine9: return 3.0f;
-    case NumberOfTiles::Ten10: return 3.3f;
-    default: return 3.6f;
+    case NumberOfTiles::Nine9:
+      return 3.0f;
+    case NumberOfTiles::Ten10:
+      return 3.3f;
+    default:
+      return 3.6f;
   }
 }
 

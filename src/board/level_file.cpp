@@ -19,13 +19,15 @@ bool Fail(std::string& error, const std::string& source, const std::string& faul
 
 bool ReadInt(const json& j, const char* key, int& out, std::string& error, const std::string& src) {
   if (!j.contains(key)) return Fail(error, src, std::string("missing field \"") + key + "\"");
-  if (!j[key].is_number_integer()) return Fail(error, src, std::string("\"") + key + "\" must be a whole number");
+  if (!j[key].is_number_integer())
+    return Fail(error, src, std::string("\"") + key + "\" must be a whole number");
   out = j[key].get<int>();
   return true;
 }
 }  // namespace
 
-std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& src, std::string& error) {
+std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& src,
+                                      std::string& error) {
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     Fail(error, src, "not valid JSON");
@@ -100,8 +102,10 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
     }
     const std::size_t first = level.tiles.size();
     for (const auto& t : layer["tiles"]) {
-      if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() || !t[1].is_number_integer()) {
-        Fail(error, src, "layer " + std::to_string(number) + ": a tile must be [col, row] in whole numbers");
+      if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() ||
+          !t[1].is_number_integer()) {
+        Fail(error, src,
+             "layer " + std::to_string(number) + ": a tile must be [col, row] in whole numbers");
         return std::nullopt;
       }
       const LevelLayout::TilePos p{t[0].get<int>(), t[1].get<int>(), number};
@@ -109,8 +113,8 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
         const auto& q = level.tiles[i];
         if (std::abs(q.col - p.col) < 2 && std::abs(q.row - p.row) < 2) {
           std::ostringstream m;
-          m << "layer " << number << ": tiles [" << q.col << ", " << q.row << "] and [" << p.col << ", "
-            << p.row << "] overlap";
+          m << "layer " << number << ": tiles [" << q.col << ", " << q.row << "] and [" << p.col
+            << ", " << p.row << "] overlap";
           Fail(error, src, m.str());
           return std::nullopt;
         }
@@ -120,7 +124,8 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
   }
   const std::size_t n = level.tiles.size();
   if (n < 3 || n % 3 != 0) {
-    Fail(error, src, "has " + std::to_string(n) + " tiles; a level needs a multiple of 3, at least 3");
+    Fail(error, src,
+         "has " + std::to_string(n) + " tiles; a level needs a multiple of 3, at least 3");
     return std::nullopt;
   }
   return level;
@@ -142,7 +147,8 @@ std::vector<std::string> ListLevelFiles(const std::string& dataDir) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dataDir + "/levels", ec)) {
     const std::string name = e.path().filename().string();
-    if (name.rfind("level_", 0) == 0 && e.path().extension() == ".json") files.push_back(e.path().string());
+    if (name.rfind("level_", 0) == 0 && e.path().extension() == ".json")
+      files.push_back(e.path().string());
   }
   // By level number, so level_100 follows level_99.
   auto number = [](const std::string& path) {

@@ -24,7 +24,8 @@ inline constexpr int kLevelFormat = 1;
 inline constexpr int kMaxLayer = 30;
 
 // Parses and checks a layout. On a fault returns nothing and error names the source and the fault.
-std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& source, std::string& error);
+std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& source,
+                                      std::string& error);
 std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error);
 
 // The shipped level files of a data folder, in level order (level_01.json, level_02.json, ...).

@@ -28,7 +28,8 @@ SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Colo
 class LevelBackground : public Component {
  public:
   void Awake() override {
-    if (GameManager::Instance) engine().camera().clear = GameManager::Instance->GetCurrentBackroungdColor();
+    if (GameManager::Instance)
+      engine().camera().clear = GameManager::Instance->GetCurrentBackroungdColor();
   }
 };
 }  // namespace
@@ -48,7 +49,8 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
   const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
   GameObject& tray = engine.CreateObject("Tray", &box);
-  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20, gm ? gm->GetCurrentLightColor() : Color{});
+  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20,
+            gm ? gm->GetCurrentLightColor() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
     GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);

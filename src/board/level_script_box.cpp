@@ -10,7 +10,9 @@
 namespace kelvo {
 
 namespace {
-Ease BoxEase() { return GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack; }
+Ease BoxEase() {
+  return GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack;
+}
 }  // namespace
 
 void LevelScript::MoveToSlot(int tile, int slot, float duration) {
@@ -115,8 +117,9 @@ void LevelScript::CheckEndGame() {
     }
     return;
   }
-  const bool anyLeft = std::any_of(tileUnits.begin(), tileUnits.end(),
-                                   [](const TileUnit& u) { return u.tileState != TileState::Removed; });
+  const bool anyLeft = std::any_of(tileUnits.begin(), tileUnits.end(), [](const TileUnit& u) {
+    return u.tileState != TileState::Removed;
+  });
   if (anyLeft) {
     CheckAllActiveToEnd();
   } else {
@@ -130,8 +133,9 @@ void LevelScript::CheckAllActiveToEnd() {
     if (gm) gm->QuickEraseButton.Raise(false);
     return;
   }
-  const bool anyCovered = std::any_of(tileUnits.begin(), tileUnits.end(),
-                                      [](const TileUnit& u) { return u.tileState == TileState::Inactive; });
+  const bool anyCovered = std::any_of(tileUnits.begin(), tileUnits.end(), [](const TileUnit& u) {
+    return u.tileState == TileState::Inactive;
+  });
   if (anyCovered || !gamePlaying) return;
   if (gm) gm->QuickEraseButton.Raise(true);
 }

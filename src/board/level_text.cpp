@@ -10,7 +10,8 @@ std::string LevelText::Title(int level) {
 }
 
 void LevelText::OnEnable() {
-  if (GameManager::Instance) starsToken_ = GameManager::Instance->UpdateStars.Add([this] { ChangeStars(); });
+  if (GameManager::Instance)
+    starsToken_ = GameManager::Instance->UpdateStars.Add([this] { ChangeStars(); });
 }
 
 void LevelText::OnDisable() {

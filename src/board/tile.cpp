@@ -10,10 +10,14 @@ namespace kelvo {
 
 const char* ToString(TileState s) {
   switch (s) {
-    case TileState::Active: return "Active";
-    case TileState::Inactive: return "Inactive";
-    case TileState::InBox: return "InBox";
-    case TileState::Removed: return "Removed";
+    case TileState::Active:
+      return "Active";
+    case TileState::Inactive:
+      return "Inactive";
+    case TileState::InBox:
+      return "InBox";
+    case TileState::Removed:
+      return "Removed";
   }
   return "?";
 }
@@ -39,14 +43,16 @@ void Tile::Start() {
       .tweens()
       .Scale(gameObject(), {1, 1, 1}, Random::Range(0.7f * s, 1.4f * s))
       .From(Vec3{0, 0, 0});
-  if (parentSpriteRenderer && GameManager::Instance) parentSpriteRenderer->color = GameManager::Instance->white;
+  if (parentSpriteRenderer && GameManager::Instance)
+    parentSpriteRenderer->color = GameManager::Instance->white;
   CheckIsActive();
 }
 
 int Tile::CountAbove(int mask) {
   if (!myCollider) return 0;
   const Rect b = myCollider->Bounds();
-  return engine().physics().OverlapArea(b.min, b.max, otherColliders, static_cast<std::uint32_t>(mask));
+  return engine().physics().OverlapArea(b.min, b.max, otherColliders,
+                                        static_cast<std::uint32_t>(mask));
 }
 
 void Tile::CheckIsActive() {
@@ -82,7 +88,9 @@ void Tile::OnTileClick() {
   level->OnTileClicked(num);
 }
 
-void Tile::ChangeLayerToOriginal() { gameObject().SetLayer(layer); }
+void Tile::ChangeLayerToOriginal() {
+  gameObject().SetLayer(layer);
+}
 
 void Tile::SetSortBase(int base) {
   if (parentSpriteRenderer) parentSpriteRenderer->sortingOrder = base;

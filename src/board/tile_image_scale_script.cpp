@@ -5,7 +5,8 @@
 namespace kelvo {
 
 void TileImageScaleScript::OnEnable() {
-  if (GameManager::Instance) token_ = GameManager::Instance->TileImageScale.Add([this] { OnTileScaleChanged(); });
+  if (GameManager::Instance)
+    token_ = GameManager::Instance->TileImageScale.Add([this] { OnTileScaleChanged(); });
 }
 
 void TileImageScaleScript::OnDisable() {

@@ -29,9 +29,15 @@ struct TileUnit {
   TileUnit(std::string id_, GameObject* tile_, Tile* tileScript_, Transform* tileTransform_,
            SpriteRenderer* spriteRenderer_, int tileNumber_, TileState tileState_,
            Vec2 initialPosition_, int spriteNumber_)
-      : id(std::move(id_)), tile(tile_), tileScript(tileScript_), tileTransform(tileTransform_),
-        spriteRenderer(spriteRenderer_), initialPosition(initialPosition_), tileNumber(tileNumber_),
-        tileState(tileState_), spriteNumber(spriteNumber_) {}
+      : id(std::move(id_)),
+        tile(tile_),
+        tileScript(tileScript_),
+        tileTransform(tileTransform_),
+        spriteRenderer(spriteRenderer_),
+        initialPosition(initialPosition_),
+        tileNumber(tileNumber_),
+        tileState(tileState_),
+        spriteNumber(spriteNumber_) {}
 };
 
 }  // namespace kelvo

@@ -13,13 +13,18 @@ std::vector<std::string>& Opened() {
 }
 }  // namespace
 
-void EnableSystemBrowser(bool on) { live = on; }
-const std::vector<std::string>& OpenedUrls() { return Opened(); }
+void EnableSystemBrowser(bool on) {
+  live = on;
+}
+const std::vector<std::string>& OpenedUrls() {
+  return Opened();
+}
 
 void OpenUrl(const std::string& url) {
   Opened().push_back(url);
   Log("Open " + url);
-  if (live && SDL_OpenURL(url.c_str()) != 0) LogWarning(std::string("cannot open ") + url + ": " + SDL_GetError());
+  if (live && SDL_OpenURL(url.c_str()) != 0)
+    LogWarning(std::string("cannot open ") + url + ": " + SDL_GetError());
 }
 
 }  // namespace kelvo

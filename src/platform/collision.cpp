@@ -22,7 +22,9 @@ bool Overlaps(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-Rect Collider::Bounds() const { return inWorld_ && !dirty_ ? cached_ : Compute(); }
+Rect Collider::Bounds() const {
+  return inWorld_ && !dirty_ ? cached_ : Compute();
+}
 
 Rect Collider::Compute() const {
   const Vec3 p = gameObject().transform().position();
@@ -32,8 +34,12 @@ Rect Collider::Compute() const {
 }
 
 void Collider::Awake() {}
-void Collider::OnEnable() { engine().physics().Add(this); }
-void Collider::OnDisable() { engine().physics().Remove(this); }
+void Collider::OnEnable() {
+  engine().physics().Add(this);
+}
+void Collider::OnDisable() {
+  engine().physics().Remove(this);
+}
 void Collider::OnDestroy() {
   engine().physics().Remove(this);
 }

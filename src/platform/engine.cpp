@@ -12,7 +12,9 @@ namespace kelvo {
 
 // ---------------------------------------------------------------- Component
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && object_ && object_->activeInHierarchy() && !object_->destroyed();
@@ -36,7 +38,8 @@ void Component::Invoke(std::string name, float delay, std::function<void()> fn) 
 void Component::InvokeRepeating(std::string name, float delay, float period,
                                 std::function<void()> fn) {
   Engine& e = engine();
-  e.calls_.push_back({this, std::move(name), e.time_ + std::max(0.f, delay), period, std::move(fn)});
+  e.calls_.push_back(
+      {this, std::move(name), e.time_ + std::max(0.f, delay), period, std::move(fn)});
 }
 
 void Component::CancelInvoke(std::string_view name) {
@@ -75,7 +78,9 @@ Vec3 Transform::ParentScale() const {
   return owner_->parent() ? owner_->parent()->transform().lossyScale() : Vec3{1, 1, 1};
 }
 
-Vec3 Transform::lossyScale() const { return Mul(ParentScale(), localScale_); }
+Vec3 Transform::lossyScale() const {
+  return Mul(ParentScale(), localScale_);
+}
 
 Vec3 Transform::position() const {
   const GameObject* p = owner_->parent();
@@ -95,7 +100,9 @@ void Transform::SetPosition(Vec3 w) {
   SetLocalPosition({div(w.x - base.x, s.x), div(w.y - base.y, s.y), div(w.z - base.z, s.z)});
 }
 
-void Transform::Moved() { owner_->TransformChanged(); }
+void Transform::Moved() {
+  owner_->TransformChanged();
+}
 
 // ---------------------------------------------------------------- GameObject
 
@@ -200,7 +207,9 @@ Engine::~Engine() {
   objects_.clear();
 }
 
-void Engine::SetSceneList(std::vector<SceneInfo> scenes) { scenes_ = std::move(scenes); }
+void Engine::SetSceneList(std::vector<SceneInfo> scenes) {
+  scenes_ = std::move(scenes);
+}
 
 int Engine::SceneIndexByName(std::string_view name) const {
   for (std::size_t i = 0; i < scenes_.size(); ++i)
@@ -227,7 +236,8 @@ void Engine::LoadSceneAdditive(std::string_view name) {
 
 bool Engine::IsSceneLoaded(std::string_view name) const {
   const int index = SceneIndexByName(name);
-  return index >= 0 && std::find(loadedScenes_.begin(), loadedScenes_.end(), index) != loadedScenes_.end();
+  return index >= 0 &&
+         std::find(loadedScenes_.begin(), loadedScenes_.end(), index) != loadedScenes_.end();
 }
 
 std::string Engine::activeSceneName() const {
@@ -265,7 +275,8 @@ void Engine::BuildScene(int index, bool additive) {
 }
 
 GameObject& Engine::CreateObject(std::string name, GameObject* parent) {
-  const int handle = parent ? parent->sceneHandle_ : (buildingScene_ >= 0 ? buildingScene_ : activeScene_);
+  const int handle =
+      parent ? parent->sceneHandle_ : (buildingScene_ >= 0 ? buildingScene_ : activeScene_);
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), handle));
   GameObject& o = *objects_.back();
   if (parent) o.SetParent(parent);
@@ -288,7 +299,9 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
   }
 }
 
-void Engine::BeginBatch() { ++batchDepth_; }
+void Engine::BeginBatch() {
+  ++batchDepth_;
+}
 
 void Engine::EndBatch() {
   if (--batchDepth_ > 0) return;
@@ -399,7 +412,8 @@ void Engine::Step() {
         GameObject& o = h->gameObject();
         auto* sr = o.GetComponent<SpriteRenderer>();
         const int order = sr ? sr->sortingOrder : 0;
-        if (!top || order > topOrder || (order == topOrder && o.id() > top->id())) top = &o, topOrder = order;
+        if (!top || order > topOrder || (order == topOrder && o.id() > top->id()))
+          top = &o, topOrder = order;
       }
       if (top)
         for (std::size_t i = 0; i < top->components_.size(); ++i)
@@ -496,7 +510,8 @@ void Engine::EndOfFrame() {
 void Engine::NotifyPause(bool paused) {
   for (std::size_t i = 0; i < objects_.size(); ++i)
     for (std::size_t k = 0; k < objects_[i]->components_.size(); ++k)
-      if (objects_[i]->components_[k]->awoken_) objects_[i]->components_[k]->OnApplicationPause(paused);
+      if (objects_[i]->components_[k]->awoken_)
+        objects_[i]->components_[k]->OnApplicationPause(paused);
 }
 
 void Engine::NotifyQuit() {

@@ -18,8 +18,14 @@ void Write(LogLevel level, std::string_view line) {
 }
 }  // namespace
 
-void Log(std::string_view line) { Write(LogLevel::Info, line); }
-void LogWarning(std::string_view line) { Write(LogLevel::Warning, line); }
-void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+void Log(std::string_view line) {
+  Write(LogLevel::Info, line);
+}
+void LogWarning(std::string_view line) {
+  Write(LogLevel::Warning, line);
+}
+void SetLogSink(LogSink sink) {
+  Sink() = std::move(sink);
+}
 
 }  // namespace kelvo

@@ -22,15 +22,16 @@ struct Vec3 {
   Vec2 xy() const { return {x, y}; }
 };
 
-inline Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 Mul(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 // RGBA, each channel 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   friend bool operator==(Color, Color) = default;
   static Color FromHex(std::uint32_t rgb, float alpha = 1) {
-    return {((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f,
-            alpha};
+    return {((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, alpha};
   }
   Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
 };
@@ -41,9 +42,13 @@ struct Rect {
   float Width() const { return max.x - min.x; }
   float Height() const { return max.y - min.y; }
   Vec2 Center() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2}; }
-  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace kelvo

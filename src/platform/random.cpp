@@ -7,7 +7,9 @@ std::mt19937_64& Random::Engine() {
   return engine;
 }
 
-void Random::Seed(std::uint64_t seed) { Engine().seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+  Engine().seed(seed);
+}
 
 int Random::Range(int a, int b) {
   if (b <= a) return a;

@@ -11,15 +11,15 @@ namespace kelvo {
 enum class SpriteSheet : std::uint8_t { None, Icons, Shapes };
 
 enum class Shape : std::uint16_t {
-  TileFrame,   // a tile's body with its baked drop shadow
-  TileShade,   // the darkening overlay of a covered tile
-  TraySlot,    // an empty slot of the box
-  Tray,        // the box's backing card
-  RoundRect,   // a rounded card (UI)
+  TileFrame,        // a tile's body with its baked drop shadow
+  TileShade,        // the darkening overlay of a covered tile
+  TraySlot,         // an empty slot of the box
+  Tray,             // the box's backing card
+  RoundRect,        // a rounded card (UI)
   RoundRectShadow,  // a rounded card with a soft shadow (UI)
   Circle,
   Star,
-  Pill,        // a fully rounded button
+  Pill,  // a fully rounded button
   Coin,
   Heart,
   Count

@@ -11,11 +11,16 @@ namespace kelvo {
 float Evaluate(Ease ease, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.f);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutCubic:
+      return 1 - std::pow(1 - t, 3.f);
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
@@ -44,8 +49,12 @@ ColorTarget* AlphaOf(GameObject& o) {
 void Tween::Set(const float v[4]) {
   GameObject& o = *target_;
   switch (kind_) {
-    case Kind::Position: o.transform().SetPosition({v[0], v[1], v[2]}); break;
-    case Kind::Scale: o.transform().SetLocalScale({v[0], v[1], v[2]}); break;
+    case Kind::Position:
+      o.transform().SetPosition({v[0], v[1], v[2]});
+      break;
+    case Kind::Scale:
+      o.transform().SetLocalScale({v[0], v[1], v[2]});
+      break;
     case Kind::AnchoredPosition:
       if (o.rect()) o.rect()->anchoredPosition = {v[0], v[1]};
       break;
@@ -63,10 +72,20 @@ void Tween::Set(const float v[4]) {
 
 void Tween::Capture() {
   GameObject& o = *target_;
-  auto put = [this](float a, float b, float c, float d) { from_[0] = a, from_[1] = b, from_[2] = c, from_[3] = d; };
+  auto put = [this](float a, float b, float c, float d) {
+    from_[0] = a, from_[1] = b, from_[2] = c, from_[3] = d;
+  };
   switch (kind_) {
-    case Kind::Position: { Vec3 p = o.transform().position(); put(p.x, p.y, p.z, 0); break; }
-    case Kind::Scale: { Vec3 s = o.transform().localScale(); put(s.x, s.y, s.z, 0); break; }
+    case Kind::Position: {
+      Vec3 p = o.transform().position();
+      put(p.x, p.y, p.z, 0);
+      break;
+    }
+    case Kind::Scale: {
+      Vec3 s = o.transform().localScale();
+      put(s.x, s.y, s.z, 0);
+      break;
+    }
     case Kind::AnchoredPosition: {
       Vec2 p = o.rect() ? o.rect()->anchoredPosition : Vec2{};
       put(p.x, p.y, 0, 0);
@@ -77,8 +96,11 @@ void Tween::Capture() {
       put(c.r, c.g, c.b, c.a);
       break;
     }
-    case Kind::Alpha: put(AlphaOf(o) ? AlphaOf(o)->GetColor().a : 1, 0, 0, 0); break;
-    case Kind::Value: break;  // Value tweens always carry their start
+    case Kind::Alpha:
+      put(AlphaOf(o) ? AlphaOf(o)->GetColor().a : 1, 0, 0, 0);
+      break;
+    case Kind::Value:
+      break;  // Value tweens always carry their start
   }
 }
 

@@ -29,11 +29,26 @@ class Tween {
  public:
   enum class Kind { Position, Scale, AnchoredPosition, Color, Alpha, Value };
 
-  Tween& SetEase(Ease e) { ease_ = e; return *this; }
-  Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-  Tween& SetTag(std::string tag) { tag_ = std::move(tag); return *this; }
-  Tween& OnStart(std::function<void()> fn) { onStart_ = std::move(fn); return *this; }
-  Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+  Tween& SetEase(Ease e) {
+    ease_ = e;
+    return *this;
+  }
+  Tween& SetDelay(float seconds) {
+    delay_ = seconds;
+    return *this;
+  }
+  Tween& SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    return *this;
+  }
+  Tween& OnStart(std::function<void()> fn) {
+    onStart_ = std::move(fn);
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+  }
   // Starts from this value instead of the current one, and applies it at once.
   Tween& From(Vec3 v);
   Tween& From(Color c);

@@ -8,11 +8,13 @@ namespace {
 // Lays out child's rect inside parent rect r (both in canvas units, y up).
 Rect LayoutIn(const Rect& r, const RectTransform& t) {
   const float ax0 = r.min.x + r.Width() * t.anchorMin.x, ax1 = r.min.x + r.Width() * t.anchorMax.x;
-  const float ay0 = r.min.y + r.Height() * t.anchorMin.y, ay1 = r.min.y + r.Height() * t.anchorMax.y;
+  const float ay0 = r.min.y + r.Height() * t.anchorMin.y,
+              ay1 = r.min.y + r.Height() * t.anchorMax.y;
   const float w = (ax1 - ax0) + t.sizeDelta.x, h = (ay1 - ay0) + t.sizeDelta.y;
   const float px = ax0 + (ax1 - ax0) * t.pivot.x + t.anchoredPosition.x;
   const float py = ay0 + (ay1 - ay0) * t.pivot.y + t.anchoredPosition.y;
-  return {{px - w * t.pivot.x, py - h * t.pivot.y}, {px + w * (1 - t.pivot.x), py + h * (1 - t.pivot.y)}};
+  return {{px - w * t.pivot.x, py - h * t.pivot.y},
+          {px + w * (1 - t.pivot.x), py + h * (1 - t.pivot.y)}};
 }
 
 // Scales the mapping around point p of the element's own frame.

@@ -9,7 +9,8 @@ GameObject& CreateCanvas(Engine& e, std::string name, int sortingOrder, GameObje
   return o;
 }
 
-GameObject& CreateUi(Engine& e, std::string name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+GameObject& CreateUi(Engine& e, std::string name, GameObject& parent, Vec2 anchor, Vec2 pos,
+                     Vec2 size) {
   GameObject& o = e.CreateObject(std::move(name), &parent);
   RectTransform& r = o.AddRectTransform();
   r.SetAnchor(anchor);

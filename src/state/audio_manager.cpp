@@ -34,15 +34,16 @@ void AudioManager::LoadSoundTable() {
   }
   auto clipOf = [&](const nlohmann::json& e, SoundClip& out) {
     if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) return false;
-    out.clip = AudioDevice::Instance().LoadClip(Config().assetDir + "/" + e["file"].get<std::string>());
+    out.clip =
+        AudioDevice::Instance().LoadClip(Config().assetDir + "/" + e["file"].get<std::string>());
     out.volume = e.value("volume", 1.0f);
     out.pitch = e.value("pitch", 1.0f);
     return true;
   };
   for (auto& e : j["clips"]) {
     SoundClip c;
-    if (!e.contains("name") || !e["name"].is_string() || !SoundByName(e["name"].get<std::string>(), c.name) ||
-        !clipOf(e, c)) {
+    if (!e.contains("name") || !e["name"].is_string() ||
+        !SoundByName(e["name"].get<std::string>(), c.name) || !clipOf(e, c)) {
       LogWarning(path + ": a clip entry lacks a known name or a file");
       continue;
     }
@@ -56,7 +57,8 @@ void AudioManager::Awake() {
   if (soundClips.empty()) LoadSoundTable();
   sounds.clear();
   for (auto& c : soundClips)
-    if (c.clip) sounds[c.name] = AudioDevice::Instance().CreatePlayer(c.clip, c.volume, c.pitch, false);
+    if (c.clip)
+      sounds[c.name] = AudioDevice::Instance().CreatePlayer(c.clip, c.volume, c.pitch, false);
   if (backgroundMusic.clip)
     music = AudioDevice::Instance().CreatePlayer(backgroundMusic.clip, backgroundMusic.volume,
                                                  backgroundMusic.pitch, true);
@@ -93,7 +95,8 @@ void Sound::SoundButton() {
 void Music::MusicButton() {
   if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
   if (GameManager::Instance) GameManager::Instance->ChangeMusic();
-  if (AudioManager::Instance && GameManager::Instance) AudioManager::Instance->PlayMusic(GameManager::Instance->music);
+  if (AudioManager::Instance && GameManager::Instance)
+    AudioManager::Instance->PlayMusic(GameManager::Instance->music);
 }
 
 }  // namespace kelvo

@@ -23,7 +23,8 @@ int CountIcons(const std::string& path) {
   int n = 0;
   if (j.is_object() && j.contains("packs") && j["packs"].is_array())
     for (auto& pack : j["packs"])
-      if (pack.contains("icons") && pack["icons"].is_array()) n += static_cast<int>(pack["icons"].size());
+      if (pack.contains("icons") && pack["icons"].is_array())
+        n += static_cast<int>(pack["icons"].size());
   if (n < kDefaultIconCount) {
     LogWarning(path + ": fewer than 210 icons; using 210 placeholders");
     return kDefaultIconCount;
@@ -105,10 +106,18 @@ int GameManager::Theme() const {
   return t >= 0 && t < kThemeCount ? t : 0;
 }
 
-Color GameManager::GetCurrentLightColor() const { return LightColor[Theme()]; }
-Color GameManager::GetCurrentMediumColor() const { return MediumColor[Theme()]; }
-Color GameManager::GetCurrentDarkColor() const { return DarkColor[Theme()]; }
-Color GameManager::GetTileDotsColor() const { return TileDotsColors[Theme()]; }
+Color GameManager::GetCurrentLightColor() const {
+  return LightColor[Theme()];
+}
+Color GameManager::GetCurrentMediumColor() const {
+  return MediumColor[Theme()];
+}
+Color GameManager::GetCurrentDarkColor() const {
+  return DarkColor[Theme()];
+}
+Color GameManager::GetTileDotsColor() const {
+  return TileDotsColors[Theme()];
+}
 Color GameManager::GetCurrentBackroungdColor() const {
   return uiColor == UIColor::Dark ? backgroudDark : backgroudWhite;
 }
@@ -136,10 +145,16 @@ void GameManager::ChangeDifficultyLevel(int dLevel) {
   SaveDifficltyLevelData();
 }
 
-void GameManager::RateApp() { OpenUrl(Settings().storePageUrl); }
+void GameManager::RateApp() {
+  OpenUrl(Settings().storePageUrl);
+}
 
-void GameManager::QuitGame() { engine().RequestQuit(); }
+void GameManager::QuitGame() {
+  engine().RequestQuit();
+}
 
-void GameManager::ShareApp() { Log("Share: " + Settings().storePageUrl); }
+void GameManager::ShareApp() {
+  Log("Share: " + Settings().storePageUrl);
+}
 
 }  // namespace kelvo

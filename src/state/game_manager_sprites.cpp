@@ -7,9 +7,14 @@ namespace kelvo {
 void GameManager::GenerateSpriteArray() {
   int first = 0, last = 49;
   switch (selectedImageGroup) {
-    case 1: first = 50, last = 106; break;
-    case 2: first = 107, last = 209; break;
-    default: break;
+    case 1:
+      first = 50, last = 106;
+      break;
+    case 2:
+      first = 107, last = 209;
+      break;
+    default:
+      break;
   }
   aTiles.clear();
   for (int k = first; k <= last; ++k) aTiles.push_back(k);

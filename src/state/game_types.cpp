@@ -4,35 +4,44 @@ namespace kelvo {
 
 const char* ToString(PanelType p) {
   static const char* const names[] = {
-      "GameEnd", "GameWon", "GamePaused", "Settings", "Exit", "MiniShop", "Tutorial", "RateApp", "None",
-      "Levels", "PersonalizeAds", "IconPanel", "IconShopPanel", "Refer", "ReferHelp", "User", "AskPanel"};
+      "GameEnd",       "GameWon", "GamePaused", "Settings", "Exit",           "MiniShop",
+      "Tutorial",      "RateApp", "None",       "Levels",   "PersonalizeAds", "IconPanel",
+      "IconShopPanel", "Refer",   "ReferHelp",  "User",     "AskPanel"};
   const int i = static_cast<int>(p);
   return i >= 0 && i < static_cast<int>(sizeof names / sizeof *names) ? names[i] : "?";
 }
 
 const char* ToString(SoundEnum s) {
-  static const char* const names[] = {"tile", "button", "win", "lost", "deactivate", "deactivate2",
-                                      "star", "music"};
+  static const char* const names[] = {"tile",       "button",      "win",  "lost",
+                                      "deactivate", "deactivate2", "star", "music"};
   const int i = static_cast<int>(s);
   return i >= 0 && i < 8 ? names[i] : "?";
 }
 
 const char* ToString(AdFor a) {
   switch (a) {
-    case AdFor::Help: return "Help";
-    case AdFor::TryAgain: return "TryAgain";
-    case AdFor::Skip: return "Skip";
-    case AdFor::None: return "None";
+    case AdFor::Help:
+      return "Help";
+    case AdFor::TryAgain:
+      return "TryAgain";
+    case AdFor::Skip:
+      return "Skip";
+    case AdFor::None:
+      return "None";
   }
   return "?";
 }
 
 const char* ToString(AdStatus s) {
   switch (s) {
-    case AdStatus::Loaded: return "Loaded";
-    case AdStatus::Loading: return "Loading";
-    case AdStatus::Waiting: return "Waiting";
-    case AdStatus::None: return "None";
+    case AdStatus::Loaded:
+      return "Loaded";
+    case AdStatus::Loading:
+      return "Loading";
+    case AdStatus::Waiting:
+      return "Waiting";
+    case AdStatus::None:
+      return "None";
   }
   return "?";
 }

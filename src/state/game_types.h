@@ -3,13 +3,35 @@
 namespace kelvo {
 
 enum class PanelType {
-  GameEnd, GameWon, GamePaused, Settings, Exit, MiniShop, Tutorial, RateApp, None, Levels,
-  PersonalizeAds, IconPanel, IconShopPanel, Refer, ReferHelp, User, AskPanel
+  GameEnd,
+  GameWon,
+  GamePaused,
+  Settings,
+  Exit,
+  MiniShop,
+  Tutorial,
+  RateApp,
+  None,
+  Levels,
+  PersonalizeAds,
+  IconPanel,
+  IconShopPanel,
+  Refer,
+  ReferHelp,
+  User,
+  AskPanel
 };
 enum class AdFor { Help = 0, TryAgain = 1, Skip = 2, None = 3 };
 enum class AdStatus { Loaded = 0, Loading = 1, Waiting = 2, None = 3 };
 enum class AbilityType {
-  None = 0, Shuffle = 1, ImagePack2 = 2, Undo = 3, TryAgain = 4, ImagePack3 = 5, Hint = 6, Skip = 7,
+  None = 0,
+  Shuffle = 1,
+  ImagePack2 = 2,
+  Undo = 3,
+  TryAgain = 4,
+  ImagePack3 = 5,
+  Hint = 6,
+  Skip = 7,
   NoAds = 8
 };
 enum class UIColor { Red = 0, Orange = 1, Green = 2, Blue = 3, Yellow = 4, Purple = 5, Dark = 6 };

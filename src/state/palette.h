@@ -13,7 +13,8 @@ struct Palette {
   using PerTheme = std::array<Color, kThemeCount>;
   PerTheme LightColor{}, MediumColor{}, DarkColor{}, TileDotsColors{}, rewardBackColors{};
   Color backgroudWhite, backgroudDark;
-  Color Dark12, Dark26, Dark39, DarkC6, white, whiteBack, whiteShadow, darkShadow, whiteText, blackText;
+  Color Dark12, Dark26, Dark39, DarkC6, white, whiteBack, whiteShadow, darkShadow, whiteText,
+      blackText;
 };
 
 // Reads the palette file; on a fault returns nothing and says why in error.

@@ -1,10 +1,11 @@
 // The audio device: headless play log, the SDL mixer through the dummy driver, the silent
 // fallback when no device opens, and the resampling behind the pitch.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
 
 #include "asset_paths.h"
 #include "platform/audio.h"

@@ -11,7 +11,8 @@ class BlockingTest : public BoardTest {
   // The state of the tile on the given layer at (0, 0).
   TileState StateAt(int layer) {
     for (auto& u : level().tileUnits)
-      if (u.tileScript->layer == layer && u.tile->transform().localPosition().x == 0) return u.tileState;
+      if (u.tileScript->layer == layer && u.tile->transform().localPosition().x == 0)
+        return u.tileState;
     ADD_FAILURE() << "no tile on layer " << layer;
     return TileState::Removed;
   }
@@ -69,19 +70,23 @@ TEST_F(BlockingTest, TapOnACoveredTileDoesNothing) {
   Load(Layout({{0, 0, 0}, {1, 1, 1}, {6, 6, 0}}));
   int lower = -1;
   for (auto& u : level().tileUnits)
-    if (u.tileScript->layer == 0 && u.tile->transform().localPosition().x == 0) lower = u.tileNumber;
+    if (u.tileScript->layer == 0 && u.tile->transform().localPosition().x == 0)
+      lower = u.tileNumber;
   // Tap its uncovered corner: the topmost tile there is the covered one.
   const Vec3 p = Pos(lower);
   const float q = 0.25f;
-  engine.input().Tap(engine.camera().WorldToScreen({p.x - q, p.y - q}, engine.screenWidth(), engine.screenHeight()));
+  engine.input().Tap(engine.camera().WorldToScreen({p.x - q, p.y - q}, engine.screenWidth(),
+                                                   engine.screenHeight()));
   engine.Step();
   EXPECT_EQ(unit(lower).tileState, TileState::Inactive);
   EXPECT_TRUE(level().inBoxItems.empty());
 }
 
 TEST(BoardScaleTest, AspectThresholdsAreStrict) {
-  const std::pair<float, float> cases[] = {{2.9f, 1.2f}, {2.8f, 1.07f}, {2.5f, 1.07f}, {2.43f, 1.f}, {2.f, 1.f}};
-  for (auto [aspect, scale] : cases) EXPECT_FLOAT_EQ(TileScaleScript::ScaleFor(aspect), scale) << aspect;
+  const std::pair<float, float> cases[] = {
+      {2.9f, 1.2f}, {2.8f, 1.07f}, {2.5f, 1.07f}, {2.43f, 1.f}, {2.f, 1.f}};
+  for (auto [aspect, scale] : cases)
+    EXPECT_FLOAT_EQ(TileScaleScript::ScaleFor(aspect), scale) << aspect;
   EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Nine9), 3.0f);
   EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Ten10), 3.3f);
   EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Eleven11), 3.6f);

@@ -30,8 +30,8 @@ TEST_F(DealingTest, KindsComeInWholeTriplesFromThePack) {
     int lo, hi;
   };
   const Case cases[] = {
-      {90, 12, 0, 12, 0, 49},   {30, 20, 0, 10, 0, 49}, {90, 60, 0, 30, 0, 49},
-      {90, 0, 0, 30, 0, 49},    {90, 8, 1, 8, 50, 106}, {300, 0, 2, 100, 107, 209},
+      {90, 12, 0, 12, 0, 49}, {30, 20, 0, 10, 0, 49}, {90, 60, 0, 30, 0, 49},
+      {90, 0, 0, 30, 0, 49},  {90, 8, 1, 8, 50, 106}, {300, 0, 2, 100, 107, 209},
       {33, 5, 7, 5, 0, 49},
   };
   for (const auto& c : cases) {
@@ -70,8 +70,10 @@ TEST_F(DealingTest, EveryPackIsRebuiltInOrder) {
 TEST_F(BoardTest, DifficultyChangesTheKindsALevelDeals) {
   LevelLayout layout = Row(90);
   layout.similarTiles = 8;
-  for (auto [difficulty, kinds] : {std::pair{DifficultyLevel::Normal, 8}, {DifficultyLevel::VeryEasy, 6},
-                                   {DifficultyLevel::VeryHard, 10}, {DifficultyLevel::Easy, 7}}) {
+  for (auto [difficulty, kinds] : {std::pair{DifficultyLevel::Normal, 8},
+                                   {DifficultyLevel::VeryEasy, 6},
+                                   {DifficultyLevel::VeryHard, 10},
+                                   {DifficultyLevel::Easy, 7}}) {
     Load(layout);
     gm().difficultyLevel = difficulty;
     engine.LoadScene(1);

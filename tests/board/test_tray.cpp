@@ -28,8 +28,8 @@ struct TrayCase {
 
 TEST_F(TrayTest, PlacesNewTileAfterItsKindOrAtTheEnd) {
   const TrayCase cases[] = {
-      {"", "B", 0},           {"AC", "ACB", 2},     {"B", "BB", 1},
-      {"ABC", "ABBC", 2},     {"ABBC", "AC", 3},    {"BBACDE", "ACDE", 2},
+      {"", "B", 0},       {"AC", "ACB", 2},  {"B", "BB", 1},
+      {"ABC", "ABBC", 2}, {"ABBC", "AC", 3}, {"BBACDE", "ACDE", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("box before: ") + c.before);
@@ -67,8 +67,8 @@ TEST_F(TrayTest, TripleRemovesThreePaysOneCoinAndLeavesNothingToUndo) {
 
 TEST_F(TrayTest, TwoQuickTapsStillEndInTheirSlots) {
   Prepare("ABBC");
-  Tap(9);  // the triple leaves; C waits to slide from slot 4 to slot 1
-  Tap(10); // a new kind arrives while C is still sliding
+  Tap(9);   // the triple leaves; C waits to slide from slot 4 to slot 1
+  Tap(10);  // a new kind arrives while C is still sliding
   engine.StepSeconds(1.5f);
   EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 3, 10}));
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(Pos(level().inBoxItems[k]).x, SlotPos(k).x, 1e-3);
@@ -78,7 +78,7 @@ TEST_F(TrayTest, SeventhTileWithoutATripleLoses) {
   Load(Row(12));
   Kinds("ABCDEFBGHIJK");
   for (int t : {0, 1, 2, 3, 4, 5}) Tap(t);  // A B C D E F: one slot left
-  Tap(6);  // B: makes a pair, fills the seventh slot
+  Tap(6);                                   // B: makes a pair, fills the seventh slot
   EXPECT_FALSE(level().gamePlaying);
   EXPECT_EQ(level().inBoxItems.size(), 7u);
 }

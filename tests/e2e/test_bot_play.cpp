@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/game_app.h"
-#include "bot.h"
 #include "board/level_script.h"
+#include "bot.h"
 #include "platform/image.h"
 
 namespace kelvo {
@@ -65,7 +65,8 @@ TEST(BotPlayTest, SameSeedSamePlayAndTraceShowsIgnoredTaps) {
     if (states[i] == "Active" && freeTile < 0) freeTile = i;
   }
   ASSERT_GE(freeTile, 0);
-  const auto lines = run("tap:" + std::to_string(freeTile) + (covered >= 0 ? ",tap:" + std::to_string(covered) : ""));
+  const auto lines = run("tap:" + std::to_string(freeTile) +
+                         (covered >= 0 ? ",tap:" + std::to_string(covered) : ""));
   EXPECT_EQ(lines[1]["tray"].size(), 1u);
   EXPECT_EQ(lines[1]["tray"][0][0], freeTile);
   EXPECT_EQ(lines[1]["states"][freeTile], "InBox");

@@ -19,7 +19,8 @@ class AudioManagerTest : public ::testing::Test {
   void TearDown() override { AudioDevice::Shutdown(); }
 
   void Boot() {
-    engine.SetSceneList({{"Menu", [this](Engine& e) {
+    engine.SetSceneList({{"Menu",
+                          [this](Engine& e) {
                             auto& gm = e.CreateObject("GM").AddComponent<GameManager>();
                             gm.music = musicAtStart;  // as if loaded from the store
                             e.CreateObject("Audio").AddComponent<AudioManager>();
@@ -44,7 +45,8 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
   GameManager::Instance->sound = false;
   AudioManager::Instance->PlayAudio(SoundEnum::win);
   EXPECT_EQ(Log().size(), 3u) << "sound off: nothing plays";
-  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying()) << "the music does not follow the sound setting";
+  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying())
+      << "the music does not follow the sound setting";
 }
 
 TEST_F(AudioManagerTest, ButtonsSwitchAndOnlyTheMusicButtonMovesTheMusic) {

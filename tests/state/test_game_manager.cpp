@@ -29,7 +29,8 @@ class GameManagerTest : public ::testing::Test {
 TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
   for (auto [scenes, levels, chapters] : {std::tuple{42, 40, 1}, {43, 41, 2}, {12, 10, 1}}) {
     Engine e;
-    std::vector<SceneInfo> list{{"Menu", [](Engine& en) { en.CreateObject("GM").AddComponent<GameManager>(); }}};
+    std::vector<SceneInfo> list{
+        {"Menu", [](Engine& en) { en.CreateObject("GM").AddComponent<GameManager>(); }}};
     for (int i = 1; i < scenes; ++i) list.push_back({"x", nullptr});
     e.SetSceneList(std::move(list));
     e.SetScreenSize(1080, 1920);
@@ -46,7 +47,8 @@ TEST_F(GameManagerTest, PlayLoadsTheLevelToPlayNext) {
   struct Case {
     int currentLevel, fromScene, expected;
   };
-  for (const auto& c : {Case{0, 0, 1}, Case{4, 0, 4}, Case{11, 0, 0}, Case{11, 3, 0}, Case{10, 0, 10}}) {
+  for (const auto& c :
+       {Case{0, 0, 1}, Case{4, 0, 4}, Case{11, 0, 0}, Case{11, 3, 0}, Case{10, 0, 10}}) {
     engine.LoadScene(c.fromScene);
     engine.ApplyPendingLoads();
     gm().currentLevel = c.currentLevel;

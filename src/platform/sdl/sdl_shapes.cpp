@@ -344,8 +344,7 @@ Pixmap BakeShape(Shape shape, int wi, int hi, float radius) {
       break;
     case Shape::TileShade:
       r.Paint(
-          0, 0, w, h, [=](float x, float y) { return 0.5f * box(x, y); },
-          Rgb{0.07f, 0.07f, 0.13f});
+          0, 0, w, h, [=](float x, float y) { return 0.5f * box(x, y); }, Rgb{0.07f, 0.07f, 0.13f});
       break;
     case Shape::TraySlot:
       TraySlot(r, w, h, radius);

@@ -374,6 +374,21 @@ void Engine::CancelCallsOf(Component* c) {
     if (p.first == c) p.second = nullptr;
 }
 
+GameObject* Engine::TopmostShapeAt(Vec2 world) {
+  std::vector<Collider*> hits;
+  physics_->OverlapPoint(world, 0xffffffffu, hits);
+  GameObject* top = nullptr;
+  int topOrder = 0;
+  for (auto* h : hits) {
+    GameObject& o = h->gameObject();
+    auto* sr = o.GetComponent<SpriteRenderer>();
+    const int order = sr ? sr->sortingOrder : 0;
+    if (!top || order > topOrder || (order == topOrder && o.id() > top->id()))
+      top = &o, topOrder = order;
+  }
+  return top;
+}
+
 void Engine::Step() {
   ++frame_;
   time_ += kStep;
@@ -403,18 +418,7 @@ void Engine::Step() {
         }
         continue;
       }
-      const Vec2 w = camera_.ScreenToWorld(item.px, screenW_, screenH_);
-      std::vector<Collider*> hits;
-      physics_->OverlapPoint(w, 0xffffffffu, hits);
-      GameObject* top = nullptr;
-      int topOrder = 0;
-      for (auto* h : hits) {
-        GameObject& o = h->gameObject();
-        auto* sr = o.GetComponent<SpriteRenderer>();
-        const int order = sr ? sr->sortingOrder : 0;
-        if (!top || order > topOrder || (order == topOrder && o.id() > top->id()))
-          top = &o, topOrder = order;
-      }
+      GameObject* top = TopmostShapeAt(camera_.ScreenToWorld(item.px, screenW_, screenH_));
       if (top)
         for (std::size_t i = 0; i < top->components_.size(); ++i)
           if (top->components_[i]->isActiveAndEnabled()) top->components_[i]->OnMouseDown();

@@ -235,6 +235,10 @@ class Engine {
   void Step();
   void StepSeconds(float seconds);
 
+  // The object a tap at this world point reaches: the drawn-on-top shape (highest sorting
+  // order, then the newest), or null.
+  GameObject* TopmostShapeAt(Vec2 world);
+
   // --- services ---
   TweenManager& tweens() { return *tweens_; }
   CollisionWorld& physics() { return *physics_; }

@@ -6,16 +6,12 @@
 #include <sstream>
 
 #include "bot.h"
+#include "e2e/bot_lines.h"
 
 namespace kelvo {
 namespace {
 
-std::vector<nlohmann::json> Lines(const std::string& out) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
-  return lines;
-}
+using testing::BotLines;
 
 std::vector<nlohmann::json> Trace(BotOptions o, const std::string& script) {
   o.level = 1;
@@ -25,7 +21,7 @@ std::vector<nlohmann::json> Trace(BotOptions o, const std::string& script) {
   Bot bot(o, out);
   EXPECT_EQ(bot.Run(), 0);
   std::vector<nlohmann::json> actions;
-  for (auto& l : Lines(out.str())) {
+  for (auto& l : BotLines(out.str())) {
     EXPECT_FALSE(l.contains("error")) << l;
     if (l.contains("action")) actions.push_back(l);
   }
@@ -76,7 +72,7 @@ TEST(BotAdsTest, TheAutomaticAdAfterTheThirdPlayIsClosedBeforeTheFourth) {
   ASSERT_EQ(bot.Run(), 0);
   int plays = 0;
   bool shown = false;
-  for (const auto& l : Lines(out.str())) {
+  for (const auto& l : BotLines(out.str())) {
     if (l.contains("action") && l["adShowing"] == true) shown = true;
     if (l.contains("outcome")) {
       ++plays;

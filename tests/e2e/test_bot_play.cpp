@@ -10,17 +10,13 @@
 #include "app/game_app.h"
 #include "board/level_script.h"
 #include "bot.h"
+#include "e2e/bot_lines.h"
 #include "platform/image.h"
 
 namespace kelvo {
 namespace {
 
-std::vector<nlohmann::json> Lines(const std::string& out) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
-  return lines;
-}
+using testing::BotLines;
 
 TEST(BotPlayTest, PlaysLevelOneToItsEnd) {
   BotOptions o;
@@ -30,7 +26,7 @@ TEST(BotPlayTest, PlaysLevelOneToItsEnd) {
   std::ostringstream out;
   Bot bot(o, out);
   ASSERT_EQ(bot.Run(), 0);
-  const auto lines = Lines(out.str());
+  const auto lines = BotLines(out.str());
   ASSERT_EQ(lines.size(), 3u);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     EXPECT_EQ(lines[k]["level"], 1);
@@ -50,7 +46,7 @@ TEST(BotPlayTest, SameSeedSamePlayAndTraceShowsIgnoredTaps) {
     std::ostringstream out;
     Bot bot(o, out);
     EXPECT_EQ(bot.Run(), 0);
-    return Lines(out.str());
+    return BotLines(out.str());
   };
   const auto first = run("wait:0.2");
   const auto again = run("wait:0.2");

@@ -11,6 +11,7 @@
 
 #include "app/game_app.h"
 #include "bot.h"
+#include "e2e/bot_lines.h"
 #include "platform/headless/headless_host.h"
 #include "platform/ui_template.h"
 #include "state/game_manager.h"
@@ -86,12 +87,7 @@ TEST(PanelScreenTest, EveryTemplateDrawsAStyledPanelOverTheLevel) {
   EXPECT_GE(drawn, 3 * 7);
 }
 
-std::vector<nlohmann::json> Lines(const std::string& out) {
-  std::vector<nlohmann::json> lines;
-  std::istringstream in(out);
-  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
-  return lines;
-}
+using testing::BotLines;
 
 TEST(PanelScreenTest, BotPressesPanelButtonsAndTracesTheStack) {
   BotOptions o;
@@ -104,7 +100,7 @@ TEST(PanelScreenTest, BotPressesPanelButtonsAndTracesTheStack) {
   Bot bot(o, out);
   ASSERT_EQ(bot.Run(), 0) << out.str();
   std::vector<nlohmann::json> steps, errors;
-  for (auto& l : Lines(out.str())) {
+  for (auto& l : BotLines(out.str())) {
     if (l.contains("action") && l["action"].get<std::string>().rfind("wait", 0) != 0)
       steps.push_back(l);
     if (l.contains("error")) errors.push_back(l);
@@ -133,7 +129,7 @@ TEST(PanelScreenTest, BotTakesTheWaysOutOnTheEndAndWonPanels) {
     Bot bot(o, out);
     EXPECT_EQ(bot.Run(), 0) << out.str();
     std::vector<nlohmann::json> steps;
-    for (auto& l : Lines(out.str()))
+    for (auto& l : BotLines(out.str()))
       if (l.contains("action")) steps.push_back(l);
     return steps;
   };

@@ -24,6 +24,18 @@
 
 namespace kelvo {
 
+namespace {
+// Where a finger tries a rectangle: its centre, then a 5x5 grid over it.
+std::vector<Vec2> FingerPoints(const Rect& r) {
+  std::vector<Vec2> points{r.Center()};
+  for (int iy = 0; iy < 5; ++iy)
+    for (int ix = 0; ix < 5; ++ix)
+      points.push_back(
+          {r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)});
+  return points;
+}
+}  // namespace
+
 void Bot::TapTile(int tile) {
   Engine& e = app_->engine();
   LevelScript* level = LevelScript::Instance;
@@ -32,31 +44,16 @@ void Bot::TapTile(int tile) {
     e.Step();
     return;
   }
-  // A finger lands on a visible part of the tile: the first point of a small grid over it
-  // whose topmost shape is this tile.
+  // A finger lands on a visible part of the tile: the first point whose topmost shape is this
+  // tile, else its centre (a tile hidden entirely: the tap lands on the one on top).
   GameObject* obj = level->tileUnits[tile].tile;
-  Collider* col = obj->GetComponent<Collider>();
-  const Rect r = col->Bounds();
+  const Rect r = obj->GetComponent<Collider>()->Bounds();
   Vec2 target = r.Center();
-  bool found = false;
-  std::vector<Collider*> hits;
-  for (int iy = 0; iy < 5 && !found; ++iy) {
-    for (int ix = 0; ix < 5 && !found; ++ix) {
-      const Vec2 p{r.min.x + r.Width() * (0.1f + 0.2f * ix),
-                   r.min.y + r.Height() * (0.1f + 0.2f * iy)};
-      hits.clear();
-      e.physics().OverlapPoint(p, 0xffffffffu, hits);
-      GameObject* top = nullptr;
-      int topOrder = 0;
-      for (auto* h : hits) {
-        auto* sr = h->gameObject().GetComponent<SpriteRenderer>();
-        const int order = sr ? sr->sortingOrder : 0;
-        if (!top || order > topOrder || (order == topOrder && h->gameObject().id() > top->id()))
-          top = &h->gameObject(), topOrder = order;
-      }
-      if (top == obj) target = p, found = true;
+  for (Vec2 p : FingerPoints(r))
+    if (e.TopmostShapeAt(p) == obj) {
+      target = p;
+      break;
     }
-  }
   if (obj->activeInHierarchy())
     e.input().Tap(e.camera().WorldToScreen(target, e.screenWidth(), e.screenHeight()));
   e.Step();
@@ -91,27 +88,12 @@ bool Bot::PressButton(HelpButton which) {
     e.Step();
     return false;
   }
-  // A finger presses a visible part of the button: its centre, or else the first point of a
-  // small grid over it that nothing covers. A hidden button gets the tap it would get, which
-  // lands on whatever lies there.
-  const Rect r = place.ScreenRect();
-  Vec2 target = r.Center();
-  auto hits = [&](Vec2 p) {
-    for (GameObject* o = UiHitTest(e, p); o; o = o->parent())
-      if (o == button) return true;
-    return false;
-  };
-  if (button->activeInHierarchy() && !hits(target)) {
-    bool found = false;
-    for (int iy = 0; iy < 5 && !found; ++iy)
-      for (int ix = 0; ix < 5 && !found; ++ix) {
-        const Vec2 p{r.min.x + r.Width() * (0.1f + 0.2f * ix),
-                     r.min.y + r.Height() * (0.1f + 0.2f * iy)};
-        if (hits(p)) target = p, found = true;
-      }
+  // A hidden or covered button gets the tap it would get at its centre, which lands on
+  // whatever lies there.
+  if (!TapUi(*button)) {
+    e.input().Tap(place.ScreenRect().Center());
+    e.Step();
   }
-  e.input().Tap(target);
-  e.Step();
   return true;
 }
 
@@ -176,13 +158,7 @@ bool Bot::TapUi(GameObject& target) {
       if (o == &target) return true;
     return false;
   };
-  const Rect r = place.ScreenRect();
-  // The centre, or else the first point of a small grid over it that nothing covers.
-  std::vector<Vec2> points{r.Center()};
-  for (int iy = 0; iy < 5; ++iy)
-    for (int ix = 0; ix < 5; ++ix)
-      points.push_back(
-          {r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)});
+  const std::vector<Vec2> points = FingerPoints(place.ScreenRect());
   for (Vec2 p : points) {
     if (p.x < 0 || p.y < 0 || p.x >= e.screenWidth() || p.y >= e.screenHeight() || !hits(p))
       continue;

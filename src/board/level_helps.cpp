@@ -13,13 +13,6 @@
 
 namespace kelvo {
 
-namespace {
-void EraseFirst(std::vector<int>& list, int value) {
-  auto it = std::find(list.begin(), list.end(), value);
-  if (it != list.end()) list.erase(it);
-}
-}  // namespace
-
 LevelScript::Payment LevelScript::Charge(AbilityType freeFrom, int price, AdFor adFor) {
   const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
   if (referred >= static_cast<int>(freeFrom)) return Payment::Free;
@@ -57,7 +50,6 @@ void LevelScript::UndoBack() {
   TileUnit& u = tileUnits[t];
   u.tileScript->ChangeLayerToOriginal();
   u.tileState = TileState::Active;
-  u.tileScript->SetSortBase(Tile::BoardSortBase(u.tileScript->layer));
   RemoveFromBox(t);
   if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetUndo(currentLevel);
 }

@@ -94,7 +94,6 @@ void LevelScript::TryAfterAd() {
     u.tile->transform().SetPosition({u.initialPosition.x, u.initialPosition.y, 0});
     u.tileState = TileState::Active;
     u.tileScript->ChangeLayerToOriginal();
-    u.tileScript->SetSortBase(Tile::BoardSortBase(u.tileScript->layer));
   }
   undoTiles.clear();
   inBoxItems.clear();

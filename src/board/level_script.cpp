@@ -81,6 +81,11 @@ void LevelScript::OnTileClicked(int num) {
   AddToBox(num);
 }
 
+void LevelScript::EraseFirst(std::vector<int>& list, int value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
+
 float LevelScript::Speed() const {
   return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
 }

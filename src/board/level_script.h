@@ -78,6 +78,7 @@ class LevelScript : public Component {
 
  private:
   void MoveToSlot(int tile, int slot, float duration);
+  static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
   // Free with enough referred players; otherwise takes the price or, when the player is
   // short, opens the offer to watch an ad for `adFor` and returns false.

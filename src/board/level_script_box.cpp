@@ -89,10 +89,8 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
         .SetEase(BoxEase())
         .OnComplete([obj] { obj->SetActive(false); });
   }
-  for (int n : {a.tileNumber, b.tileNumber}) {
-    auto it = std::find(undoTiles.begin(), undoTiles.end(), n);
-    if (it != undoTiles.end()) undoTiles.erase(it);
-  }
+  EraseFirst(undoTiles, a.tileNumber);
+  EraseFirst(undoTiles, b.tileNumber);
 }
 
 void LevelScript::CheckTiles(int) {

@@ -88,8 +88,10 @@ void Tile::OnTileClick() {
   level->OnTileClicked(num);
 }
 
+// Back on the board: its collision group and its drawing order by layer again.
 void Tile::ChangeLayerToOriginal() {
   gameObject().SetLayer(layer);
+  SetSortBase(BoardSortBase(layer));
 }
 
 void Tile::SetSortBase(int base) {

@@ -33,14 +33,10 @@ Rect Collider::Compute() const {
   return {{p.x - hw, p.y - hh}, {p.x + hw, p.y + hh}};
 }
 
-void Collider::Awake() {}
 void Collider::OnEnable() {
   engine().physics().Add(this);
 }
 void Collider::OnDisable() {
-  engine().physics().Remove(this);
-}
-void Collider::OnDestroy() {
   engine().physics().Remove(this);
 }
 

@@ -22,8 +22,6 @@ class Collider : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void Awake() override;
-  void OnDestroy() override;
 
  private:
   friend class CollisionWorld;

@@ -162,6 +162,14 @@ class BoardTest : public ::testing::Test {
     TapUi(button->gameObject());
   }
   int& referredTo() { return ApiManager::Instance->user.referredTo; }
+  // The player's purse before a paid action, with nothing pending and nothing recorded yet.
+  void Wallet(int coins, int referred) {
+    gm().coins = coins;
+    gm().adFor = AdFor::None;
+    referredTo() = referred;
+    opened.clear();
+    analytics.clear();
+  }
   // Kinds for a Piles board: free tiles, covered tiles; every lid gets a kind of its own.
   void PileKinds(const std::string& free, const std::string& covered) {
     Kinds(free + covered);

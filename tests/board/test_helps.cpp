@@ -48,11 +48,7 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
     Load(Row(12));
     Kinds("AAABBBCCCDDD");
     Tap(0);
-    gm().coins = c.coins;
-    gm().adFor = AdFor::None;
-    referredTo() = c.referred;
-    opened.clear();
-    analytics.clear();
+    Wallet(c.coins, c.referred);
     int refreshes = 0;
     const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
     const std::vector<int> kindsBefore = [&] {

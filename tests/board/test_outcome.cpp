@@ -217,11 +217,7 @@ TEST_F(OutcomeTest, ExtraChancePaymentRule) {
     SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.referred) + " referred");
     Load(Row(9));
     LoseLevel();
-    gm().coins = c.coins;
-    gm().adFor = AdFor::None;
-    referredTo() = c.referred;
-    opened.clear();
-    analytics.clear();
+    Wallet(c.coins, c.referred);
     int refreshes = 0;
     const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
     Make<TryAgain>().OnButtonClick();
@@ -282,12 +278,8 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.referred) + " referred");
     Load(std::vector<LevelLayout>{Row(3), Row(6)});
-    gm().coins = c.coins;
+    Wallet(c.coins, c.referred);
     gm().currentLevel = 1;
-    gm().adFor = AdFor::None;
-    referredTo() = c.referred;
-    analytics.clear();
-    opened.clear();
     Make<SkipLevelScript>().OnButtonClick();
     engine.Step();
     EXPECT_EQ(gm().coins, c.coinsAfter);

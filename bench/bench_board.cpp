@@ -11,9 +11,9 @@
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "bot.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+#include "platform/services/log.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/headless/headless_host.h"
-#include "platform/log.h"
-#include "platform/sprite.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/core/sprite.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/services/log.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 namespace {

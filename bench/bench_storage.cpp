@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/nrbf.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/nrbf/nrbf.h"
+#include "platform/services/files.h"
+#include "platform/services/log.h"
+#include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
 

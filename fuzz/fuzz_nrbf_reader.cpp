@@ -6,7 +6,7 @@
 #include <span>
 
 #include "online/user_api_data.h"
-#include "platform/nrbf.h"
+#include "platform/nrbf/nrbf.h"
 #include "state/save_records.h"
 
 namespace {

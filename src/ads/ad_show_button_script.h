@@ -1,6 +1,6 @@
 #pragma once
 // The offer panel's watch-ad button.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The ad components that panel templates may carry, registered by type name.
-#include "platform/ui_template.h"
+#include "platform/ui/ui_template.h"
 
 namespace kelvo {
 

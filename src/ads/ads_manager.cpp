@@ -2,8 +2,8 @@
 
 #include "board/level_script.h"
 #include "online/api_manager.h"
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
+#include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Interstitial advertisements: keeps one loaded, shows it on request or after every third
 // finished level, and hands out the reward when the player closes it.
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/services/ads.h"
 #include "state/game_types.h"
 
 namespace kelvo {

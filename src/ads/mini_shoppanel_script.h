@@ -1,7 +1,7 @@
 #pragma once
 // The offer panel's line that names what watching the ad buys.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/browser.h"
+#include "platform/services/browser.h"
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"

@@ -2,7 +2,7 @@
 // The consent panel of the first start: says what personalised ads are and links to the
 // privacy policy and the terms. It stands on the panel stack while shown; the back key
 // leaves it alone.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -27,7 +27,7 @@
 #include "menus/sceen_capture.h"
 #include "menus/share.h"
 #include "menus/star_click.h"
-#include "platform/particles.h"
+#include "platform/ui/particles.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
 #include "state/game_manager.h"

@@ -4,7 +4,7 @@
 // templates.
 #include <string>
 
-#include "platform/ui_template.h"
+#include "platform/ui/ui_template.h"
 
 namespace kelvo {
 

@@ -1,9 +1,9 @@
 #include "app/game_app.h"
 
 #include "app/scenes.h"
-#include "platform/audio.h"
-#include "platform/browser.h"
-#include "platform/screenshot.h"
+#include "platform/services/audio.h"
+#include "platform/services/browser.h"
+#include "platform/services/screenshot.h"
 #include "state/game_config.h"
 
 namespace kelvo {

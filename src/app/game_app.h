@@ -3,8 +3,8 @@
 // bot and the end-to-end tests all start the game through this.
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/host.h"
+#include "platform/core/engine.h"
+#include "platform/hosts/host.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include "board/level_scene.h"
 #include "board/ui_scene.h"
 #include "menus/main_menu_scene.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Places the box (tray) at the height of its class.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

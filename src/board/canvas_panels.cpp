@@ -1,6 +1,6 @@
 #include "board/canvas_panels.h"
 
-#include "platform/ui_template.h"
+#include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 #pragma once
 // The level's panel switcher: creates the in-level panels when the hub asks for them (the
 // end and won panels a moment after the outcome) and answers the back key.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the quick-erase button while the board offers it. Sits on an object that stays
 // visible, so it keeps listening while the button is hidden.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

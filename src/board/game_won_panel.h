@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

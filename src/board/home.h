@@ -1,6 +1,6 @@
 #pragma once
 // Leaves the level for the main menu.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

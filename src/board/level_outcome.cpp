@@ -4,7 +4,7 @@
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "online/analytics_manager.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"

@@ -6,8 +6,8 @@
 #include "board/tile.h"
 #include "board/tile_image_scale_script.h"
 #include "board/tile_scale_script.h"
-#include "platform/collision.h"
-#include "platform/sprite.h"
+#include "platform/core/collision.h"
+#include "platform/core/sprite.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 #pragma once
 // Builds a level scene from its layout: the board controller, the tile objects and the box.
 #include "board/level_file.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

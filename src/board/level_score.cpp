@@ -1,6 +1,6 @@
 // What a play is worth: its score, its stars and the live star progress.
 #include "board/level_script.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace kelvo {
 

@@ -4,7 +4,7 @@
 
 #include "board/tile.h"
 #include "online/analytics_manager.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

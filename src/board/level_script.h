@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/tile_unit.h"
-#include "platform/engine.h"
-#include "platform/event.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 
 #include "board/level_script.h"
 #include "board/tile.h"
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The level header: the level's title and the live star progress.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The won panel's next-level button: the next scene, or the main menu after the last level.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

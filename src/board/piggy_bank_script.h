@@ -1,7 +1,7 @@
 #pragma once
 // The coin counter of the bottom bar.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The quick-erase button, offered at the very end of a level.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

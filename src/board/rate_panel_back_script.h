@@ -1,7 +1,7 @@
 #pragma once
 // The rate request's backing card in the theme's colour.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

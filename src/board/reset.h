@@ -1,6 +1,6 @@
 #pragma once
 // Plays the level again from the start.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

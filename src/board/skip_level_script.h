@@ -1,6 +1,6 @@
 #pragma once
 // Skips the level, paid or free.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,8 +1,8 @@
 #include "board/tile.h"
 
 #include "board/level_script.h"
-#include "platform/random.h"
-#include "platform/tween.h"
+#include "platform/core/random.h"
+#include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 

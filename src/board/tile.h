@@ -2,9 +2,9 @@
 // A tile of the layout: its layer, its blocking test against the layers above, and taps.
 #include <array>
 
-#include "platform/collision.h"
-#include "platform/engine.h"
-#include "platform/sprite.h"
+#include "platform/core/collision.h"
+#include "platform/core/engine.h"
+#include "platform/core/sprite.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Sizes a tile's icon by the icon size chosen in the settings.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

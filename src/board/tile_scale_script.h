@@ -1,6 +1,6 @@
 #pragma once
 // Scales the whole board up on wider screens.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

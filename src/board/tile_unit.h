@@ -2,7 +2,7 @@
 // The per-tile record of a play, owned by the board controller.
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The end panel's extra chance button.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

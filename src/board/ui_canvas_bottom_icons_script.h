@@ -1,7 +1,7 @@
 #pragma once
 // Places the bottom bar's items at fixed fractions of the screen width, once.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

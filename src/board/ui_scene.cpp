@@ -9,7 +9,7 @@
 #include "board/shuffle.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/undo.h"
-#include "platform/ui_builder.h"
+#include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 

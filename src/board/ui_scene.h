@@ -1,6 +1,6 @@
 #pragma once
 // The "UI" scene loaded on top of every level: the header with the title and stars.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

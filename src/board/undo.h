@@ -1,6 +1,6 @@
 #pragma once
 // The bottom bar's undo button.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The win's burst of particles in the theme's dark colour.
-#include "platform/engine.h"
-#include "platform/particles.h"
+#include "platform/core/engine.h"
+#include "platform/ui/particles.h"
 
 namespace kelvo {
 

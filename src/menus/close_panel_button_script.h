@@ -1,6 +1,6 @@
 #pragma once
 // A button that closes a panel through the hub.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -1,7 +1,7 @@
 #pragma once
 // On a panel's root: stands on the panel stack while the panel is visible, and hides or
 // removes the panel when ClosePanel names its type.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

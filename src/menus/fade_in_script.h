@@ -1,7 +1,7 @@
 #pragma once
 // A panel's backdrop that fades in when the panel shows and out when it closes.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include "menus/main_back_script.h"
 
-#include "platform/ui_template.h"
+#include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

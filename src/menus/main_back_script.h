@@ -1,7 +1,7 @@
 #pragma once
 // The main menu's panel switcher: creates the menu's panels when the hub asks for them and
 // lets the back key close the topmost one.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

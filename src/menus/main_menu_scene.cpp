@@ -6,7 +6,7 @@
 #include "menus/play_button.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
-#include "platform/ui_builder.h"
+#include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Scene 0: creates the game's managers, and for now shows the title and a Play button.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A button that opens a panel through the hub.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu's play button: loads the level the player plays next.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

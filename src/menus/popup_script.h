@@ -1,8 +1,8 @@
 #pragma once
 // A panel's window that slides in from below when the panel shows, and back down when the
 // panel closes.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "state/game_types.h"
 
 namespace kelvo {

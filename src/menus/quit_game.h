@@ -1,6 +1,6 @@
 #pragma once
 // The exit panel's quit button.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A button that opens the game's page in the store.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

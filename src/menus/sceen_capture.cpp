@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/screenshot.h"
+#include "platform/services/log.h"
+#include "platform/services/screenshot.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

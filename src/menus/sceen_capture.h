@@ -2,7 +2,7 @@
 // A development aid: writes a screenshot named after the scene, the width and the theme.
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

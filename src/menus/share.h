@@ -1,6 +1,6 @@
 #pragma once
 // A button that shares the game with friends.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

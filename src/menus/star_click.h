@@ -1,6 +1,6 @@
 #pragma once
 // The rate request's two answers. Neither plays a sound.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

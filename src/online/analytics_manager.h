@@ -3,8 +3,8 @@
 // the line to the backend client, which keeps and uploads it.
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/event.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
 
 namespace kelvo {
 

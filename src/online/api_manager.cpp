@@ -1,8 +1,8 @@
 #include "online/api_manager.h"
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
+#include "platform/services/files.h"
+#include "platform/services/log.h"
 
 namespace kelvo {
 

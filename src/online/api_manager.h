@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "online/user_api_data.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #include "online/user_api_data.h"
 
-#include "platform/nrbf_fields.h"
+#include "platform/nrbf/nrbf_fields.h"
 
 namespace kelvo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nrbf.h"
+#include "platform/nrbf/nrbf.h"
 
 namespace kelvo {
 

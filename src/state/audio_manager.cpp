@@ -3,8 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
+#include "platform/services/log.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
+#include "platform/services/audio.h"
 #include "state/game_types.h"
 
 namespace kelvo {

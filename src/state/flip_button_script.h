@@ -1,7 +1,7 @@
 #pragma once
 // An on/off switch that shows the sound or music setting.
-#include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
 #include "state/game_types.h"
 
 namespace kelvo {

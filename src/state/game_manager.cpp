@@ -4,9 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/browser.h"
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
+#include "platform/services/browser.h"
+#include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/game_config.h"
 

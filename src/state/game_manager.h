@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/event.h"
-#include "platform/sprite.h"
-#include "platform/tween.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/core/sprite.h"
+#include "platform/core/tween.h"
 #include "state/game_types.h"
 #include "state/palette.h"
 #include "state/save_records.h"

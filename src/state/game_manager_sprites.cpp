@@ -1,5 +1,5 @@
 // Dealing of tile kinds: the selected pack's kinds, and a deal in whole triples.
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

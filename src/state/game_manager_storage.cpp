@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/files.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/ui_template.h"
+#include "platform/core/random.h"
+#include "platform/services/files.h"
+#include "platform/services/log.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
+#include "platform/services/log.h"
 
 namespace kelvo {
 

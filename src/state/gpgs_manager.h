@@ -1,6 +1,6 @@
 #pragma once
 // The game-services account. For now only the leaderboard call exists, and it only logs.
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace kelvo {
 

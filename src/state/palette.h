@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "state/game_types.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #include "state/save_records.h"
 
-#include "platform/nrbf_fields.h"
+#include "platform/nrbf/nrbf_fields.h"
 
 namespace kelvo {
 namespace {

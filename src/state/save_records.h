@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/nrbf.h"
+#include "platform/nrbf/nrbf.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 
 #include "ads/ads_manager.h"
 #include "board/board_fixture.h"
-#include "platform/ads.h"
+#include "platform/services/ads.h"
 
 namespace kelvo::testing {
 

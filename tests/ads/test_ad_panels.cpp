@@ -5,8 +5,8 @@
 #include "ads/mini_shoppanel_script.h"
 #include "ads/personalize_ads.h"
 #include "ads_fixture.h"
-#include "platform/browser.h"
-#include "platform/ui_template.h"
+#include "platform/services/browser.h"
+#include "platform/ui/ui_template.h"
 #include "state/build_settings.h"
 
 namespace kelvo::testing {

@@ -1,6 +1,6 @@
 // The interstitial's load state, what a closed ad pays, the automatic ads and the start-up.
 #include "ads_fixture.h"
-#include "platform/prefs.h"
+#include "platform/services/prefs.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 

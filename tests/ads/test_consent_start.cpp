@@ -4,9 +4,9 @@
 #include "ads/personalize_ads.h"
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/ui_template.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui_template.h"
 
 namespace kelvo::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "ads/ads_manager.h"
 #include "board/board_fixture.h"
-#include "platform/ads_house.h"
-#include "platform/headless/headless_host.h"
-#include "platform/ui.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/services/ads_house.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "asset_paths.h"
-#include "platform/image.h"
+#include "platform/services/image.h"
 
 namespace kelvo::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "asset_paths.h"
-#include "platform/audio.h"
+#include "platform/services/audio.h"
 #include "state/game_types.h"
 
 namespace kelvo::testing {

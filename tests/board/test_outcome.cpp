@@ -8,7 +8,7 @@
 #include "board/skip_level_script.h"
 #include "board/try_again.h"
 #include "board_fixture.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace kelvo::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "board/level_script.h"
 #include "bot.h"
 #include "e2e/bot_lines.h"
-#include "platform/image.h"
+#include "platform/services/image.h"
 
 namespace kelvo {
 namespace {

@@ -12,8 +12,8 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "e2e/bot_lines.h"
-#include "platform/headless/headless_host.h"
-#include "platform/ui_template.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

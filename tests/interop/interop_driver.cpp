@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "online/user_api_data.h"
-#include "platform/files.h"
+#include "platform/services/files.h"
 #include "state/save_records.h"
 
 namespace {

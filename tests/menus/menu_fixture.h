@@ -11,8 +11,8 @@
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
 #include "menus/main_back_script.h"
-#include "platform/log.h"
-#include "platform/ui_template.h"
+#include "platform/services/log.h"
+#include "platform/ui/ui_template.h"
 
 namespace kelvo::testing {
 

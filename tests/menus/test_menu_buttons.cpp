@@ -1,8 +1,8 @@
 // The menus' one-line buttons, pressed through the input path on panels the game builds.
 #include "menus/menu_fixture.h"
 #include "menus/sceen_capture.h"
-#include "platform/browser.h"
-#include "platform/screenshot.h"
+#include "platform/services/browser.h"
+#include "platform/services/screenshot.h"
 
 namespace kelvo::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
-#include "platform/engine.h"
-#include "platform/files.h"
+#include "platform/core/engine.h"
+#include "platform/services/files.h"
 
 namespace kelvo {
 namespace {

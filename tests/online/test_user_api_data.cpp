@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "online/user_api_data.h"
-#include "platform/nrbf.h"
+#include "platform/nrbf/nrbf.h"
 
 namespace kelvo {
 namespace {

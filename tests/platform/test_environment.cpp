@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/ui_template.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
+#include "platform/ui/ui_template.h"
 
 namespace kelvo {
 namespace {

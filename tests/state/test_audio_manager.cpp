@@ -1,8 +1,8 @@
 // Sounds by name, the music player, and the on/off switches.
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/ui_builder.h"
+#include "platform/services/audio.h"
+#include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
 #include "state/game_manager.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "online/api_manager.h"
-#include "platform/engine.h"
-#include "platform/files.h"
-#include "platform/nrbf.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/nrbf/nrbf.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
 

@@ -1,7 +1,7 @@
 // The state hub: counting levels and chapters, choosing the scene to play, stars, themes.
 #include <gtest/gtest.h>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/services/image.h"
 
 typedef struct _TTF_Font TTF_Font;
 

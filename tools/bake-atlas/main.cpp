@@ -14,7 +14,7 @@
 
 #include "cell_checks.h"
 #include "glyph_cell.h"
-#include "platform/image.h"
+#include "platform/services/image.h"
 
 namespace {
 

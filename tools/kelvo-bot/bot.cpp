@@ -10,11 +10,11 @@
 #include "board/tile.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
-#include "platform/collision.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/sprite.h"
+#include "platform/core/collision.h"
+#include "platform/core/random.h"
+#include "platform/core/sprite.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

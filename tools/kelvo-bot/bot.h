@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/event.h"
+#include "platform/core/event.h"
 
 namespace kelvo {
 

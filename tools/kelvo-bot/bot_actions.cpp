@@ -18,9 +18,9 @@
 #include "board/undo.h"
 #include "bot.h"
 #include "menus/deactivate_object_script.h"
-#include "platform/collision.h"
-#include "platform/sprite.h"
-#include "platform/ui.h"
+#include "platform/core/collision.h"
+#include "platform/core/sprite.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 

@@ -7,7 +7,7 @@
 #include "ads/ads_manager.h"
 #include "app/game_app.h"
 #include "bot.h"
-#include "platform/ads_house.h"
+#include "platform/services/ads_house.h"
 
 namespace kelvo {
 

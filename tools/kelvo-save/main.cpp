@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/nrbf.h"
-#include "platform/prefs.h"
+#include "platform/nrbf/nrbf.h"
+#include "platform/services/files.h"
+#include "platform/services/prefs.h"
 #include "save_json.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/nrbf.h"
+#include "platform/nrbf/nrbf.h"
 
 namespace kelvo::save_tool {
 

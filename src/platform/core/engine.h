@@ -1,0 +1,326 @@
+#pragma once
+// The engine the game runs in: objects with components and their lifecycle, the scene
+// list, the frame clock, named delayed calls and "wait one frame".
+//
+// Lifecycle of a component: Awake, OnEnable, Start (once, before its object's first
+// Update), Update every frame, OnDisable, OnDestroy. Objects built together (a scene, a
+// template) all run Awake/OnEnable before any of them runs Start. Removal of objects and
+// scene loads are applied at the end of the frame, so a handler may remove its own object.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+
+namespace kelvo {
+
+class Engine;
+class GameObject;
+class Collider;
+class RectTransform;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *object_; }
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  // A tap landed on this object's collision shape (the topmost one at that point).
+  virtual void OnMouseDown() {}
+
+  // Named calls: run once after a delay, or repeatedly; cancelled by name or all at once,
+  // and with the component's object.
+  void Invoke(std::string name, float delay, std::function<void()> fn);
+  void InvokeRepeating(std::string name, float delay, float period, std::function<void()> fn);
+  void CancelInvoke(std::string_view name);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view name) const;
+  // Runs fn at the next frame (a coroutine's "yield one frame").
+  void NextFrame(std::function<void()> fn);
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+};
+
+// Placement of an object: local position and scale relative to its parent (no rotation).
+class Transform {
+ public:
+  Vec3 localPosition() const { return localPosition_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p);
+  void SetLocalScale(Vec3 s);
+  Vec3 position() const;  // world position
+  void SetPosition(Vec3 worldPosition);
+  Vec3 lossyScale() const;  // world scale
+  Vec3 ParentScale() const;
+
+ private:
+  friend class GameObject;
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  void Moved();
+  GameObject* owner_;
+  Vec3 localPosition_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+class GameObject {
+ public:
+  GameObject(Engine& engine, std::string name, int sceneHandle);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  Engine& engine() const { return *engine_; }
+  std::uint64_t id() const { return id_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool destroyed() const { return destroyed_; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  void SetParent(GameObject* parent);
+  // Depth-first search of the subtree (self excluded) by name.
+  GameObject* Find(std::string_view childName) const;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  // Present on objects of a UI canvas.
+  RectTransform* rect() const { return rect_.get(); }
+  RectTransform& AddRectTransform();
+
+  // The collision group (0..31) of this object's shape; 0 is "Default".
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
+  Collider* collider() const { return collider_; }
+
+  template <class T, class... A>
+  T& AddComponent(A&&... args) {
+    auto owned = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* child : children_)
+      if (auto* t = child->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto* child : children_) child->GetComponentsInChildren(out);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  int sceneHandle() const { return sceneHandle_; }
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Collider;
+  void Attach(std::unique_ptr<Component> component);
+  void UpdateActiveInHierarchy(bool parentActive);
+  void TransformChanged();
+
+  Engine* engine_;
+  std::string name_;
+  std::uint64_t id_;
+  int sceneHandle_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Transform transform_{this};
+  std::unique_ptr<RectTransform> rect_;
+  int layer_ = 0;
+  Collider* collider_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// One entry of the scene list: its name and the code that builds its objects.
+struct SceneInfo {
+  std::string name;
+  std::function<void(Engine&)> build;
+};
+
+class TweenManager;
+class CollisionWorld;
+class Input;
+
+class Engine {
+ public:
+  // Seconds per logic step: the rules always advance in steps of this size.
+  static constexpr float kStep = 1.0f / 60.0f;
+
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- scenes ---
+  void SetSceneList(std::vector<SceneInfo> scenes);
+  int sceneCount() const { return static_cast<int>(scenes_.size()); }
+  const SceneInfo& sceneInfo(int index) const { return scenes_.at(index); }
+  int SceneIndexByName(std::string_view name) const;
+  // Replaces every loaded scene (except objects that survive loads) at the end of the frame.
+  void LoadScene(int index);
+  // Adds a scene on top of the current ones at the end of the frame.
+  void LoadSceneAdditive(std::string_view name);
+  bool IsSceneLoaded(std::string_view name) const;
+  int activeSceneIndex() const { return activeScene_; }
+  std::string activeSceneName() const;
+  // Applies pending loads now; used once at start-up and by tests.
+  void ApplyPendingLoads();
+
+  // --- objects ---
+  // Creates an object in the scene being built, or else the active scene.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // Removes the object and its subtree at the end of the frame.
+  void Destroy(GameObject* object);
+  void DontDestroyOnLoad(GameObject* object);
+  // Objects created between Begin/EndBatch run Awake/OnEnable together at EndBatch.
+  void BeginBatch();
+  void EndBatch();
+  GameObject* FindObject(std::string_view name) const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // --- time ---
+  float time() const { return static_cast<float>(time_); }
+  float deltaTime() const { return kStep; }
+  float timeSinceLevelLoad() const { return static_cast<float>(time_ - levelLoadTime_); }
+  std::uint64_t frameCount() const { return frame_; }
+
+  // One logic frame: input, Start, Update, named calls, tweens, then end-of-frame work.
+  void Step();
+  void StepSeconds(float seconds);
+
+  // The object a tap at this world point reaches: the drawn-on-top shape (highest sorting
+  // order, then the newest), or null.
+  GameObject* TopmostShapeAt(Vec2 world);
+
+  // --- services ---
+  TweenManager& tweens() { return *tweens_; }
+  CollisionWorld& physics() { return *physics_; }
+  Input& input() { return *input_; }
+  Camera& camera() { return camera_; }
+  const Camera& camera() const { return camera_; }
+
+  // Screen size in pixels (the window's drawable size, or the headless target).
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  void SetScreenSize(int w, int h) { screenW_ = w, screenH_ = h; }
+
+  // The app going to the background or quitting.
+  void NotifyPause(bool paused);
+  void NotifyQuit();
+  bool quitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Active UI canvases, kept by the canvases themselves so a tap need not scan every object.
+  const std::vector<Component*>& canvases() const { return canvases_; }
+  void AddCanvas(Component* canvas) { canvases_.push_back(canvas); }
+  void RemoveCanvas(Component* canvas) { std::erase(canvases_, canvas); }
+
+  // Raised at the end of each scene load with the loaded scene's index (-1 for additive).
+  Event<int> sceneLoaded;
+
+ private:
+  friend class Component;
+  friend class GameObject;
+
+  struct Call {
+    Component* owner;
+    std::string name;
+    double due;
+    float period;  // <= 0: run once
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+
+  void AwakeAndEnable(Component* c);
+  void RunStarts();
+  void RunUpdates();
+  void RunCalls();
+  void EndOfFrame();
+  void DestroyNow(GameObject* object);
+  void DisableTree(GameObject* object);
+  void CancelCallsOf(Component* c);
+  void BuildScene(int index, bool additive);
+
+  std::vector<SceneInfo> scenes_;
+  std::vector<Component*> canvases_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> pendingDestroy_;
+  struct PendingLoad {
+    int index;
+    bool additive;
+  };
+  std::vector<PendingLoad> pendingLoads_;
+  std::vector<int> loadedScenes_;  // scene indices; handle = index, persistent = -2
+  int activeScene_ = -1;
+  int buildingScene_ = -1;
+  int batchDepth_ = 0;
+  std::vector<Component*> batch_;
+  std::vector<Call> calls_;
+  std::vector<std::pair<Component*, std::function<void()>>> nextFrame_;
+  std::vector<std::pair<Component*, std::function<void()>>> thisFrame_;
+
+  double time_ = 0;
+  double levelLoadTime_ = 0;
+  Camera camera_;
+  GameObject* pressedButton_ = nullptr;
+  std::uint64_t frame_ = 0;
+  std::uint64_t nextId_ = 1;
+  int screenW_ = 1080, screenH_ = 1920;
+  bool quitRequested_ = false;
+  bool quitNotified_ = false;
+
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<CollisionWorld> physics_;
+  std::unique_ptr<Input> input_;
+};
+
+inline constexpr int kPersistentScene = -2;
+
+}  // namespace kelvo

@@ -1,0 +1,54 @@
+#pragma once
+// Pointer and key input. Backends (the SDL window, the bot) push events here; the engine
+// delivers them at the start of the next frame: a tap goes to the topmost UI element that
+// takes pointers (a button clicks on release over itself), or else to the topmost
+// collision shape under the point (Component::OnMouseDown).
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kelvo {
+
+enum class Key { Back, Enter, Space, Left, Right, Up, Down };
+
+class Input {
+ public:
+  // Positions are in screen pixels, origin top-left.
+  void PointerDown(Vec2 px) { queue_.push_back({Type::Down, px, Key::Back}); }
+  void PointerUp(Vec2 px) { queue_.push_back({Type::Up, px, Key::Back}); }
+  void Tap(Vec2 px) { PointerDown(px), PointerUp(px); }
+  void KeyDown(Key k) { queue_.push_back({Type::Key, {}, k}); }
+
+  // True in the frame in which the key went down.
+  bool GetKeyDown(Key k) const;
+
+ private:
+  friend class Engine;
+  enum class Type { Down, Up, Key };
+  struct Item {
+    Type type;
+    Vec2 px;
+    Key key;
+  };
+  std::vector<Item> queue_;
+  std::vector<Key> down_;  // keys that went down this frame
+};
+
+// World-to-screen mapping of the orthographic camera.
+struct Camera {
+  Vec2 center{0, 0};
+  float orthoSize = 5;  // half the visible height, in world units
+  Color clear{1, 1, 1, 1};
+
+  float PixelsPerUnit(int screenH) const { return screenH / (2 * orthoSize); }
+  Vec2 WorldToScreen(Vec2 w, int screenW, int screenH) const {
+    const float ppu = PixelsPerUnit(screenH);
+    return {screenW / 2.f + (w.x - center.x) * ppu, screenH / 2.f - (w.y - center.y) * ppu};
+  }
+  Vec2 ScreenToWorld(Vec2 s, int screenW, int screenH) const {
+    const float ppu = PixelsPerUnit(screenH);
+    return {center.x + (s.x - screenW / 2.f) / ppu, center.y + (screenH / 2.f - s.y) / ppu};
+  }
+};
+
+}  // namespace kelvo

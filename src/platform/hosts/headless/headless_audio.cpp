@@ -1,0 +1,98 @@
+// Audio with no device: clips are checked by their WAV header only and players keep time
+// without making a sound, so tests and bots run the game's sound logic at no cost.
+#include <cstdint>
+#include <fstream>
+
+#include "platform/services/audio.h"
+
+namespace kelvo::audio_backend {
+namespace {
+
+std::uint32_t U32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t U16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+constexpr std::uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xfffe;
+
+class SilentPlayer : public AudioPlayer {
+ public:
+  SilentPlayer(std::shared_ptr<AudioClip> clip, bool loop, PlayLog log,
+               std::shared_ptr<SilentClock> clock)
+      : clip_(std::move(clip)), loop_(loop), log_(std::move(log)), clock_(std::move(clock)) {}
+
+  void Play() override {
+    playing_ = true;
+    startedAt_ = clock_->Now();
+    log_->push_back(clip_->name);
+  }
+  void Stop() override { playing_ = false; }
+  bool IsPlaying() const override {
+    return playing_ && (loop_ || clock_->Now() - startedAt_ < clip_->seconds);
+  }
+
+ private:
+  std::shared_ptr<AudioClip> clip_;
+  bool loop_;
+  PlayLog log_;
+  std::shared_ptr<SilentClock> clock_;
+  bool playing_ = false;
+  double startedAt_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "file not found";
+    return nullptr;
+  }
+  unsigned char riff[12];
+  if (!in.read(reinterpret_cast<char*>(riff), 12) || std::string(riff, riff + 4) != "RIFF" ||
+      std::string(riff + 8, riff + 12) != "WAVE") {
+    error = "not a WAV file";
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = ClipName(path);
+  int bytesPerFrame = 0;
+  // Walk the chunks up to "data"; the samples themselves are never read.
+  unsigned char head[8];
+  while (in.read(reinterpret_cast<char*>(head), 8)) {
+    const std::string id(head, head + 4);
+    const std::uint32_t size = U32(head + 4);
+    if (id == "fmt ") {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
+      const std::uint16_t tag = U16(fmt);
+      clip->channels = U16(fmt + 2);
+      clip->sampleRate = static_cast<int>(U32(fmt + 4));
+      const int bits = U16(fmt + 14);
+      if ((tag != kPcm && tag != kFloat && tag != kExtensible) || clip->channels == 0 ||
+          clip->sampleRate == 0 || bits == 0) {
+        error = "unsupported WAV format";
+        return nullptr;
+      }
+      bytesPerFrame = clip->channels * ((bits + 7) / 8);
+      in.seekg(size - 16 + (size & 1), std::ios::cur);
+    } else if (id == "data") {
+      if (bytesPerFrame == 0) break;
+      clip->seconds = static_cast<double>(size / bytesPerFrame) / clip->sampleRate;
+      return clip;
+    } else {
+      in.seekg(size + (size & 1), std::ios::cur);
+    }
+  }
+  error = "WAV file without format or data";
+  return nullptr;
+}
+
+std::unique_ptr<AudioPlayer> MakeSilentPlayer(std::shared_ptr<AudioClip> clip, bool loop,
+                                              PlayLog log, std::shared_ptr<SilentClock> clock) {
+  return std::make_unique<SilentPlayer>(std::move(clip), loop, std::move(log), std::move(clock));
+}
+
+}  // namespace kelvo::audio_backend

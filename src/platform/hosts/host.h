@@ -1,0 +1,37 @@
+#pragma once
+// Where the engine runs: a desktop window (SDL2, accelerated renderer, real audio) or
+// headless (no devices; the clock advances one fixed step per frame; frames are drawn to
+// an offscreen surface only when a screenshot is asked for).
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace kelvo {
+
+struct HostOptions {
+  bool headless = true;
+  int width = 1080;  // headless target / screenshot size
+  int height = 1920;
+  int windowWidth = 540;  // initial window size (portrait 9:16)
+  int windowHeight = 960;
+  std::string title = "Kelvo";
+  std::string assetDir;  // baked assets: tiles.png (icon atlas, 16 columns of 128 px cells)
+};
+
+class Host {
+ public:
+  static std::unique_ptr<Host> Create(const HostOptions& options);
+  virtual ~Host() = default;
+
+  // Window: pumps input into engine.input(), steps the fixed clock with an accumulator (a
+  // capped number of catch-up steps), draws, until the engine asks to quit. Headless: steps
+  // until quit or maxFrames (0 = no limit).
+  virtual int Run(Engine& engine, long maxFrames = 0) = 0;
+  // Draws the current state of the engine and writes it as a PNG.
+  virtual bool Screenshot(Engine& engine, const std::string& path) = 0;
+  // The renderer in use ("software" headless).
+  virtual std::string RendererName() const = 0;
+};
+
+}  // namespace kelvo

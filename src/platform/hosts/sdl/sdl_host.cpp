@@ -1,0 +1,231 @@
+#include "platform/hosts/sdl/sdl_host.h"
+
+#include <cmath>
+
+#include "platform/render/sdl_offscreen.h"
+#include "platform/services/log.h"
+
+namespace kelvo {
+
+namespace sdl {
+namespace {
+
+// A slow frame runs at most this many logic steps; the rest of the lag is dropped, so the
+// game slows down instead of spiralling.
+constexpr int kMaxCatchUpSteps = 5;
+
+bool MapKey(SDL_Keycode sym, Key& key) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      key = Key::Back;
+      return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      key = Key::Enter;
+      return true;
+    case SDLK_SPACE:
+      key = Key::Space;
+      return true;
+    case SDLK_LEFT:
+      key = Key::Left;
+      return true;
+    case SDLK_RIGHT:
+      key = Key::Right;
+      return true;
+    case SDLK_UP:
+      key = Key::Up;
+      return true;
+    case SDLK_DOWN:
+      key = Key::Down;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(const HostOptions& options) {
+  // The phone's back key arrives as a key; touches are handled as touches only.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
+  std::unique_ptr<SdlHost> host(new SdlHost(options));
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    LogWarning(std::string("no window: SDL video failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  host->videoStarted_ = true;
+  host->window_ = SDL_CreateWindow(
+      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+      options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (host->window_ == nullptr) {
+    LogWarning(std::string("no window: ") + SDL_GetError());
+    return nullptr;
+  }
+  host->renderer_ =
+      SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (host->renderer_ == nullptr) host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+  if (host->renderer_ == nullptr) {
+    LogWarning(std::string("no renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(host->renderer_, &info) == 0)
+    host->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  host->drawer_ = std::make_unique<SdlRenderer>(host->renderer_, options.assetDir);
+  return host;
+}
+
+SdlHost::~SdlHost() {
+  offscreen_.reset();
+  drawer_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlHost::RendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+  return info.name;
+}
+
+void SdlHost::UpdateScreenSize(Engine& engine) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  outputW_ = w, outputH_ = h;
+  engine.SetScreenSize(w, h);
+}
+
+Vec2 SdlHost::WindowToPixels(float x, float y) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return {x, y};
+  return {x * outputW_ / ww, y * outputH_ / wh};
+}
+
+void SdlHost::SetPaused(Engine& engine, bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine.NotifyPause(paused);
+}
+
+void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
+  Input& input = engine.input();
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      engine.RequestQuit();
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      minimised_ = true;  // a phone takes the drawing surface away in the background
+      SetPaused(engine, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      minimised_ = false;
+      SetPaused(engine, false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          UpdateScreenSize(engine);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          SetPaused(engine, true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          minimised_ = false;
+          SetPaused(engine, false);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          SetPaused(engine, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          SetPaused(engine, false);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches come as finger events; SDL's mouse copies of them would tap twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN)
+        input.PointerDown(
+            WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      else
+        input.PointerUp(
+            WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_FINGERDOWN:
+      if (touching_) break;
+      touching_ = true, finger_ = e.tfinger.fingerId;
+      input.PointerDown({e.tfinger.x * outputW_, e.tfinger.y * outputH_});
+      break;
+    case SDL_FINGERUP:
+      if (!touching_ || e.tfinger.fingerId != finger_) break;
+      touching_ = false;
+      input.PointerUp({e.tfinger.x * outputW_, e.tfinger.y * outputH_});
+      break;
+    case SDL_KEYDOWN: {
+      Key key;
+      if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, key)) input.KeyDown(key);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int SdlHost::Run(Engine& engine, long maxFrames) {
+  UpdateScreenSize(engine);
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  double lag = 0;
+  for (long frame = 0; !engine.quitRequested() && (maxFrames <= 0 || frame < maxFrames); ++frame) {
+    const Uint64 loopStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+
+    lag += (loopStart - last) / frequency;
+    last = loopStart;
+    for (int steps = 0; lag >= Engine::kStep && steps < kMaxCatchUpSteps; ++steps) {
+      engine.Step();
+      lag -= Engine::kStep;
+      if (engine.quitRequested()) break;
+    }
+    if (lag >= Engine::kStep) lag = std::fmod(lag, static_cast<double>(Engine::kStep));
+
+    if (minimised_) {
+      SDL_Delay(50);  // nothing is shown, and vsync no longer paces the loop
+      continue;
+    }
+    drawer_->Draw(engine);
+    SDL_RenderPresent(renderer_);
+    if (!vsync_) {
+      const double spent = (SDL_GetPerformanceCounter() - loopStart) / frequency;
+      if (spent < Engine::kStep) SDL_Delay(static_cast<Uint32>((Engine::kStep - spent) * 1000));
+    }
+  }
+  if (engine.quitRequested()) engine.NotifyQuit();
+  return 0;
+}
+
+bool SdlHost::Screenshot(Engine& engine, const std::string& path) {
+  const int w = options_.width, h = options_.height;
+  if (!offscreen_ || offscreen_->width() != w || offscreen_->height() != h)
+    offscreen_ = std::make_unique<OffscreenTarget>(w, h, options_.assetDir);
+  const int oldW = engine.screenWidth(), oldH = engine.screenHeight();
+  engine.SetScreenSize(w, h);
+  const bool ok = offscreen_->Draw(engine) && offscreen_->SavePng(path);
+  engine.SetScreenSize(oldW, oldH);
+  return ok;
+}
+
+}  // namespace sdl
+}  // namespace kelvo

@@ -1,0 +1,48 @@
+#pragma once
+// The desktop (and Android) host: a resizable portrait window with an accelerated, vsynced
+// renderer, mouse, touch and keys fed into the engine's input, and a fixed-step clock.
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/hosts/host.h"
+#include "platform/render/sdl_renderer.h"
+
+namespace kelvo::sdl {
+
+class OffscreenTarget;
+
+class SdlHost : public Host {
+ public:
+  // Null (and a log line) when the window or its renderer cannot be made.
+  static std::unique_ptr<SdlHost> Open(const HostOptions& options);
+  ~SdlHost() override;
+
+  int Run(Engine& engine, long maxFrames = 0) override;
+  // Draws offscreen at the options' width x height, like the headless host.
+  bool Screenshot(Engine& engine, const std::string& path) override;
+  std::string RendererName() const override;
+
+ private:
+  explicit SdlHost(const HostOptions& options) : options_(options) {}
+  void HandleEvent(Engine& engine, const SDL_Event& e);
+  void SetPaused(Engine& engine, bool paused);
+  void UpdateScreenSize(Engine& engine);
+  Vec2 WindowToPixels(float x, float y) const;
+
+  HostOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<OffscreenTarget> offscreen_;
+  bool vsync_ = false;
+  bool paused_ = false;
+  bool minimised_ = false;
+  bool videoStarted_ = false;
+  // The one finger that acts as the pointer; other fingers are ignored until it lifts.
+  bool touching_ = false;
+  SDL_FingerID finger_ = 0;
+  int outputW_ = 0, outputH_ = 0;
+};
+
+}  // namespace kelvo::sdl

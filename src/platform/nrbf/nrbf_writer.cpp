@@ -1,0 +1,413 @@
+// Mirrors what .NET's BinaryFormatter does, so that our files are byte for byte what the game's
+// .NET build wrote: one id counter for objects and libraries, an id given to a list or nested
+// object when it is first referenced and its record written after the current one (breadth
+// first), a string given its id where it is written, and a class written in full only once.
+// .NET's id lookup skips the table when asked for the object it was asked for last; any other
+// lookup takes the next counter value, even for an object that already has an id, so repeated
+// references leave gaps in the ids. Lookup() keeps those gaps.
+#include <deque>
+#include <unordered_map>
+
+#include "platform/nrbf/nrbf.h"
+#include "platform/nrbf/nrbf_format.h"
+
+namespace kelvo {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::Record;
+
+enum class ListType : std::uint8_t { Int, Bool, String };
+
+struct Job {
+  enum class Kind : std::uint8_t { Object, List, Array };
+  Kind kind = Kind::Object;
+  ListType listType = ListType::Int;
+  std::int32_t id = 0;
+  const void* source = nullptr;  // the NrbfObject or NrbfList
+  std::int32_t capacity = 0;     // Array
+};
+
+// The type a member is declared with.
+struct DeclaredType {
+  DeclaredType() = default;
+  DeclaredType(BinaryType t, std::uint8_t p = 0, std::string_view name = {},
+               std::int32_t library = 0)
+      : type(t), primitive(p), className(name), libraryId(library) {}
+  BinaryType type = BinaryType::Object;
+  std::uint8_t primitive = 0;
+  std::string_view className;
+  std::int32_t libraryId = 0;
+};
+
+template <typename T>
+std::int32_t Capacity(const NrbfList<T>& list) {
+  auto count = static_cast<std::int64_t>(list.items.size());
+  if (list.capacity && *list.capacity >= count) return *list.capacity;
+  if (list.capacity || count == 0) return static_cast<std::int32_t>(count);
+  std::int64_t capacity = 4;  // List<T>.Add: 4 at first, then twice the old length
+  while (capacity < count) capacity *= 2;
+  constexpr std::int64_t kMaxLength = 0x7fefffff;  // .NET caps the growth there
+  return static_cast<std::int32_t>(capacity > kMaxLength ? std::max(count, kMaxLength) : capacity);
+}
+
+template <typename T>
+std::int32_t Version(const NrbfList<T>& list) {
+  return list.version ? *list.version : static_cast<std::int32_t>(list.items.size());
+}
+
+std::string_view ListName(ListType type) {
+  switch (type) {
+    case ListType::Int:
+      return nrbf::kIntListName;
+    case ListType::Bool:
+      return nrbf::kBoolListName;
+    case ListType::String:
+      return nrbf::kStringListName;
+  }
+  return {};
+}
+
+class Writer {
+ public:
+  std::vector<std::uint8_t> Write(const NrbfObject& root) {
+    out_.reserve(1024);
+    bool isNew = false;
+    std::int32_t rootId = Lookup(&root, isNew);
+    queue_.push_back({Job::Kind::Object, ListType::Int, rootId, &root, 0});
+    Byte(static_cast<std::uint8_t>(Record::SerializedStreamHeader));
+    Int32(rootId);
+    Int32(-1);
+    Int32(1);
+    Int32(0);
+    while (!queue_.empty()) {
+      Job job = queue_.front();
+      queue_.pop_front();
+      switch (job.kind) {
+        case Job::Kind::Object:
+          Object(job);
+          break;
+        case Job::Kind::List:
+          List(job);
+          break;
+        case Job::Kind::Array:
+          Array(job);
+          break;
+      }
+    }
+    Byte(static_cast<std::uint8_t>(Record::MessageEnd));
+    return std::move(out_);
+  }
+
+ private:
+  void Byte(std::uint8_t b) { out_.push_back(b); }
+  void Int32(std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                             static_cast<std::uint8_t>(v >> 16),
+                             static_cast<std::uint8_t>(v >> 24)};
+    out_.insert(out_.end(), bytes, bytes + 4);
+  }
+  void Raw(std::string_view bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+  void String(std::string_view text) {
+    auto length = static_cast<std::uint32_t>(text.size());
+    while (length >= 0x80) {
+      Byte(static_cast<std::uint8_t>(length | 0x80));
+      length >>= 7;
+    }
+    Byte(static_cast<std::uint8_t>(length));
+    Raw(text);
+  }
+  void Reference(std::int32_t id) {
+    Byte(static_cast<std::uint8_t>(Record::MemberReference));
+    Int32(id);
+  }
+  void Nulls(std::int64_t count) {
+    if (count == 1) {
+      Byte(static_cast<std::uint8_t>(Record::ObjectNull));
+    } else if (count >= 2 && count <= 255) {
+      Byte(static_cast<std::uint8_t>(Record::ObjectNullMultiple256));
+      Byte(static_cast<std::uint8_t>(count));
+    } else if (count > 255) {
+      Byte(static_cast<std::uint8_t>(Record::ObjectNullMultiple));
+      Int32(static_cast<std::int32_t>(count));
+    }
+  }
+
+  std::int32_t Library(const std::string& name) {
+    auto [it, added] = libraries_.emplace(name, 0);
+    if (added) {
+      bool isNew = false;
+      it->second = Lookup(&it->first, isNew);  // .NET looks up a fresh string per library
+      Byte(static_cast<std::uint8_t>(Record::BinaryLibrary));
+      Int32(it->second);
+      String(name);
+    }
+    return it->second;
+  }
+
+  // Object identity as .NET sees it; returns the object's id, new or old.
+  std::int32_t Lookup(const void* identity, bool& isNew) {
+    if (identity == previous_) {
+      isNew = false;
+      return previousId_;
+    }
+    std::int32_t candidate = nextId_++;
+    auto [it, added] = ids_.emplace(identity, candidate);
+    isNew = added;
+    previous_ = identity;
+    previousId_ = it->second;
+    return it->second;
+  }
+
+  // The game's empty strings are all the one String.Empty; every other string is its own instance.
+  void StringValue(const std::string& text) {
+    bool isNew = false;
+    std::int32_t id = Lookup(text.empty() ? static_cast<const void*>(&kEmptyString) : &text, isNew);
+    if (!isNew) return Reference(id);
+    Byte(static_cast<std::uint8_t>(Record::BinaryObjectString));
+    Int32(id);
+    String(text);
+  }
+
+  DeclaredType ClassType(const std::string& className, const std::string& libraryName) {
+    if (libraryName.empty()) return {BinaryType::SystemClass, 0, className, 0};
+    return {BinaryType::Class, 0, className, Library(libraryName)};
+  }
+
+  DeclaredType TypeOf(const NrbfValue& value) {
+    struct Visitor {
+      Writer& w;
+      DeclaredType operator()(const NrbfNull& null) const {
+        switch (null.of) {
+          case NrbfNull::Of::Object:
+            return {};
+          case NrbfNull::Of::String:
+            return {BinaryType::String};
+          case NrbfNull::Of::IntList:
+            return {BinaryType::SystemClass, 0, nrbf::kIntListName};
+          case NrbfNull::Of::BoolList:
+            return {BinaryType::SystemClass, 0, nrbf::kBoolListName};
+          case NrbfNull::Of::StringList:
+            return {BinaryType::SystemClass, 0, nrbf::kStringListName};
+          case NrbfNull::Of::Class:
+            return w.ClassType(null.className, null.libraryName);
+          case NrbfNull::Of::SystemClass:
+            return {BinaryType::SystemClass, 0, null.className};
+        }
+        return {};
+      }
+      DeclaredType operator()(std::int32_t) const { return {BinaryType::Primitive, 8}; }
+      DeclaredType operator()(bool) const { return {BinaryType::Primitive, 1}; }
+      DeclaredType operator()(const NrbfPrimitive& p) const {
+        return {BinaryType::Primitive, static_cast<std::uint8_t>(p.type)};
+      }
+      DeclaredType operator()(const std::string&) const { return {BinaryType::String}; }
+      DeclaredType operator()(const NrbfIntList&) const {
+        return {BinaryType::SystemClass, 0, nrbf::kIntListName};
+      }
+      DeclaredType operator()(const NrbfBoolList&) const {
+        return {BinaryType::SystemClass, 0, nrbf::kBoolListName};
+      }
+      DeclaredType operator()(const NrbfStringList&) const {
+        return {BinaryType::SystemClass, 0, nrbf::kStringListName};
+      }
+      DeclaredType operator()(const NrbfNested& nested) const {
+        if (!nested.object) return {};
+        return w.ClassType(nested.object->className, nested.object->libraryName);
+      }
+      DeclaredType operator()(const NrbfUnsupported&) const { return {}; }
+    };
+    return std::visit(Visitor{*this}, value);
+  }
+
+  template <typename T>
+  void Schedule(const NrbfList<T>& list, ListType type) {
+    bool isNew = false;
+    std::int32_t id = Lookup(&list, isNew);
+    if (isNew) queue_.push_back({Job::Kind::List, type, id, &list, 0});
+    Reference(id);
+  }
+
+  void Value(const NrbfValue& value) {
+    struct Visitor {
+      Writer& w;
+      void operator()(const NrbfNull&) const { w.Nulls(1); }
+      void operator()(std::int32_t v) const { w.Int32(v); }
+      void operator()(bool v) const { w.Byte(v ? 1 : 0); }
+      void operator()(const NrbfPrimitive& p) const { w.Raw(p.bytes); }
+      void operator()(const std::string& s) const { w.StringValue(s); }
+      void operator()(const NrbfIntList& l) const { w.Schedule(l, ListType::Int); }
+      void operator()(const NrbfBoolList& l) const { w.Schedule(l, ListType::Bool); }
+      void operator()(const NrbfStringList& l) const { w.Schedule(l, ListType::String); }
+      void operator()(const NrbfNested& nested) const {
+        if (!nested.object) return w.Nulls(1);
+        bool isNew = false;
+        std::int32_t id = w.Lookup(nested.object.get(), isNew);
+        if (isNew)
+          w.queue_.push_back({Job::Kind::Object, ListType::Int, id, nested.object.get(), 0});
+        w.Reference(id);
+      }
+      void operator()(const NrbfUnsupported&) const { w.Nulls(1); }
+    };
+    std::visit(Visitor{*this}, value);
+  }
+
+  // A class record in full the first time a class is written, then by id. The key holds the
+  // member layout too, so that an object whose members differ is never written by id.
+  bool ClassById(std::int32_t id, const std::string& key) {
+    auto [it, added] = classes_.emplace(key, id);
+    if (added) return false;
+    Byte(static_cast<std::uint8_t>(Record::ClassWithId));
+    Int32(id);
+    Int32(it->second);
+    return true;
+  }
+
+  void Object(const Job& job) {
+    const auto& object = *static_cast<const NrbfObject*>(job.source);
+    bool system = object.libraryName.empty();
+    std::int32_t library = system ? 0 : Library(object.libraryName);
+    std::vector<DeclaredType> types;
+    types.reserve(object.members.size());
+    std::string key = object.libraryName + '\n' + object.className;
+    for (const auto& member : object.members) {
+      types.push_back(TypeOf(member.value));
+      const DeclaredType& t = types.back();
+      key += '\n' + member.name + '\t' + static_cast<char>(t.type) + static_cast<char>(t.primitive);
+      key.append(t.className);
+      key += std::to_string(t.libraryId);
+    }
+    if (!ClassById(job.id, key)) {
+      Byte(static_cast<std::uint8_t>(system ? Record::SystemClassWithMembersAndTypes
+                                            : Record::ClassWithMembersAndTypes));
+      Int32(job.id);
+      String(object.className);
+      Int32(static_cast<std::int32_t>(object.members.size()));
+      for (const auto& member : object.members) String(member.name);
+      for (const auto& t : types) Byte(static_cast<std::uint8_t>(t.type));
+      for (const auto& t : types) {
+        switch (t.type) {
+          case BinaryType::Primitive:
+          case BinaryType::PrimitiveArray:
+            Byte(t.primitive);
+            break;
+          case BinaryType::SystemClass:
+            String(t.className);
+            break;
+          case BinaryType::Class:
+            String(t.className);
+            Int32(t.libraryId);
+            break;
+          default:
+            break;
+        }
+      }
+      if (!system) Int32(library);
+    }
+    for (const auto& member : object.members) Value(member.value);
+  }
+
+  template <typename T>
+  void ListBody(const NrbfList<T>& list, ListType type) {
+    std::int32_t capacity = Capacity(list);
+    // An empty List<T> holds the one static empty T[]; any other list its own array (given an
+    // identity apart from the list's own address).
+    const void* array = capacity == 0
+                            ? static_cast<const void*>(&kEmptyArrays[static_cast<int>(type)])
+                            : static_cast<const void*>(&list.capacity);
+    bool isNew = false;
+    std::int32_t arrayId = Lookup(array, isNew);
+    if (isNew) queue_.push_back({Job::Kind::Array, type, arrayId, &list, capacity});
+    Reference(arrayId);
+    Int32(static_cast<std::int32_t>(list.items.size()));
+    Int32(Version(list));
+  }
+
+  void List(const Job& job) {
+    std::string_view name = ListName(job.listType);
+    if (!ClassById(job.id, std::string(name))) {
+      Byte(static_cast<std::uint8_t>(Record::SystemClassWithMembersAndTypes));
+      Int32(job.id);
+      String(name);
+      Int32(3);
+      String("_items");
+      String("_size");
+      String("_version");
+      if (job.listType == ListType::String) {
+        for (std::uint8_t b : {6, 0, 0, 8, 8}) Byte(b);
+      } else {
+        for (std::uint8_t b : {7, 0, 0}) Byte(b);
+        Byte(job.listType == ListType::Int ? 8 : 1);
+        Byte(8);
+        Byte(8);
+      }
+    }
+    switch (job.listType) {
+      case ListType::Int:
+        ListBody(*static_cast<const NrbfIntList*>(job.source), job.listType);
+        break;
+      case ListType::Bool:
+        ListBody(*static_cast<const NrbfBoolList*>(job.source), job.listType);
+        break;
+      case ListType::String:
+        ListBody(*static_cast<const NrbfStringList*>(job.source), job.listType);
+        break;
+    }
+  }
+
+  void Array(const Job& job) {
+    Byte(static_cast<std::uint8_t>(job.listType == ListType::String
+                                       ? Record::ArraySingleString
+                                       : Record::ArraySinglePrimitive));
+    Int32(job.id);
+    Int32(job.capacity);
+    if (job.listType == ListType::Int) {
+      const auto& items = static_cast<const NrbfIntList*>(job.source)->items;
+      Byte(8);
+      if (job.capacity == 0) return;
+      for (std::int32_t v : items) Int32(v);
+      out_.insert(out_.end(), (static_cast<std::size_t>(job.capacity) - items.size()) * 4, 0);
+    } else if (job.listType == ListType::Bool) {
+      const auto& items = static_cast<const NrbfBoolList*>(job.source)->items;
+      Byte(1);
+      if (job.capacity == 0) return;
+      for (bool v : items) Byte(v ? 1 : 0);
+      out_.insert(out_.end(), static_cast<std::size_t>(job.capacity) - items.size(), 0);
+    } else {
+      if (job.capacity == 0) return;
+      const auto& items = static_cast<const NrbfStringList*>(job.source)->items;
+      std::int64_t nulls = 0;
+      for (const auto& item : items) {
+        if (!item) {
+          ++nulls;
+          continue;
+        }
+        Nulls(nulls);
+        nulls = 0;
+        StringValue(*item);
+      }
+      Nulls(nulls + job.capacity - static_cast<std::int64_t>(items.size()));
+    }
+  }
+
+  std::vector<std::uint8_t> out_;
+  std::int32_t nextId_ = 1;
+  std::deque<Job> queue_;
+  std::unordered_map<std::string, std::int32_t> libraries_;
+  std::unordered_map<std::string, std::int32_t> classes_;
+  std::unordered_map<const void*, std::int32_t> ids_;
+  const void* previous_ = nullptr;
+  std::int32_t previousId_ = 0;
+
+  static constexpr char kEmptyString = 0;
+  static constexpr char kEmptyArrays[3] = {};
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> NrbfWrite(const NrbfObject& root) {
+  return Writer().Write(root);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,64 @@
+#pragma once
+// Texts with SDL2_ttf: Quicksand Bold for letters, Noto Sans Symbols 2 and then Noto Sans
+// Math for the symbols it lacks (stars, hearts, ticks, play, pause and replay marks) and Noto
+// Color Emoji for emoji. SDL2_ttf has no fallback of its own, so a text is split into runs by
+// the font that has each character, and the runs are drawn on one baseline.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/pixmap.h"
+#include "platform/ui/ui.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace kelvo::sdl {
+
+class TextPainter {
+ public:
+  // Opens the fonts; a missing font is logged once and its characters are left out.
+  TextPainter();
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  bool ok() const { return ok_; }
+  // The text at px pixels per em in colour (its alpha is ignored), broken at spaces into
+  // lines no wider than wrapWidth (<= 0: only at line breaks), each line placed by align.
+  // The picture is as wide as the widest line and as high as the lines.
+  Pixmap Paint(std::string_view text, int px, Rgba8 colour, int wrapWidth, Text::Align align);
+
+ private:
+  // Outline fonts in the order they are asked for a character; the emoji font comes last.
+  static constexpr int kOutlineFonts = 3;
+  static constexpr int kEmoji = kOutlineFonts;
+  struct Run {
+    int font;
+    std::string utf8;
+    std::vector<std::uint32_t> codePoints;
+  };
+  struct Sized {
+    TTF_Font* fonts[kOutlineFonts] = {};
+    std::uint64_t lastUsed = 0;
+  };
+
+  Sized& FontsAt(int px);
+  static void Close(Sized& s);
+  std::vector<Run> Runs(std::string_view text, Sized& fonts) const;
+  int Measure(std::string_view text, Sized& fonts, int px);
+  std::vector<std::string> Lines(std::string_view text, Sized& fonts, int px, int wrapWidth);
+  void DrawLine(Pixmap& out, const std::string& line, Sized& fonts, int px, int x, int baseline,
+                Rgba8 colour);
+  int EmojiWidth(int px) const;
+
+  bool ttf_ = false;  // TTF_Init succeeded and needs its TTF_Quit
+  bool ok_ = false;
+  std::map<int, Sized> sizes_;
+  TTF_Font* emoji_ = nullptr;
+  int emojiW_ = 136, emojiH_ = 128;
+  std::uint64_t uses_ = 0;
+};
+
+}  // namespace kelvo::sdl

@@ -1,0 +1,143 @@
+#include "platform/services/audio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/services/log.h"
+
+namespace kelvo {
+
+using audio_backend::SilentClock;
+using audio_backend::SoundBackend;
+
+struct AudioDevice::State {
+  std::unique_ptr<SoundBackend> sound;  // null when headless or when no device opened
+  audio_backend::PlayLog log = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<SilentClock> clock;
+};
+
+namespace {
+std::unique_ptr<AudioDevice>& TheDevice() {
+  static std::unique_ptr<AudioDevice> device;
+  return device;
+}
+}  // namespace
+
+AudioDevice::AudioDevice(bool headless) : state_(std::make_unique<State>()) {
+  state_->clock = std::make_shared<SilentClock>(headless);
+  if (headless) return;
+  std::string error;
+  state_->sound = audio_backend::OpenSdlBackend(error);
+  if (!state_->sound) LogWarning("audio: no sound device (" + error + "); the game runs silent");
+}
+
+AudioDevice::~AudioDevice() = default;
+
+void AudioDevice::Init(bool headless) {
+  TheDevice().reset();  // the old mixer closes before a new one opens
+  TheDevice().reset(new AudioDevice(headless));
+}
+
+AudioDevice& AudioDevice::Instance() {
+  if (!TheDevice()) TheDevice().reset(new AudioDevice(true));
+  return *TheDevice();
+}
+
+void AudioDevice::Shutdown() {
+  TheDevice().reset();
+}
+
+std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
+  std::string error;
+  std::shared_ptr<AudioClip> clip =
+      state_->sound ? state_->sound->Load(path, error) : audio_backend::LoadClipHeader(path, error);
+  if (!clip) LogWarning("audio: cannot load " + path + ": " + error);
+  return clip;
+}
+
+std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(std::shared_ptr<AudioClip> clip,
+                                                       float volume, float pitch, bool loop) {
+  if (!clip) return nullptr;
+  // A clip read by another device (or only by its header) has nothing this mixer can play.
+  if (state_->sound && !clip->samples.empty()) {
+    return state_->sound->MakePlayer(std::move(clip), std::clamp(volume, 0.0f, 1.0f), pitch, loop,
+                                     state_->log);
+  }
+  return audio_backend::MakeSilentPlayer(std::move(clip), loop, state_->log, state_->clock);
+}
+
+const std::vector<std::string>& AudioDevice::PlayLog() const {
+  return *state_->log;
+}
+
+void AudioDevice::ClearPlayLog() {
+  state_->log->clear();
+}
+
+bool AudioDevice::IsAudible() const {
+  return state_->sound != nullptr;
+}
+
+void AudioDevice::Advance(double seconds) {
+  state_->clock->Advance(seconds);
+}
+
+std::vector<std::int16_t> ResampleClip(const AudioClip& clip, int rate, int channels, float pitch) {
+  std::vector<std::int16_t> out;
+  if (clip.channels <= 0 || clip.sampleRate <= 0 || rate <= 0 || channels <= 0) return out;
+  const std::size_t inFrames = clip.samples.size() / static_cast<std::size_t>(clip.channels);
+  if (inFrames == 0) return out;
+  const double speed = std::max(0.01, static_cast<double>(pitch));
+  const double step = clip.sampleRate * speed / rate;  // input frames per output frame
+  const auto outFrames = static_cast<std::size_t>(std::floor(inFrames / step));
+
+  // Input channel(s) feeding each output channel: same layout 1:1, mono spread, or a mixdown.
+  auto frameValue = [&](std::size_t frame, int outChannel) -> double {
+    const std::int16_t* f = &clip.samples[frame * clip.channels];
+    if (clip.channels == channels) return f[outChannel];
+    if (channels == 1) {
+      double sum = 0;
+      for (int c = 0; c < clip.channels; ++c) sum += f[c];
+      return sum / clip.channels;
+    }
+    return f[outChannel % clip.channels];
+  };
+
+  out.resize(outFrames * channels);
+  for (std::size_t o = 0; o < outFrames; ++o) {
+    const double pos = o * step;
+    const auto i = static_cast<std::size_t>(pos);
+    const double frac = pos - static_cast<double>(i);
+    const std::size_t next = std::min(i + 1, inFrames - 1);
+    for (int c = 0; c < channels; ++c) {
+      const double v = frameValue(i, c) * (1.0 - frac) + frameValue(next, c) * frac;
+      out[o * channels + c] =
+          static_cast<std::int16_t>(std::lround(std::clamp(v, -32768.0, 32767.0)));
+    }
+  }
+  return out;
+}
+
+namespace audio_backend {
+
+SilentClock::SilentClock(bool manual) : manual_(manual) {
+  origin_ = manual ? 0 : Now();
+}
+
+double SilentClock::Now() const {
+  if (manual_) return manualSeconds_;
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count() - origin_;
+}
+
+std::string ClipName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = file.rfind('.');
+  if (dot != std::string::npos && dot > 0) file.resize(dot);
+  return file;
+}
+
+}  // namespace audio_backend
+}  // namespace kelvo

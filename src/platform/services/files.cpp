@@ -1,0 +1,212 @@
+#include "platform/services/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/services/log.h"
+
+#ifdef __ANDROID__
+#include <SDL.h>
+#endif
+
+namespace kelvo {
+namespace {
+
+struct DataFolder {
+  std::string path;
+  bool created = false;
+};
+
+DataFolder& Folder() {
+  static DataFolder folder;
+  return folder;
+}
+
+std::string WithoutTrailingSeparator(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+void CreateFolder(DataFolder& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder.path, ec);
+  if (ec) {
+    LogWarning("Cannot create the data folder " + folder.path + ": " + ec.message());
+    return;
+  }
+  folder.created = true;
+}
+
+std::string Reason(const char* what, const std::filesystem::path& file) {
+  return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
+}
+
+void SetError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DefaultDataFolderPath() {
+#ifdef __ANDROID__
+  if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
+#endif
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return WithoutTrailingSeparator(xdg) + "/kelvo";
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0]) {
+    const passwd* user = getpwuid(getuid());
+    home = user && user->pw_dir ? user->pw_dir : "/tmp";
+  }
+  return WithoutTrailingSeparator(home) + "/.local/share/kelvo";
+}
+
+const std::string& DataFolderPath() {
+  DataFolder& folder = Folder();
+  if (folder.path.empty()) folder.path = DefaultDataFolderPath();
+  if (!folder.created) CreateFolder(folder);
+  return folder.path;
+}
+
+void SetDataFolder(const std::filesystem::path& path) {
+  DataFolder& folder = Folder();
+  folder.path = path.empty() ? DefaultDataFolderPath() : WithoutTrailingSeparator(path.string());
+  folder.created = false;
+  CreateFolder(folder);
+}
+
+bool FileExists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(file, ec);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                       std::string* error, std::size_t maxBytes) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, Reason("cannot open", file));
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::uint8_t>> result;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    SetError(error, Reason("cannot stat", file));
+  } else if (!S_ISREG(info.st_mode)) {
+    SetError(error, file.string() + " is not a regular file");
+  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+  } else {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    bool failed = false;
+    for (;;) {
+      if (done == bytes.size()) bytes.resize(done + 4096);  // the file may have grown
+      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        SetError(error, Reason("cannot read", file));
+        failed = true;
+        break;
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+      if (done > maxBytes) {
+        SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+        failed = true;
+        break;
+      }
+    }
+    if (!failed) {
+      bytes.resize(done);
+      result = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                     std::string* error) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string temporary = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, Reason("cannot create a temporary file beside", file));
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (!ok) SetError(error, Reason("cannot write", temporary));
+  if (ok && ::fsync(fd) != 0) {
+    SetError(error, Reason("cannot flush", temporary));
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    SetError(error, Reason("cannot close", temporary));
+    ok = false;
+  }
+  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
+    SetError(error, Reason("cannot replace", file));
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The rename itself is only durable once the folder is flushed.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text, std::string* error) {
+  return WriteFileAtomic(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+std::optional<std::filesystem::path> MoveAsideCorrupt(const std::filesystem::path& file,
+                                                      std::string_view reason) {
+  constexpr int kMaxKept = 100;  // past that, the newest replaces the last one
+  std::filesystem::path target;
+  for (int i = 0; i <= kMaxKept; ++i) {
+    target = file;
+    target += i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(target, ec).type() ==
+        std::filesystem::file_type::not_found) {
+      break;
+    }
+  }
+  if (::rename(file.c_str(), target.c_str()) != 0) {
+    LogWarning("Cannot move the broken file " + file.string() + " aside (" + std::string(reason) +
+               "): " + std::strerror(errno));
+    return std::nullopt;
+  }
+  LogWarning("Moved the broken file " + file.string() + " aside to " + target.string() + ": " +
+             std::string(reason));
+  return target;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,229 @@
+#include "platform/services/prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/services/files.h"
+#include "platform/services/log.h"
+
+namespace kelvo {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kFormat = 1;
+
+std::unique_ptr<Prefs>& Shared() {
+  static std::unique_ptr<Prefs> instance;
+  return instance;
+}
+
+// Floats are kept as their shortest exact text ("0.35", "nan", "-inf"): a JSON number would be
+// read back as a double and rounded again, which need not give the same float.
+std::string FloatText(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::optional<int> ParseInt(const Json& value) {
+  constexpr std::int64_t kMin = std::numeric_limits<int>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+  if (value.is_number_unsigned()) {
+    auto v = value.get<std::uint64_t>();
+    if (v <= static_cast<std::uint64_t>(kMax)) return static_cast<int>(v);
+  } else if (value.is_number_integer()) {
+    auto v = value.get<std::int64_t>();
+    if (v >= kMin && v <= kMax) return static_cast<int>(v);
+  }
+  return std::nullopt;
+}
+
+std::optional<float> ParseFloat(const Json& value) {
+  if (value.is_number()) {
+    double v = value.get<double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(v);
+  }
+  if (!value.is_string()) return std::nullopt;
+  const auto& text = value.get_ref<const std::string&>();
+  if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
+  if (text == "inf") return std::numeric_limits<float>::infinity();
+  if (text == "-inf") return -std::numeric_limits<float>::infinity();
+  float parsed = 0;
+  auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  return parsed;
+}
+
+bool Fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+}  // namespace
+
+Prefs& Prefs::Instance() {
+  auto& instance = Shared();
+  if (!instance) instance = std::make_unique<Prefs>(DefaultFile());
+  return *instance;
+}
+
+void Prefs::ResetInstance() {
+  Shared().reset();
+}
+
+std::filesystem::path Prefs::DefaultFile() {
+  return DataFolderPath() + "/" + std::string(kFileName);
+}
+
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
+  Load();
+}
+
+std::optional<Prefs> Prefs::ReadFrom(const std::filesystem::path& file, std::string* error) {
+  Prefs prefs;
+  prefs.file_ = file;
+  if (!FileExists(file)) return prefs;
+  std::string reason;
+  auto bytes = ReadWholeFile(file, &reason);
+  if (!bytes) {
+    Fail(error, reason);
+    return std::nullopt;
+  }
+  auto values = Decode(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
+  if (!values) {
+    Fail(error, file.string() + ": " + reason);
+    return std::nullopt;
+  }
+  prefs.values_ = std::move(*values);
+  return prefs;
+}
+
+void Prefs::Reload() {
+  file_ = DefaultFile();
+  Load();
+}
+
+void Prefs::Load() {
+  values_.clear();
+  if (!FileExists(file_)) return;
+  std::string reason;
+  auto bytes = ReadWholeFile(file_, &reason);
+  if (!bytes) {
+    LogWarning("Cannot read the preferences: " + reason);
+    return;
+  }
+  auto values = Decode(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
+  if (!values) {
+    MoveAsideCorrupt(file_, reason);
+    return;
+  }
+  values_ = std::move(*values);
+}
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  const int* value = std::get_if<int>(&found->second);
+  return value ? *value : defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  const float* value = std::get_if<float>(&found->second);
+  return value ? *value : defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, const std::string& defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  const std::string* value = std::get_if<std::string>(&found->second);
+  return value ? *value : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+  values_.insert_or_assign(std::string(key), value);
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  values_.insert_or_assign(std::string(key), value);
+}
+
+void Prefs::SetString(std::string_view key, std::string value) {
+  values_.insert_or_assign(std::string(key), std::move(value));
+}
+
+bool Prefs::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  auto found = values_.find(key);
+  if (found != values_.end()) values_.erase(found);
+}
+
+void Prefs::DeleteAll() {
+  values_.clear();
+}
+
+bool Prefs::Save() const {
+  std::string error;
+  if (WriteFileAtomic(file_, Encode(values_), &error)) return true;
+  LogWarning("Cannot save the preferences: " + error);
+  return false;
+}
+
+std::string Prefs::Encode(const Values& values) {
+  Json ints = Json::object(), floats = Json::object(), strings = Json::object();
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
+    if (const float* f = std::get_if<float>(&value)) floats[key] = FloatText(*f);
+    if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
+  }
+  Json file = {{"format", kFormat}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
+  return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::optional<Prefs::Values> Prefs::Decode(std::string_view text, std::string* error) {
+  Json file = Json::parse(text, nullptr, false);
+  if (file.is_discarded()) return Fail(error, "not JSON"), std::nullopt;
+  if (!file.is_object()) return Fail(error, "not a JSON object"), std::nullopt;
+  auto format = file.find("format");
+  if (format == file.end() || !format->is_number_integer() || format->get<int>() != kFormat) {
+    return Fail(error, "missing or unknown \"format\""), std::nullopt;
+  }
+  Values values;
+  for (const char* section : {"ints", "floats", "strings"}) {
+    auto entries = file.find(section);
+    if (entries == file.end()) continue;
+    if (!entries->is_object()) {
+      return Fail(error, std::string("\"") + section + "\" is not an object"), std::nullopt;
+    }
+    for (const auto& [key, value] : entries->items()) {
+      std::string where = std::string(section) + "." + key;
+      if (section[0] == 'i') {
+        auto parsed = ParseInt(value);
+        if (!parsed) return Fail(error, where + " is not a 32-bit integer"), std::nullopt;
+        values.insert_or_assign(key, *parsed);
+      } else if (section[0] == 'f') {
+        auto parsed = ParseFloat(value);
+        if (!parsed) return Fail(error, where + " is not a float"), std::nullopt;
+        values.insert_or_assign(key, *parsed);
+      } else {
+        if (!value.is_string()) return Fail(error, where + " is not a string"), std::nullopt;
+        values.insert_or_assign(key, value.get<std::string>());
+      }
+    }
+  }
+  return values;
+}
+
+}  // namespace kelvo

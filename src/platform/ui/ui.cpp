@@ -1,0 +1,104 @@
+#include "platform/ui/ui.h"
+
+#include <algorithm>
+
+namespace kelvo {
+namespace {
+
+// Lays out child's rect inside parent rect r (both in canvas units, y up).
+Rect LayoutIn(const Rect& r, const RectTransform& t) {
+  const float ax0 = r.min.x + r.Width() * t.anchorMin.x, ax1 = r.min.x + r.Width() * t.anchorMax.x;
+  const float ay0 = r.min.y + r.Height() * t.anchorMin.y,
+              ay1 = r.min.y + r.Height() * t.anchorMax.y;
+  const float w = (ax1 - ax0) + t.sizeDelta.x, h = (ay1 - ay0) + t.sizeDelta.y;
+  const float px = ax0 + (ax1 - ax0) * t.pivot.x + t.anchoredPosition.x;
+  const float py = ay0 + (ay1 - ay0) * t.pivot.y + t.anchoredPosition.y;
+  return {{px - w * t.pivot.x, py - h * t.pivot.y},
+          {px + w * (1 - t.pivot.x), py + h * (1 - t.pivot.y)}};
+}
+
+// Scales the mapping around point p of the element's own frame.
+UiMap ScaledAround(const UiMap& m, Vec2 p, Vec3 s) {
+  return {m.sx * s.x, m.sy * s.y, m.sx * p.x * (1 - s.x) + m.tx, m.sy * p.y * (1 - s.y) + m.ty};
+}
+
+UiPlacement RootPlacement(const GameObject& root) {
+  const Engine& e = root.engine();
+  const float k = e.screenHeight() / kCanvasReferenceHeight;
+  UiPlacement p;
+  p.rect = {{0, 0}, {Canvas::Width(e), kCanvasReferenceHeight}};
+  p.map = {k, -k, 0, static_cast<float>(e.screenHeight())};
+  return p;
+}
+
+void Descend(const GameObject& obj, const UiPlacement& parent, UiPlacement& out) {
+  out.rect = LayoutIn(parent.rect, *obj.rect());
+  const RectTransform& t = *obj.rect();
+  const Vec2 pivot{out.rect.min.x + out.rect.Width() * t.pivot.x,
+                   out.rect.min.y + out.rect.Height() * t.pivot.y};
+  out.map = ScaledAround(parent.map, pivot, obj.transform().localScale());
+}
+
+bool Blocks(const GameObject& o) {
+  auto* g = o.GetComponent<CanvasGroup>();
+  return !g || g->blocksRaycasts;
+}
+
+GameObject* HitIn(GameObject& obj, const UiPlacement& place, Vec2 px) {
+  if (!obj.activeInHierarchy() || !Blocks(obj)) return nullptr;
+  const auto& kids = obj.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    GameObject* child = *it;
+    if (!child->rect() || !child->activeInHierarchy()) continue;
+    UiPlacement cp;
+    Descend(*child, place, cp);
+    if (GameObject* hit = HitIn(*child, cp, px)) return hit;
+  }
+  auto* g = obj.GetComponent<Graphic>();
+  if (g && g->raycastTarget && g->enabled() && place.ScreenRect().Contains(px)) return &obj;
+  return nullptr;
+}
+
+}  // namespace
+
+Rect UiPlacement::ScreenRect() const {
+  const Vec2 a = map.Apply(rect.min), b = map.Apply(rect.max);
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+bool PlaceUi(const GameObject& obj, UiPlacement& out) {
+  std::vector<const GameObject*> chain;
+  for (const GameObject* o = &obj; o; o = o->parent()) {
+    chain.push_back(o);
+    if (o->GetComponent<Canvas>()) break;
+  }
+  const GameObject* root = chain.back();
+  if (!root->GetComponent<Canvas>()) return false;
+  UiPlacement p = RootPlacement(*root);
+  // The canvas root's own scale applies too.
+  p.map = ScaledAround(p.map, p.rect.Center(), root->transform().localScale());
+  for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+    if (!(*it)->rect()) return false;
+    UiPlacement next;
+    Descend(**it, p, next);
+    p = next;
+  }
+  out = p;
+  return true;
+}
+
+GameObject* UiHitTest(Engine& engine, Vec2 px) {
+  std::vector<std::pair<int, GameObject*>> canvases;
+  for (Component* c : engine.canvases())
+    canvases.emplace_back(static_cast<Canvas*>(c)->sortingOrder, &c->gameObject());
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [order, root] : canvases) {
+    UiPlacement p = RootPlacement(*root);
+    p.map = ScaledAround(p.map, p.rect.Center(), root->transform().localScale());
+    if (GameObject* hit = HitIn(*root, p, px)) return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,111 @@
+#pragma once
+// UI widgets on a canvas of reference height 1920 units (y up, origin bottom-left of the
+// canvas). Rectangles are laid out from anchors, pivot, anchored position and size, as
+// designers expect; an element's scale applies around its pivot to its whole subtree.
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/sprite.h"
+#include "platform/core/tween.h"
+
+namespace kelvo {
+
+inline constexpr float kCanvasReferenceHeight = 1920;
+
+class RectTransform {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{0, 0};
+  Vec2 sizeDelta{100, 100};
+
+  // Convenience: anchor both corners at one point.
+  void SetAnchor(Vec2 a) { anchorMin = anchorMax = a; }
+  // Stretch over the whole parent, inset by the given margin.
+  void Stretch(float inset = 0) {
+    anchorMin = {0, 0}, anchorMax = {1, 1}, sizeDelta = {-2 * inset, -2 * inset};
+    anchoredPosition = {0, 0};
+  }
+};
+
+// A 2D scale-and-offset mapping from canvas units to screen pixels.
+struct UiMap {
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  Vec2 Apply(Vec2 p) const { return {p.x * sx + tx, p.y * sy + ty}; }
+};
+
+// The root of a UI tree. Higher sortingOrder draws on top and takes pointers first.
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+  void OnEnable() override { engine().AddCanvas(this); }
+  void OnDisable() override { engine().RemoveCanvas(this); }
+  // Canvas width in units for the current screen (height is always 1920).
+  static float Width(const Engine& e) {
+    return e.screenWidth() * kCanvasReferenceHeight / static_cast<float>(e.screenHeight());
+  }
+};
+
+// Fades a subtree and can stop it taking pointers.
+class CanvasGroup : public Component, public ColorTarget {
+ public:
+  float alpha = 1;
+  bool blocksRaycasts = true;
+  Color GetColor() const override { return {1, 1, 1, alpha}; }
+  void SetColor(Color c) override { alpha = c.a; }
+};
+
+class Graphic : public Component, public ColorTarget {
+ public:
+  Color color{1, 1, 1, 1};
+  bool raycastTarget = true;
+  Color GetColor() const override { return color; }
+  void SetColor(Color c) override { color = c; }
+};
+
+class Image : public Graphic {
+ public:
+  enum class Fill { None, Horizontal, Vertical, Radial };
+  Sprite sprite = Sprite::Of(Shape::RoundRect);
+  float cornerRadius = 24;  // canvas units, for rounded shapes
+  Fill fill = Fill::None;
+  float fillAmount = 1;
+  bool preserveAspect = false;
+};
+
+class Text : public Graphic {
+ public:
+  enum class Align { Left, Center, Right };
+  std::string text;
+  float fontSize = 64;  // canvas units
+  Align align = Align::Center;
+  bool bold = true;
+  Text() { raycastTarget = false; }
+};
+
+// Clicks when a pointer goes down and up over it.
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Event<> onClick;
+  bool pressed() const { return pressed_; }
+
+ private:
+  friend class Engine;
+  bool pressed_ = false;
+};
+
+// Screen-pixel rectangle and mapping of a UI object (after layout and scale).
+struct UiPlacement {
+  Rect rect;  // in canvas units of its canvas, before the mapping
+  UiMap map;  // canvas units -> screen pixels, including every ancestor's scale
+  Rect ScreenRect() const;
+};
+// Lays out one object of a canvas tree. Returns false if it is not on a canvas.
+bool PlaceUi(const GameObject& obj, UiPlacement& out);
+
+// Topmost UI object under a screen point that takes pointers, or null.
+GameObject* UiHitTest(Engine& engine, Vec2 px);
+
+}  // namespace kelvo

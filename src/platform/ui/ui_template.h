@@ -1,0 +1,145 @@
+#pragma once
+// UI templates: trees of UI objects described in design data (one JSON file per template,
+// named after the template), created on demand. A template's components are named by type
+// and built by factories of a ComponentRegistry, so the engine knows none of the game's
+// components.
+//
+// A node:
+//   { "name": "Window",
+//     "rect": { "anchor": [0.5, 0.5] | "anchorMin"/"anchorMax", "pivot": [x, y],
+//               "pos": [x, y], "size": [w, h], "stretch": inset, "scale": [x, y],
+//               "fitWidth": 0.94 (shrinks the node, whole, to that share of a narrow canvas) },
+//     "canvas": { "sortingOrder": 50 },            (the root of a panel)
+//     "canvasGroup": { "alpha": 1, "blocksRaycasts": true },
+//     "image": { "sprite": "RoundRectShadow", "color": "#RRGGBB[AA]" | "theme:light" | ...,
+//                "radius": 40, "fill": "horizontal", "fillAmount": 0, "raycast": false,
+//                "alpha": 0.5 },
+//     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right" },
+//     "button": true,
+//     "active": false,
+//     "components": [ { "type": "PopupScript", "timeDelay": 0.2, "target": "OtherNode" } ],
+//     "children": [ ... ] }
+// Fields that name other nodes hold the node's name, unique within the template.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+// Thrown by factories and helpers while a template is built; the loader adds the file and
+// node to the message and reports it as a failed creation.
+struct TemplateFault {
+  std::string message;
+};
+
+// Colours the design data names by role ("theme:light", "palette:Dark12"): the game answers
+// them; nothing means the name is unknown. Plain "#RRGGBB[AA]" needs no resolver.
+using ColorResolver = std::function<std::optional<Color>(std::string_view name)>;
+
+class ComponentContext {
+ public:
+  ComponentContext(GameObject& object, const nlohmann::json& fields,
+                   const std::map<std::string, GameObject*, std::less<>>& nodes,
+                   const ColorResolver& colors)
+      : object_(object), fields_(fields), nodes_(nodes), colors_(colors) {}
+
+  GameObject& object() const { return object_; }
+  const nlohmann::json& fields() const { return fields_; }
+  bool Has(std::string_view field) const { return fields_.contains(field); }
+
+  // Typed fields: a wrong type faults; a missing field gives the fallback.
+  float Float(std::string_view field, float fallback = 0) const;
+  int Int(std::string_view field, int fallback = 0) const;
+  bool Bool(std::string_view field, bool fallback = false) const;
+  std::string String(std::string_view field, std::string fallback = {}) const;
+  Vec2 Vector(std::string_view field, Vec2 fallback = {}) const;
+  Color ColorField(std::string_view field, Color fallback = {}) const;
+  // A field that must be there.
+  std::string Required(std::string_view field) const;
+
+  // The node a field names; faults when the field is missing or names no node.
+  GameObject& Node(std::string_view field) const;
+  GameObject* OptionalNode(std::string_view field) const;
+  // A component on the node a field names; faults when that node has none.
+  template <class T>
+  T& NodeComponent(std::string_view field) const {
+    if (T* c = Node(field).template GetComponent<T>()) return *c;
+    throw TemplateFault{"node '" + String(field) + "' named by '" + std::string(field) +
+                        "' lacks the needed component"};
+  }
+  // Nodes named by an array field.
+  std::vector<GameObject*> Nodes(std::string_view field) const;
+
+  Color ResolveColor(const std::string& text) const;
+
+ private:
+  GameObject& object_;
+  const nlohmann::json& fields_;
+  const std::map<std::string, GameObject*, std::less<>>& nodes_;
+  const ColorResolver& colors_;
+};
+
+using ComponentFactory = std::function<void(ComponentContext&)>;
+
+class ComponentRegistry {
+ public:
+  void Register(std::string type, ComponentFactory factory);
+  const ComponentFactory* Find(std::string_view type) const;
+  bool Has(std::string_view type) const { return Find(type) != nullptr; }
+  ColorResolver colors;
+
+ private:
+  std::map<std::string, ComponentFactory, std::less<>> factories_;
+};
+
+// The button on an object, added when it has none: factories of clickable components use it.
+Button& EnsureButton(GameObject& object);
+
+struct UiTemplate {
+  std::string name;
+  std::string path;
+  nlohmann::json root;
+};
+
+// Reads "<folder>/<name>.json". On a fault returns nothing and says why in error.
+std::optional<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name,
+                                         std::string& error);
+
+// Creates the template's tree at the root of the scene being built (or the active one),
+// inside one batch. On a fault nothing stays in the scene, null is returned and error names
+// the file and the fault.
+GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
+                                  const ComponentRegistry& registry, std::string& error,
+                                  GameObject* parent = nullptr);
+
+// The templates the running game creates its panels from.
+class UiTemplateLibrary {
+ public:
+  UiTemplateLibrary(std::string folder, ComponentRegistry registry);
+  const std::string& folder() const { return folder_; }
+  const ComponentRegistry& registry() const { return registry_; }
+  bool Exists(std::string_view name) const;
+  // Creates the named template. A missing file or a faulty template logs a warning and
+  // creates nothing.
+  GameObject* Create(Engine& engine, std::string_view name, GameObject* parent = nullptr);
+
+  // The library the game uses; set once at start-up (tests set their own).
+  static UiTemplateLibrary* current;
+
+ private:
+  std::string folder_;
+  ComponentRegistry registry_;
+  std::map<std::string, UiTemplate, std::less<>> cache_;
+};
+
+// Creates a template from the current library; null (with a warning) when none is set.
+GameObject* CreateUiTemplate(Engine& engine, std::string_view name, GameObject* parent = nullptr);
+
+}  // namespace kelvo

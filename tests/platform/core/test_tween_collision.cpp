@@ -1,0 +1,122 @@
+// Tweens (stop versus complete, delays, from mode) and the collision world's groups.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/core/collision.h"
+#include "platform/core/engine.h"
+#include "platform/core/tween.h"
+
+namespace kelvo {
+namespace {
+
+TEST(TweenTest, StopLeavesValueCompleteJumpsAndRunsEndCallback) {
+  Engine e;
+  GameObject& a = e.CreateObject("a");
+  GameObject& b = e.CreateObject("b");
+  int ends = 0;
+  e.tweens().Move(a, {10, 0, 0}, 1).SetTag("x").SetEase(Ease::Linear).OnComplete([&] { ++ends; });
+  e.tweens().Move(b, {10, 0, 0}, 1).SetTag("y").SetEase(Ease::Linear).OnComplete([&] { ++ends; });
+  e.StepSeconds(0.5f);
+  e.tweens().StopByTag("x");
+  e.tweens().CompleteByTag("y");
+  EXPECT_NEAR(a.transform().position().x, 5, 0.1);
+  EXPECT_FLOAT_EQ(b.transform().position().x, 10);
+  EXPECT_EQ(ends, 1);
+  e.StepSeconds(1);
+  EXPECT_NEAR(a.transform().position().x, 5, 0.1);
+  EXPECT_EQ(e.tweens().Count(), 0u);
+}
+
+TEST(TweenTest, DelayedTweenCapturesStartWhenItBegins) {
+  Engine e;
+  GameObject& o = e.CreateObject("o");
+  e.tweens().Move(o, {1, 0, 0}, 0.4f).SetEase(Ease::Linear);
+  bool started = false;
+  e.tweens().Move(o, {-1, 0, 0}, 0.2f).SetDelay(0.6f).SetEase(Ease::Linear).OnStart([&] {
+    started = true;
+  });
+  e.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(o.transform().position().x, 1);
+  EXPECT_FALSE(started);
+  e.StepSeconds(0.2f);
+  EXPECT_TRUE(started);
+  EXPECT_NEAR(o.transform().position().x, 0, 0.1) << "slides from where the first tween left it";
+  e.StepSeconds(0.2f);
+  EXPECT_FLOAT_EQ(o.transform().position().x, -1);
+}
+
+TEST(TweenTest, FromIsAppliedAtOnceAndOutBackOvershoots) {
+  Engine e;
+  GameObject& o = e.CreateObject("o");
+  e.tweens().Scale(o, {1, 1, 1}, 1).From(Vec3{0, 0, 0}).SetEase(Ease::OutBack).SetDelay(0.5f);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 0);
+  float peak = 0;
+  for (int i = 0; i < 120; ++i) {
+    e.Step();
+    peak = std::max(peak, o.transform().localScale().x);
+  }
+  EXPECT_GT(peak, 1.05f);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 1);
+}
+
+struct Board {
+  Engine e;
+  GameObject& Tile(float x, float y, int layer) {
+    e.BeginBatch();
+    GameObject& o = e.CreateObject("tile");
+    o.SetLayer(layer);
+    o.transform().SetPosition({x, y, 0});
+    o.AddComponent<Collider>().size = {0.72f, 0.72f};
+    e.EndBatch();
+    return o;
+  }
+  int Count(float x, float y, std::uint32_t mask, std::size_t buffer = 4) {
+    std::array<Collider*, 16> out{};
+    return e.physics().OverlapArea({x - 0.36f, y - 0.36f}, {x + 0.36f, y + 0.36f},
+                                   std::span(out.data(), buffer), mask);
+  }
+};
+
+TEST(CollisionTest, GroupsMasksTouchingEdgesAndBufferLimit) {
+  Board b;
+  b.Tile(0.36f, 0, 1);  // half over the probe
+  b.Tile(0.72f, 0, 2);  // only touches the probe's edge
+  for (int i = 0; i < 5; ++i) b.Tile(0.1f * i, 0.1f, 3);
+  EXPECT_EQ(b.Count(0, 0, 1u << 1), 1);
+  EXPECT_EQ(b.Count(0, 0, 1u << 2), 0) << "edge contact is not overlap";
+  EXPECT_EQ(b.Count(0, 0, 1u << 3), 4) << "stores and counts at most the buffer";
+  EXPECT_EQ(b.Count(0, 0, 1u << 3, 16), 5);
+  EXPECT_EQ(b.Count(0, 0, 1u << 0), 0);
+}
+
+TEST(CollisionTest, HiddenMovedAndRegroupedShapes) {
+  Board b;
+  GameObject& t = b.Tile(0, 0, 1);
+  EXPECT_EQ(b.Count(0, 0, 1u << 1), 1);
+  t.SetActive(false);
+  EXPECT_EQ(b.Count(0, 0, 1u << 1), 0);
+  t.SetActive(true);
+  t.SetLayer(0);
+  EXPECT_EQ(b.Count(0, 0, 1u << 1), 0);
+  EXPECT_EQ(b.Count(0, 0, 1u << 0), 1);
+  t.transform().SetPosition({5, 5, 0});
+  EXPECT_EQ(b.Count(0, 0, 1u << 0), 0);
+  EXPECT_EQ(b.Count(5, 5, 1u << 0), 1);
+  t.transform().SetLocalScale({0, 0, 0});
+  EXPECT_EQ(b.Count(5, 5, 1u << 0), 1) << "a shrinking tile keeps its laid-out shape";
+}
+
+TEST(CollisionTest, ParentScaleScalesShapes) {
+  Board b;
+  GameObject& root = b.e.CreateObject("board");
+  GameObject& t = b.Tile(1, 0, 1);
+  t.SetParent(&root);
+  EXPECT_EQ(b.Count(0.5f, 0, 1u << 1), 1);
+  root.transform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(b.Count(0.5f, 0, 1u << 1), 0) << "the tile moved to x = 2";
+  EXPECT_EQ(b.Count(2, 0, 1u << 1), 1);
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,147 @@
+// The preference store: values survive Save and a fresh load exactly, types do not mix, and a
+// broken file is moved aside.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/services/files.h"
+#include "platform/services/log.h"
+#include "platform/services/prefs.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(KELVO_TEST_TMP) /
+          ("prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "prefs.json";
+  }
+  void TearDown() override {
+    SetLogSink({});
+    Prefs::ResetInstance();
+  }
+
+  fs::path dir, file;
+};
+
+TEST_F(PrefsTest, ValuesSurviveSaveExactly) {
+  const float floats[] = {0.35f,
+                          1.0f,
+                          0.1f,
+                          -0.0f,
+                          1e-45f,  // the smallest denormal
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+  Prefs(file).SetInt("coins", 500);
+  Prefs prefs(file);
+  EXPECT_FALSE(prefs.HasKey("coins")) << "nothing is written before Save";
+  for (std::size_t i = 0; i < std::size(floats); ++i)
+    prefs.SetFloat("f" + std::to_string(i), floats[i]);
+  prefs.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  prefs.SetInt("min", std::numeric_limits<int>::min());
+  prefs.SetInt("max", std::numeric_limits<int>::max());
+  prefs.SetString("text", "caf\xc3\xa9 \"quoted\"\nline \xf0\x9f\x98\x80");
+  prefs.SetString("empty", "");
+  ASSERT_TRUE(prefs.Save());
+
+  Prefs loaded(file);
+  for (std::size_t i = 0; i < std::size(floats); ++i) {
+    float value = loaded.GetFloat("f" + std::to_string(i), 42.0f);
+    EXPECT_EQ(std::memcmp(&value, &floats[i], sizeof value), 0) << floats[i];
+  }
+  EXPECT_TRUE(std::isnan(loaded.GetFloat("nan")));
+  EXPECT_EQ(loaded.GetInt("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(loaded.GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(loaded.GetString("text"), "caf\xc3\xa9 \"quoted\"\nline \xf0\x9f\x98\x80");
+  EXPECT_TRUE(loaded.HasKey("empty"));
+  auto text = ReadWholeFile(file);
+  EXPECT_NE(std::string(text->begin(), text->end()).find("\"f0\": \"0.35\""), std::string::npos)
+      << "floats are kept as their shortest text";
+}
+
+TEST_F(PrefsTest, KeysTypesAndDeletion) {
+  Prefs prefs(file);
+  EXPECT_EQ(prefs.GetInt("coins", 500), 500);
+  prefs.SetInt("coins", 12);
+  EXPECT_EQ(prefs.GetFloat("coins", 2.5f), 2.5f) << "an int is not a float";
+  EXPECT_EQ(prefs.GetString("coins", "none"), "none");
+  prefs.SetFloat("coins", 3.5f);  // a new type replaces the old
+  EXPECT_EQ(prefs.GetInt("coins", -1), -1);
+  EXPECT_EQ(prefs.GetFloat("coins"), 3.5f);
+  prefs.SetString("name", "p");
+  prefs.DeleteKey("coins");
+  EXPECT_FALSE(prefs.HasKey("coins"));
+  EXPECT_TRUE(prefs.HasKey("name"));
+  prefs.DeleteAll();
+  EXPECT_FALSE(prefs.HasKey("name"));
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_TRUE(Prefs(file).All().empty());
+}
+
+TEST_F(PrefsTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
+  const char* broken[] = {
+      "",
+      "not json",
+      "[1, 2]",
+      R"({"ints": {"coins": 5}})",
+      R"({"format": 2, "ints": {"coins": 5}})",
+      R"({"format": 1, "ints": {"coins": "5"}})",
+      R"({"format": 1, "ints": {"coins": 4294967296}})",
+      R"({"format": 1, "ints": {"coins": 2.5}})",
+      R"({"format": 1, "floats": {"speed": "fast"}})",
+      R"({"format": 1, "floats": {"speed": 1e300}})",
+      R"({"format": 1, "strings": {"name": 7}})",
+      R"({"format": 1, "ints": [1]})",
+      "{\"format\": 1, \"strings\": {\"name\": \"\xff\"}}",
+  };
+  for (const char* content : broken) {
+    std::vector<std::string> warnings;
+    SetLogSink([&](LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view(content)));
+
+    std::string error;
+    EXPECT_FALSE(Prefs::ReadFrom(file, &error)) << content;
+    EXPECT_TRUE(fs::exists(file)) << "reading alone changes nothing";
+
+    Prefs prefs(file);
+    EXPECT_TRUE(prefs.All().empty()) << content;
+    EXPECT_FALSE(fs::exists(file)) << content;
+    EXPECT_EQ(ReadWholeFile(dir / "prefs.json.corrupt"),
+              std::vector<std::uint8_t>(content, content + std::strlen(content)));
+    EXPECT_EQ(warnings.size(), 1u) << content;
+  }
+}
+
+TEST_F(PrefsTest, InstanceFollowsTheDataFolder) {
+  SetDataFolder(dir / "one");
+  Prefs::ResetInstance();
+  Prefs::Instance().SetInt("current_level", 4);
+  ASSERT_TRUE(Prefs::Instance().Save());
+  EXPECT_TRUE(fs::exists(dir / "one" / "prefs.json"));
+
+  SetDataFolder(dir / "two");
+  Prefs::Instance().Reload();
+  EXPECT_FALSE(Prefs::Instance().HasKey("current_level"));
+  Prefs::Instance().SetInt("current_level", 9);  // never saved
+
+  SetDataFolder(dir / "one");
+  Prefs::ResetInstance();
+  EXPECT_EQ(Prefs::Instance().GetInt("current_level"), 4);
+  EXPECT_FALSE(fs::exists(dir / "two" / "prefs.json"));
+}
+
+}  // namespace
+}  // namespace kelvo

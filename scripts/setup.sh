@@ -9,6 +9,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   mono-mcs mono-runtime
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev openssl postgresql nginx-light wrk
   fonts-noto-color-emoji fonts-quicksand fonts-noto-core"
 
 missing=""

@@ -1,0 +1,297 @@
+#include "api.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <chrono>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "legal.h"
+#include "wire.h"
+
+namespace kelvo::server {
+namespace {
+
+using json = nlohmann::json;
+constexpr Time kRateWindow = 60;
+
+std::string IsoTime(Time t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  gmtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+void JsonReply(httplib::Response& res, const json& data) {
+  res.status = 200;
+  res.set_content(json{{"status", 200}, {"data", data}}.dump(), "application/json; charset=UTF-8");
+}
+
+class Api {
+ public:
+  Api(Storage& storage, ApiSettings settings) : storage_(storage), s_(std::move(settings)) {
+    if (!s_.clock) {
+      s_.clock = [] {
+        return static_cast<Time>(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+      };
+    }
+    // Unknown ids are checked against this, so a wrong id costs as long as a wrong password.
+    dummyHash_ = HashPassword(NewToken(), s_.passwordCost);
+  }
+
+  static void Mount(httplib::Server& server, const std::shared_ptr<Api>& api) {
+    const ApiSettings& s_ = api->s_;
+    server.set_payload_max_length(s_.maxBody);
+    server.set_pre_routing_handler([api](const httplib::Request& req, httplib::Response& res) {
+      return api->Gate(req, res) ? httplib::Server::HandlerResponse::Unhandled
+                            : httplib::Server::HandlerResponse::Handled;
+    });
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& res) {
+          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+          ErrorReply(res, res.status,
+                     res.status == 413 ? "request body too large" : "request failed");
+          return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+          ErrorReply(res, 500, "internal error");
+        });
+
+    server.Post("/api/user", Bind(api, &Api::Register));
+    server.Post("/api/user/token", Bind(api, &Api::Token));
+    server.Post("/api/user/token/data", Bind(api, &Api::TokenData));
+    server.Post(R"(/api/user/refer/([^/]*))", Bind(api, &Api::Refer));
+    server.Get(R"(/api/user/([^/]*)/ref)", Bind(api, &Api::ReferData));
+    server.Get(R"(/api/user/([^/]*))", Bind(api, &Api::GetUser));
+    server.Put(R"(/api/user/([^/]*))", Bind(api, &Api::PutData));
+    server.Get("/privacy", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(PrivacyPolicyHtml(), "text/html; charset=UTF-8");
+    });
+    server.Get("/terms", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(TermsOfServiceHtml(), "text/html; charset=UTF-8");
+    });
+  }
+
+ private:
+  using Handler = void (Api::*)(const httplib::Request&, httplib::Response&);
+  // The handlers share the Api, so it lives as long as the server holds them.
+  static httplib::Server::Handler Bind(const std::shared_ptr<Api>& api, Handler h) {
+    return [api, h](const httplib::Request& req, httplib::Response& res) { (*api.*h)(req, res); };
+  }
+
+  std::string ClientAddress(const httplib::Request& req) const {
+    if (!s_.trustedProxy.empty() && req.remote_addr == s_.trustedProxy &&
+        req.has_header("X-Real-IP")) {
+      return req.get_header_value("X-Real-IP");
+    }
+    return req.remote_addr;
+  }
+
+  // False (with the reply written) when the limit of `key` is used up in this minute.
+  bool Allow(httplib::Response& res, const std::string& key, int limit) {
+    if (limit <= 0) return true;
+    Time now = s_.clock();
+    if (storage_.Hit(key, now - now % kRateWindow, limit)) return true;
+    res.set_header("Retry-After", std::to_string(kRateWindow - now % kRateWindow));
+    ErrorReply(res, 429, "too many requests");
+    return false;
+  }
+
+  // Every API request carries the application's token and counts against its address.
+  bool Gate(const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/api/", 0) != 0) return true;
+    const std::string& token = req.get_header_value("token");
+    if (token.size() != s_.appToken.size() ||
+        sodium_memcmp(token.data(), s_.appToken.data(), token.size()) != 0) {
+      ErrorReply(res, 400, "missing or wrong application token");
+      return false;
+    }
+    return Allow(res, "a:" + ClientAddress(req), s_.ratePerAddress);
+  }
+
+  void IssueTokens(httplib::Response& res, std::int64_t id, const json* user = nullptr) {
+    Time now = s_.clock();
+    std::string access = NewToken();
+    std::string refresh = NewToken();
+    storage_.StoreToken(TokenHash(access), id, TokenKind::Access, now + s_.accessTtl);
+    storage_.StoreToken(TokenHash(refresh), id, TokenKind::Refresh, now + s_.refreshTtl);
+    json token = {{"id", id}, {"token", access}, {"refresh_token", refresh}};
+    if (user) {
+      JsonReply(res, json{{"token", token}, {"user", *user}});
+    } else {
+      JsonReply(res, token);
+    }
+  }
+
+  json UserJson(const UserRecord& u) const {
+    return json{{"fcm_token", ""},
+                {"fcm_token_time", IsoTime(u.createdAt)},
+                {"game", u.game},
+                {"gamedata", {{"data", u.backup}, {"updated_at", IsoTime(u.backupAt)}}},
+                {"id", u.id},
+                {"referred", u.referred},
+                {"referred_to", u.referredTo},
+                {"updated_at", IsoTime(u.updatedAt)}};
+  }
+
+  // The account named by a Basic credential with the right password; else the reply is written.
+  std::optional<UserRecord> PasswordUser(const httplib::Request& req, httplib::Response& res) {
+    if (!Allow(res, "p:" + ClientAddress(req), s_.passwordChecksPerAddress)) return std::nullopt;
+    auto cred = ParseBasic(req.get_header_value("Authorization"));
+    if (!cred || cred->id == 0 || cred->game != s_.gameName) {
+      ErrorReply(res, 401, "bad credential");
+      return std::nullopt;
+    }
+    if (!Allow(res, "u:" + std::to_string(cred->id), s_.ratePerAccount)) return std::nullopt;
+    auto user = storage_.FindUser(cred->id);
+    bool ok = VerifyPassword(user ? user->passwordHash : dummyHash_, cred->password);
+    if (!user || !ok) {
+      ErrorReply(res, 401, "bad credential");
+      return std::nullopt;
+    }
+    return user;
+  }
+
+  // The owner of the Bearer token, who must be the user the path names.
+  std::optional<std::int64_t> TokenUser(const httplib::Request& req, httplib::Response& res,
+                                        bool pathNamesOwner) {
+    auto token = ParseBearer(req.get_header_value("Authorization"));
+    auto owner = token ? storage_.TokenOwner(TokenHash(*token), TokenKind::Access, s_.clock())
+                       : std::nullopt;
+    if (!owner) {
+      ErrorReply(res, 401, "bad or expired token");
+      return std::nullopt;
+    }
+    if (!Allow(res, "u:" + std::to_string(*owner), s_.ratePerAccount)) return std::nullopt;
+    if (pathNamesOwner) {
+      auto id = ParsePathId(req.matches[1].str());
+      if (!id || *id != *owner) {
+        ErrorReply(res, 403, "not your account");
+        return std::nullopt;
+      }
+    }
+    return owner;
+  }
+
+  void Register(const httplib::Request& req, httplib::Response& res) {
+    if (!Allow(res, "p:" + ClientAddress(req), s_.passwordChecksPerAddress)) return;
+    auto cred = ParseBasic(req.get_header_value("Authorization"));
+    if (!cred || cred->id != 0 || cred->game != s_.gameName ||
+        !WellFormedPassword(cred->password)) {
+      ErrorReply(res, 400, "registration needs id 0, the game and a well-formed password");
+      return;
+    }
+    std::string hash = HashPassword(cred->password, s_.passwordCost);
+    std::int64_t id = storage_.CreateUser(cred->game, hash, s_.clock());
+    IssueTokens(res, id);
+  }
+
+  void Token(const httplib::Request& req, httplib::Response& res) {
+    const std::string& header = req.get_header_value("Authorization");
+    if (header.rfind("Refresh ", 0) == 0) {
+      auto token = ParseRefresh(header);
+      Time now = s_.clock();
+      auto owner = token ? storage_.SpendRefreshToken(TokenHash(*token), now, now + s_.refreshGrace)
+                         : std::nullopt;
+      if (!owner) {
+        ErrorReply(res, 401, "bad or expired refresh token");
+        return;
+      }
+      if (!Allow(res, "u:" + std::to_string(*owner), s_.ratePerAccount)) return;
+      IssueTokens(res, *owner);
+      return;
+    }
+    if (auto user = PasswordUser(req, res)) IssueTokens(res, user->id);
+  }
+
+  void TokenData(const httplib::Request& req, httplib::Response& res) {
+    if (auto user = PasswordUser(req, res)) {
+      json u = UserJson(*user);
+      IssueTokens(res, user->id, &u);
+    }
+  }
+
+  void GetUser(const httplib::Request& req, httplib::Response& res) {
+    auto owner = TokenUser(req, res, true);
+    if (!owner) return;
+    auto user = storage_.FindUser(*owner);
+    if (!user) return ErrorReply(res, 401, "account gone");
+    JsonReply(res, UserJson(*user));
+  }
+
+  void ReferData(const httplib::Request& req, httplib::Response& res) {
+    auto owner = TokenUser(req, res, true);
+    if (!owner) return;
+    auto user = storage_.FindUser(*owner);
+    if (!user) return ErrorReply(res, 401, "account gone");
+    JsonReply(res, json{{"id", user->id}, {"referred", user->referred},
+                        {"referred_to", user->referredTo}});
+  }
+
+  void PutData(const httplib::Request& req, httplib::Response& res) {
+    auto owner = TokenUser(req, res, true);
+    if (!owner) return;
+    if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+      return ErrorReply(res, 415, "the body must be JSON");
+    }
+    auto update = ParseDataUpdate(req.body);
+    if (!update) return ErrorReply(res, 400, "the body must be {\"type\", \"data\"}");
+    Time now = s_.clock();
+    if (update->type == DataUpdate::GameData) {
+      if (update->data.empty() || !DecodeBase64(update->data, s_.maxBackupBytes)) {
+        return ErrorReply(res, 400, "a backup is Base64 of at most 64 KiB");
+      }
+      storage_.PutBackup(*owner, update->data, now, s_.backupVersions);
+      JsonReply(res, json{{"id", *owner}});
+      return;
+    }
+    AnalyticsBatch batch(SplitAnalytics(update->data));
+    AnalyticsOutcome out = storage_.StoreAnalytics(*owner, batch, now);
+    JsonReply(res, json{{"id", *owner},
+                        {"stored", out.stored},
+                        {"skipped", out.skipped},
+                        {"dropped", out.dropped}});
+  }
+
+  void Refer(const httplib::Request& req, httplib::Response& res) {
+    auto owner = TokenUser(req, res, false);
+    if (!owner) return;
+    if (!Allow(res, "r:" + std::to_string(*owner), s_.refersPerAccount)) return;
+    auto referrer = ParsePathId(req.matches[1].str());
+    if (!referrer) return ErrorReply(res, 400, "a referrer is a user id");
+    switch (storage_.Refer(*owner, *referrer, s_.clock()).result) {
+      case ReferOutcome::SelfReferral:
+        return ErrorReply(res, 400, "nobody refers themselves");
+      case ReferOutcome::UnknownReferrer:
+        return ErrorReply(res, 404, "no such referrer");
+      case ReferOutcome::Credited:
+      case ReferOutcome::AlreadyReferred:
+        IssueTokens(res, *owner);
+        return;
+    }
+  }
+
+  Storage& storage_;
+  ApiSettings s_;
+  std::string dummyHash_;
+};
+
+}  // namespace
+
+void ErrorReply(httplib::Response& res, int status, const std::string& message) {
+  res.status = status;
+  res.set_content(json{{"status", status}, {"error", message}}.dump(),
+                  "application/json; charset=UTF-8");
+}
+
+void MountApi(httplib::Server& server, Storage& storage, ApiSettings settings) {
+  Api::Mount(server, std::make_shared<Api>(storage, std::move(settings)));
+}
+
+}  // namespace kelvo::server

@@ -1,0 +1,44 @@
+// The REST endpoints under /api/user and the documents beside them. Every handler validates
+// what arrived, then calls storage; every failure goes out through one error reply.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "credentials.h"
+#include "storage.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace kelvo::server {
+
+struct ApiSettings {
+  std::string appToken;  // the value every request carries in its "token" header
+  std::string gameName = "kelvo";
+  PasswordCost passwordCost;
+  Time accessTtl = 60 * 60;
+  Time refreshTtl = 60 * 24 * 60 * 60;
+  Time refreshGrace = 60;
+  int backupVersions = 10;
+  std::size_t maxBody = 256 * 1024;
+  std::size_t maxBackupBytes = 64 * 1024;
+  // Requests a minute; 0 turns a limit off.
+  int ratePerAddress = 600;
+  int ratePerAccount = 300;
+  int passwordChecksPerAddress = 60;
+  int refersPerAccount = 10;
+  // A proxy whose X-Real-IP header names the client (nginx in front); empty trusts none.
+  std::string trustedProxy;
+  std::function<Time()> clock;  // Unix seconds; the system clock when empty
+};
+
+void MountApi(httplib::Server& server, Storage& storage, ApiSettings settings);
+
+// Writes {"status": code, "error": message}.
+void ErrorReply(httplib::Response& res, int status, const std::string& message);
+
+}  // namespace kelvo::server

@@ -102,7 +102,7 @@ void LevelScript::ShuffleItems() {
     }
   }
   const int n = static_cast<int>(K.size());
-  for (int i = 0; i < n; ++i) std::swap(K[i], K[Random::Range(i, n)]);
+  Random::Shuffle(K);
   GameManager* gm = GameManager::Instance;
   for (int i = 0; i < n; ++i) {
     onBoard[i]->spriteNumber = K[i];

@@ -22,7 +22,7 @@ void GameManager::GenerateSpriteArray() {
 
 std::vector<int> GameManager::GetSpriteArray(int num, int numberOfTiles) {
   const int n = static_cast<int>(aTiles.size());
-  for (int i = 0; i < n; ++i) std::swap(aTiles[i], aTiles[Random::Range(i, n)]);
+  Random::Shuffle(aTiles);
 
   std::vector<int> result(static_cast<std::size_t>(std::max(0, num)), 0);
   const int limit = (n >= numberOfTiles && numberOfTiles != 0) ? numberOfTiles : n;
@@ -33,7 +33,7 @@ std::vector<int> GameManager::GetSpriteArray(int num, int numberOfTiles) {
       k = (k + 1 < limit) ? k + 1 : 0;
     }
   }
-  for (int i = 0; i < num; ++i) std::swap(result[i], result[Random::Range(i, num)]);
+  Random::Shuffle(result);
   for (int i = 0; i < num; ++i) std::swap(result[i], result[Random::Range(0, num)]);
   return result;
 }

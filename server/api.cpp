@@ -49,15 +49,14 @@ class Api {
     server.set_payload_max_length(s_.maxBody);
     server.set_pre_routing_handler([api](const httplib::Request& req, httplib::Response& res) {
       return api->Gate(req, res) ? httplib::Server::HandlerResponse::Unhandled
-                            : httplib::Server::HandlerResponse::Handled;
+                                 : httplib::Server::HandlerResponse::Handled;
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& res) {
-          if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-          ErrorReply(res, res.status,
-                     res.status == 413 ? "request body too large" : "request failed");
-          return httplib::Server::HandlerResponse::Handled;
-        }));
+    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
+                                                                     httplib::Response& res) {
+      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+      ErrorReply(res, res.status, res.status == 413 ? "request body too large" : "request failed");
+      return httplib::Server::HandlerResponse::Handled;
+    }));
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
           ErrorReply(res, 500, "internal error");
@@ -230,8 +229,9 @@ class Api {
     if (!owner) return;
     auto user = storage_.FindUser(*owner);
     if (!user) return ErrorReply(res, 401, "account gone");
-    JsonReply(res, json{{"id", user->id}, {"referred", user->referred},
-                        {"referred_to", user->referredTo}});
+    JsonReply(
+        res,
+        json{{"id", user->id}, {"referred", user->referred}, {"referred_to", user->referredTo}});
   }
 
   void PutData(const httplib::Request& req, httplib::Response& res) {

@@ -67,7 +67,8 @@ ServerOptions ParseOptions(const std::vector<std::string>& args, bool& help) {
       o.plainHttp = true;
       continue;
     }
-    if (i + 1 >= args.size()) throw std::invalid_argument("unknown option or missing value: " + flag);
+    if (i + 1 >= args.size())
+      throw std::invalid_argument("unknown option or missing value: " + flag);
     const std::string& v = args[++i];
     if (flag == "--listen") {
       auto colon = v.rfind(':');

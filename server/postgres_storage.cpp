@@ -146,14 +146,17 @@ class Transaction {
   bool done_ = false;
 };
 
-std::string S(std::int64_t v) { return std::to_string(v); }
+std::string S(std::int64_t v) {
+  return std::to_string(v);
+}
 
 void Migrate(Connection& c) {
   c.Exec(kMigrationLock);
   try {
     c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INT PRIMARY KEY)");
     Transaction tx(c);
-    auto current = c.Run("m_current", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {});
+    auto current =
+        c.Run("m_current", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {});
     std::int64_t done = current.Int(0, 0);
     int version = 0;
     for (const char* sql : kMigrations) {
@@ -251,9 +254,9 @@ class PostgresStorage final : public Storage {
     auto c = Take();
     Transaction tx(*c);
     c->Run("lock_user", "SELECT 1 FROM users WHERE id = $1 FOR UPDATE", {S(userId)});
-    auto next = c->Run("next_version",
-                       "SELECT COALESCE(MAX(version), 0) + 1 FROM backups WHERE user_id = $1",
-                       {S(userId)});
+    auto next =
+        c->Run("next_version",
+               "SELECT COALESCE(MAX(version), 0) + 1 FROM backups WHERE user_id = $1", {S(userId)});
     std::int64_t version = next.Int(0, 0);
     c->Run("insert_backup",
            "INSERT INTO backups(user_id, version, data, created_at) VALUES ($1, $2, $3, $4)",
@@ -266,8 +269,8 @@ class PostgresStorage final : public Storage {
 
   int BackupVersions(std::int64_t userId) override {
     auto c = Take();
-    auto r = c->Run("count_backups", "SELECT COUNT(*) FROM backups WHERE user_id = $1",
-                    {S(userId)});
+    auto r =
+        c->Run("count_backups", "SELECT COUNT(*) FROM backups WHERE user_id = $1", {S(userId)});
     return static_cast<int>(r.Int(0, 0));
   }
 
@@ -304,8 +307,8 @@ class PostgresStorage final : public Storage {
       c->Run("insert_mark",
              "INSERT INTO analytics_batches(user_id, line_count, hash, received_at) "
              "VALUES ($1, $2, $3, $4)",
-             {S(userId), S(static_cast<std::int64_t>(batch.Size())),
-              batch.PrefixHash(batch.Size()), S(now)});
+             {S(userId), S(static_cast<std::int64_t>(batch.Size())), batch.PrefixHash(batch.Size()),
+              S(now)});
       c->Run("trim_marks",
              "DELETE FROM analytics_batches WHERE user_id = $1 AND id NOT IN "
              "(SELECT id FROM analytics_batches WHERE user_id = $1 ORDER BY id DESC LIMIT $2)",

@@ -98,9 +98,9 @@ class Statement {
 class Connection {
  public:
   explicit Connection(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
       sqlite3_close(db_);
@@ -126,8 +126,9 @@ class Connection {
   // Prepared once per connection, reused afterwards.
   Statement Prepare(const char* sql) {
     auto& s = statements_[sql];
-    if (!s) Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr),
-                  "prepare");
+    if (!s)
+      Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr),
+            "prepare");
     return Statement(db_, s);
   }
 
@@ -229,8 +230,8 @@ class SqliteStorage final : public Storage {
   std::optional<std::int64_t> TokenOwner(const std::string& tokenHash, TokenKind kind,
                                          Time now) override {
     auto c = pool_.Take();
-    auto s = c->Prepare(
-        "SELECT user_id FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires_at > ?3");
+    auto s =
+        c->Prepare("SELECT user_id FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires_at > ?3");
     s.Bind(1, tokenHash).Bind(2, static_cast<int>(kind)).Bind(3, now);
     if (!s.Step()) return std::nullopt;
     return s.Int(0);
@@ -272,7 +273,10 @@ class SqliteStorage final : public Storage {
         .Bind(1, userId)
         .Bind(2, version - keepVersions)
         .Step();
-    c->Prepare("UPDATE users SET updated_at = ?2 WHERE id = ?1").Bind(1, userId).Bind(2, now).Step();
+    c->Prepare("UPDATE users SET updated_at = ?2 WHERE id = ?1")
+        .Bind(1, userId)
+        .Bind(2, now)
+        .Step();
     tx.Commit();
   }
 

@@ -98,6 +98,8 @@ std::vector<std::string> SplitAnalytics(std::string_view data) {
   return out;
 }
 
-std::optional<std::int64_t> ParsePathId(std::string_view text) { return Decimal(text); }
+std::optional<std::int64_t> ParsePathId(std::string_view text) {
+  return Decimal(text);
+}
 
 }  // namespace kelvo::server

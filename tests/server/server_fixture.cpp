@@ -90,9 +90,8 @@ void ServerTest::StopServer() {
   server_.reset();
 }
 
-Reply ServerTest::Send(const std::string& method, const std::string& path,
-                       httplib::Headers headers, const std::string& body,
-                       const std::string& contentType) {
+Reply ServerTest::Send(const std::string& method, const std::string& path, httplib::Headers headers,
+                       const std::string& body, const std::string& contentType) {
   httplib::Client client("127.0.0.1", port_);
   client.set_read_timeout(30);
   httplib::Request req;

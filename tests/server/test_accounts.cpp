@@ -58,7 +58,8 @@ TEST_F(AccountTest, RegistrationRefusesWhatTheGameNeverSends) {
 TEST_F(AccountTest, EveryRequestNeedsTheApplicationToken) {
   Account a = Register();
   const std::string path = "/api/user/" + std::to_string(a.id);
-  for (const char* token : {"", "wrong", "test-application-token-0123456789abcdefghijklmnopqrstuvwxyzABCd"}) {
+  for (const char* token :
+       {"", "wrong", "test-application-token-0123456789abcdefghijklmnopqrstuvwxyzABCd"}) {
     httplib::Headers h = {{"Authorization", "Bearer " + a.token}};
     if (*token) h.emplace("token", token);
     EXPECT_EQ(Send("GET", path, h).status, 400) << "token '" << token << "'";

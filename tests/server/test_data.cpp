@@ -6,7 +6,9 @@ namespace {
 
 using DataTest = ServerTest;
 
-std::string UserPath(const Account& a) { return "/api/user/" + std::to_string(a.id); }
+std::string UserPath(const Account& a) {
+  return "/api/user/" + std::to_string(a.id);
+}
 
 std::string Bytes(std::size_t n) {
   std::string s(n, '\0');
@@ -91,8 +93,9 @@ TEST_F(DataTest, PutBodiesMustBeTheUpdateRecord) {
       {"no JSON content type", R"({"type":"gamedata","data":"AAEC"})", "text/plain", 415},
   };
   for (const auto& c : cases) {
-    Reply r = Send("PUT", UserPath(a), {{"token", kAppToken}, {"Authorization", "Bearer " + a.token}},
-                   c.body, c.contentType);
+    Reply r =
+        Send("PUT", UserPath(a), {{"token", kAppToken}, {"Authorization", "Bearer " + a.token}},
+             c.body, c.contentType);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.text;
   }
   EXPECT_EQ(storage_->BackupVersions(a.id), 0);

@@ -13,8 +13,7 @@ class HostileTest : public ServerTest {
     b_ = Register();
     ASSERT_EQ(PutData(a_, "gamedata", Base64("progress of a")).status, 200);
     ASSERT_EQ(PutData(a_, "analytics", "0:1000:ls:1|0:1000:lc:1").status, 200);
-    ASSERT_EQ(Call("POST", "/api/user/refer/" + std::to_string(b_.id), "Bearer " + a_.token)
-                  .status,
+    ASSERT_EQ(Call("POST", "/api/user/refer/" + std::to_string(b_.id), "Bearer " + a_.token).status,
               200);
   }
 
@@ -33,7 +32,9 @@ class HostileTest : public ServerTest {
   Account a_, b_;
 };
 
-std::string Basic(const std::string& jsonText) { return "Basic " + Base64(jsonText); }
+std::string Basic(const std::string& jsonText) {
+  return "Basic " + Base64(jsonText);
+}
 
 TEST_F(HostileTest, EveryHostileRequestGetsACleanClientErrorAndChangesNothing) {
   const std::string a = std::to_string(a_.id);
@@ -47,21 +48,29 @@ TEST_F(HostileTest, EveryHostileRequestGetsACleanClientErrorAndChangesNothing) {
     std::string method, path, auth, body;
   } cases[] = {
       // SQL in every field
-      {"SQL in the game", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvo' OR '1'='1","password":"abcdefghij12"})"), ""},
-      {"SQL in the password", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvo","password":"' OR 1=1; --"})"), ""},
+      {"SQL in the game", "POST", "/api/user",
+       Basic(R"({"id":0,"game":"kelvo' OR '1'='1","password":"abcdefghij12"})"), ""},
+      {"SQL in the password", "POST", "/api/user",
+       Basic(R"({"id":0,"game":"kelvo","password":"' OR 1=1; --"})"), ""},
       {"SQL in a login password", "POST", "/api/user/token", BasicHeader(a_.id, "' OR '1'='1"), ""},
-      {"SQL as the id", "POST", "/api/user/token", Basic(R"({"id":"1000 OR 1=1","game":"kelvo","password":"x"})"), ""},
+      {"SQL as the id", "POST", "/api/user/token",
+       Basic(R"({"id":"1000 OR 1=1","game":"kelvo","password":"x"})"), ""},
       {"SQL in the path id", "GET", "/api/user/1000%20OR%201=1", bearer, ""},
       {"SQL after the path id", "GET", "/api/user/" + a + ";DELETE%20FROM%20users", bearer, ""},
       {"SQL as the referrer", "POST", "/api/user/refer/1000'--", bearer, ""},
       {"SQL in the token", "GET", "/api/user/" + a, "Bearer ' OR '1'='1", ""},
       {"SQL in the refresh token", "POST", "/api/user/token", "Refresh ' OR 1=1 --", ""},
-      {"SQL in the type", "PUT", "/api/user/" + a, bearer, json{{"type", sql}, {"data", "AAEC"}}.dump()},
-      {"SQL in the data", "PUT", "/api/user/" + a, bearer, json{{"type", "gamedata"}, {"data", sql}}.dump()},
+      {"SQL in the type", "PUT", "/api/user/" + a, bearer,
+       json{{"type", sql}, {"data", "AAEC"}}.dump()},
+      {"SQL in the data", "PUT", "/api/user/" + a, bearer,
+       json{{"type", "gamedata"}, {"data", sql}}.dump()},
       // huge numbers
-      {"a huge id", "POST", "/api/user/token", Basic(R"({"id":99999999999999999999999,"game":"kelvo","password":"x"})"), ""},
-      {"an id past 32 bits", "POST", "/api/user/token", BasicHeader(2147483648LL, "abcdefghij12"), ""},
-      {"a float id", "POST", "/api/user/token", Basic(R"({"id":1e3,"game":"kelvo","password":"x"})"), ""},
+      {"a huge id", "POST", "/api/user/token",
+       Basic(R"({"id":99999999999999999999999,"game":"kelvo","password":"x"})"), ""},
+      {"an id past 32 bits", "POST", "/api/user/token", BasicHeader(2147483648LL, "abcdefghij12"),
+       ""},
+      {"a float id", "POST", "/api/user/token",
+       Basic(R"({"id":1e3,"game":"kelvo","password":"x"})"), ""},
       {"a huge path id", "GET", "/api/user/18446744073709551617", bearer, ""},
       {"a huge referrer", "POST", "/api/user/refer/99999999999999999999", bearer, ""},
       // negative ids
@@ -70,37 +79,50 @@ TEST_F(HostileTest, EveryHostileRequestGetsACleanClientErrorAndChangesNothing) {
       {"a negative path id", "GET", "/api/user/-" + a, bearer, ""},
       {"a negative referrer", "POST", "/api/user/refer/-" + std::to_string(b_.id), bearer, ""},
       // unicode
-      {"a unicode game", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvö","password":"abcdefghij12"})"), ""},
-      {"an emoji password", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvo","password":"abcdefghij🙂🙂"})"), ""},
+      {"a unicode game", "POST", "/api/user",
+       Basic(R"({"id":0,"game":"kelvö","password":"abcdefghij12"})"), ""},
+      {"an emoji password", "POST", "/api/user",
+       Basic(R"({"id":0,"game":"kelvo","password":"abcdefghij🙂🙂"})"), ""},
       {"full-width digits", "GET", "/api/user/%EF%BC%91%EF%BC%90%EF%BC%90%EF%BC%90", bearer, ""},
       {"a unicode type", "PUT", "/api/user/" + a, bearer, R"({"type":"gamedatä","data":"AAEC"})"},
       {"unicode data", "PUT", "/api/user/" + a, bearer, R"({"type":"gamedata","data":"ÄÖÜ="})"},
-      {"invalid UTF-8", "PUT", "/api/user/" + a, bearer, "{\"type\":\"gamedata\",\"data\":\"\xff\xfe\"}"},
-      {"a NUL in the type", "PUT", "/api/user/" + a, bearer, R"({"type":"gamedata\u0000","data":"AAEC"})"},
+      {"invalid UTF-8", "PUT", "/api/user/" + a, bearer,
+       "{\"type\":\"gamedata\",\"data\":\"\xff\xfe\"}"},
+      {"a NUL in the type", "PUT", "/api/user/" + a, bearer,
+       R"({"type":"gamedata\u0000","data":"AAEC"})"},
       // missing members
       {"an empty credential", "POST", "/api/user", Basic("{}"), ""},
       {"no game", "POST", "/api/user", Basic(R"({"id":0,"password":"abcdefghij12"})"), ""},
-      {"no id", "POST", "/api/user/token", Basic(R"({"game":"kelvo","password":"abcdefghij12"})"), ""},
+      {"no id", "POST", "/api/user/token", Basic(R"({"game":"kelvo","password":"abcdefghij12"})"),
+       ""},
       {"an empty body", "PUT", "/api/user/" + a, bearer, "{}"},
       {"no body", "PUT", "/api/user/" + a, bearer, ""},
       {"no path id", "GET", "/api/user/", bearer, ""},
       {"no referrer", "POST", "/api/user/refer/", bearer, ""},
       // wrong types
-      {"a boolean id", "POST", "/api/user", Basic(R"({"id":false,"game":"kelvo","password":"abcdefghij12"})"), ""},
-      {"a null id", "POST", "/api/user", Basic(R"({"id":null,"game":"kelvo","password":"abcdefghij12"})"), ""},
-      {"an array id", "POST", "/api/user/token", Basic(R"({"id":[1000],"game":"kelvo","password":"x"})"), ""},
-      {"a numeric game", "POST", "/api/user", Basic(R"({"id":0,"game":5,"password":"abcdefghij12"})"), ""},
-      {"an object password", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvo","password":{}})"), ""},
+      {"a boolean id", "POST", "/api/user",
+       Basic(R"({"id":false,"game":"kelvo","password":"abcdefghij12"})"), ""},
+      {"a null id", "POST", "/api/user",
+       Basic(R"({"id":null,"game":"kelvo","password":"abcdefghij12"})"), ""},
+      {"an array id", "POST", "/api/user/token",
+       Basic(R"({"id":[1000],"game":"kelvo","password":"x"})"), ""},
+      {"a numeric game", "POST", "/api/user",
+       Basic(R"({"id":0,"game":5,"password":"abcdefghij12"})"), ""},
+      {"an object password", "POST", "/api/user", Basic(R"({"id":0,"game":"kelvo","password":{}})"),
+       ""},
       {"a credential array", "POST", "/api/user", Basic("[0,\"kelvo\",\"abcdefghij12\"]"), ""},
       {"a numeric type", "PUT", "/api/user/" + a, bearer, R"({"type":1,"data":"AAEC"})"},
-      {"an array as data", "PUT", "/api/user/" + a, bearer, R"({"type":"gamedata","data":["AAEC"]})"},
+      {"an array as data", "PUT", "/api/user/" + a, bearer,
+       R"({"type":"gamedata","data":["AAEC"]})"},
       {"a string body", "PUT", "/api/user/" + a, bearer, R"("gamedata")"},
       {"deep nesting", "PUT", "/api/user/" + a, bearer, deep},
-      {"trailing garbage", "PUT", "/api/user/" + a, bearer, R"({"type":"gamedata","data":"AAEC"}x)"},
+      {"trailing garbage", "PUT", "/api/user/" + a, bearer,
+       R"({"type":"gamedata","data":"AAEC"}x)"},
       // wrong places
       {"a path outside the API", "GET", "/api/user/" + a + "/../../etc/passwd", bearer, ""},
       {"a method the API lacks", "DELETE", "/api/user/" + a, bearer, ""},
-      {"another user's data", "PUT", "/api/user/" + std::to_string(b_.id), bearer, R"({"type":"gamedata","data":"AAEC"})"},
+      {"another user's data", "PUT", "/api/user/" + std::to_string(b_.id), bearer,
+       R"({"type":"gamedata","data":"AAEC"})"},
   };
   for (const auto& c : cases) {
     Reply r = Call(c.method, c.path, c.auth, c.body);

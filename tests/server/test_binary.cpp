@@ -1,0 +1,116 @@
+// The real kelvo-server over TLS: its flags, its access log and its shutdown.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "server_fixture.h"
+#include "server_process.h"
+
+namespace kelvo::server::test {
+namespace {
+
+class BinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = TempDir("binary");
+    ASSERT_EQ(Shell("sh '" KELVO_SOURCE_DIR "/scripts/dev-cert.sh' '" + dir_ + "' > /dev/null"), 0);
+    std::ofstream(dir_ + "/app-token") << kAppToken << "\n";
+  }
+
+  std::vector<std::string> Args(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--listen",
+                                     "127.0.0.1:0",
+                                     "--cert",
+                                     dir_ + "/kelvo-dev.crt",
+                                     "--key",
+                                     dir_ + "/kelvo-dev.key",
+                                     "--db",
+                                     dir_ + "/kelvo.sqlite",
+                                     "--app-token-file",
+                                     dir_ + "/app-token",
+                                     "--access-log",
+                                     dir_ + "/access.log"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  std::unique_ptr<httplib::SSLClient> Client(int port) {
+    auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+    c->set_ca_cert_path((dir_ + "/kelvo-dev.crt").c_str());
+    c->enable_server_certificate_verification(true);
+    c->set_read_timeout(30);
+    return c;
+  }
+
+  httplib::Result Register(httplib::SSLClient& c) {
+    return c.Post("/api/user",
+                  {{"token", kAppToken}, {"Authorization", BasicHeader(0, "abcdefghij12")}}, "",
+                  "text/plain");
+  }
+
+  std::string dir_;
+};
+
+TEST_F(BinaryTest, ServesTheApiOverVerifiedTlsAndLogsNoCredential) {
+  ServerProcess server(Args());
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  auto c = Client(server.port());
+  auto reg = Register(*c);
+  ASSERT_TRUE(reg) << httplib::to_string(reg.error());
+  ASSERT_EQ(reg->status, 200) << reg->body;
+  auto data = nlohmann::json::parse(reg->body)["data"];
+  std::string token = data["token"], refresh = data["refresh_token"];
+  auto get = c->Get("/api/user/" + std::to_string(data["id"].get<int>()),
+                    {{"token", kAppToken}, {"Authorization", "Bearer " + token}});
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 200);
+  EXPECT_EQ(server.Stop(), 0);
+
+  std::string log = ReadFile(dir_ + "/access.log");
+  EXPECT_NE(log.find("\"path\":\"/api/user\""), std::string::npos) << log;
+  for (const std::string& secret :
+       {token, refresh, std::string("abcdefghij12"), BasicHeader(0, "abcdefghij12").substr(6),
+        std::string(kAppToken)}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds a credential";
+  }
+}
+
+TEST_F(BinaryTest, RefusesPlainHttpOnItsTlsPort) {
+  ServerProcess server(Args());
+  ASSERT_GT(server.port(), 0);
+  httplib::Client plain("127.0.0.1", server.port());
+  plain.set_read_timeout(5);
+  auto r = plain.Get("/privacy");
+  EXPECT_TRUE(!r || r->status != 200);
+}
+
+TEST_F(BinaryTest, SigtermLetsTheRequestInFlightFinish) {
+  // An expensive password hash keeps the registration in flight while the signal arrives.
+  ServerProcess server(Args({"--argon-ops", "4", "--argon-mem-mib", "128"}));
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  auto c = Client(server.port());
+  // The server hashes a password once at start; a first request makes sure it is done.
+  ASSERT_TRUE(c->Get("/terms"));
+  auto pending = std::async(std::launch::async, [&] { return Register(*c); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(server.Stop(), 0);
+  auto reg = pending.get();
+  ASSERT_TRUE(reg) << httplib::to_string(reg.error());
+  EXPECT_EQ(reg->status, 200);
+  auto after = Client(server.port())->Get("/terms");
+  EXPECT_FALSE(after) << "no longer listening";
+}
+
+TEST_F(BinaryTest, BadCommandLinesFailWithUsage) {
+  for (const std::string& args :
+       {std::string("--listen 127.0.0.1:0"),  // no certificate
+        std::string("--threads 0 --http"), std::string("--nonsense 1 --http")}) {
+    EXPECT_EQ(Shell("'" KELVO_SERVER_BINARY "' " + args + " 2> /dev/null"), 2) << args;
+  }
+  EXPECT_EQ(Shell("'" KELVO_SERVER_BINARY "' --help > /dev/null"), 0);
+}
+
+}  // namespace
+}  // namespace kelvo::server::test

@@ -1,5 +1,10 @@
 #include "platform/services/prefs.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -43,6 +48,37 @@ std::optional<int> ParseInt(const Json& value) {
   return std::nullopt;
 }
 
+// A plain decimal ("-0.35", "1e-45", ".5"): no spaces, '+', hex or words. Rounded once by the C
+// library under the "C" locale, so a saved float reads back bit for bit whatever the user's
+// locale (std::from_chars for floats is missing from some standard libraries).
+bool IsDecimal(std::string_view t) {
+  std::size_t i = 0, digits = 0;
+  auto run = [&] {
+    std::size_t n = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++n;
+    return n;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  digits += run();
+  if (i < t.size() && t[i] == '.') ++i, digits += run();
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    if (run() == 0) return false;
+  }
+  return i == t.size();
+}
+
+std::optional<float> ParseDecimalFloat(const std::string& text) {
+  if (!IsDecimal(text)) return std::nullopt;
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  errno = 0;
+  const float parsed = strtof_l(text.c_str(), nullptr, c);
+  if (errno == ERANGE && std::isinf(parsed)) return std::nullopt;
+  return parsed;
+}
+
 std::optional<float> ParseFloat(const Json& value) {
   if (value.is_number()) {
     double v = value.get<double>();
@@ -54,10 +90,7 @@ std::optional<float> ParseFloat(const Json& value) {
   if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
   if (text == "inf") return std::numeric_limits<float>::infinity();
   if (text == "-inf") return -std::numeric_limits<float>::infinity();
-  float parsed = 0;
-  auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return parsed;
+  return ParseDecimalFloat(text);
 }
 
 bool Fail(std::string* error, std::string message) {

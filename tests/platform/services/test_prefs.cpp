@@ -89,6 +89,30 @@ TEST_F(PrefsTest, KeysTypesAndDeletion) {
   EXPECT_TRUE(Prefs(file).All().empty());
 }
 
+// Floats are read as plain decimals in the "C" locale, whatever the standard library.
+TEST_F(PrefsTest, FloatTextsReadAsPlainDecimals) {
+  struct Case {
+    const char* text;
+    std::optional<float> value;
+  };
+  const Case cases[] = {
+      {"0.35", 0.35f},  {"-2", -2.f},    {".5", 0.5f},      {"5.", 5.f},
+      {"1E3", 1000.f},  {"1e+2", 100.f}, {"1e-45", 1e-45f}, {"3.4028235e38", 3.4028235e38f},
+      {"1e39", {}},     {" 1", {}},      {"+1", {}},        {"0x1p3", {}},
+      {"1e", {}},       {"-", {}},       {".", {}},         {"1.5x", {}},
+      {"infinity", {}}, {"1,5", {}},     {"", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"format": 1, "floats": {"f": ")") + c.text + R"("}})";
+    std::string error;
+    auto values = Prefs::Decode(json, &error);
+    EXPECT_EQ(values.has_value(), c.value.has_value()) << c.text;
+    if (values && c.value) {
+      EXPECT_EQ(std::get<float>(values->at("f")), *c.value) << c.text;
+    }
+  }
+}
+
 TEST_F(PrefsTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
   const char* broken[] = {
       "",

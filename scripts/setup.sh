@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev libc++-dev libc++abi-dev
   mono-mcs mono-runtime
   libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev openssl postgresql nginx-light wrk
   fonts-noto-color-emoji fonts-quicksand fonts-noto-core"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: a normal build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build; then compiles a Release build. Warnings are
+# errors here (KELVO_WERROR).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
@@ -9,7 +10,7 @@ JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON > /dev/null
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 
@@ -21,6 +22,10 @@ cmake --build build-libcxx -j "$JOBS"
 sh scripts/compare-deals.sh build/tools/kelvo-bot/kelvo-bot build-libcxx/tools/kelvo-bot/kelvo-bot
 
 echo "== sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF > /dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON > /dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -LE slow
+
+echo "== release build (compiled only: -O3 brings warnings of its own)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON > /dev/null
+cmake --build build-release -j "$JOBS"

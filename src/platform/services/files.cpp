@@ -148,7 +148,10 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uin
                      std::string* error) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  std::string temporary = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+  std::string name = ".";
+  name += file.filename().string();
+  name += ".tmp-XXXXXX";
+  std::string temporary = (folder / name).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) {
     SetError(error, Reason("cannot create a temporary file beside", file));

@@ -25,12 +25,12 @@ const std::pair<const char*, Shape> kShapes[] = {
 
 Vec2 ReadVec2(const Json& j, std::string_view what) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Fault("'" + std::string(what) + "' is not a pair of numbers");
+    Fault(std::string("'").append(what).append("' is not a pair of numbers"));
   return {j[0].get<float>(), j[1].get<float>()};
 }
 
 float ReadFloat(const Json& j, std::string_view what) {
-  if (!j.is_number()) Fault("'" + std::string(what) + "' is not a number");
+  if (!j.is_number()) Fault(std::string("'").append(what).append("' is not a number"));
   return j.get<float>();
 }
 

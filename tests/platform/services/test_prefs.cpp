@@ -47,7 +47,7 @@ TEST_F(PrefsTest, ValuesSurviveSaveExactly) {
   Prefs prefs(file);
   EXPECT_FALSE(prefs.HasKey("coins")) << "nothing is written before Save";
   for (std::size_t i = 0; i < std::size(floats); ++i)
-    prefs.SetFloat("f" + std::to_string(i), floats[i]);
+    prefs.SetFloat(std::string("f").append(std::to_string(i)), floats[i]);
   prefs.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
   prefs.SetInt("min", std::numeric_limits<int>::min());
   prefs.SetInt("max", std::numeric_limits<int>::max());
@@ -57,7 +57,7 @@ TEST_F(PrefsTest, ValuesSurviveSaveExactly) {
 
   Prefs loaded(file);
   for (std::size_t i = 0; i < std::size(floats); ++i) {
-    float value = loaded.GetFloat("f" + std::to_string(i), 42.0f);
+    float value = loaded.GetFloat(std::string("f").append(std::to_string(i)), 42.0f);
     EXPECT_EQ(std::memcmp(&value, &floats[i], sizeof value), 0) << floats[i];
   }
   EXPECT_TRUE(std::isnan(loaded.GetFloat("nan")));

@@ -34,12 +34,14 @@ TEST_F(DataTest, BackupIsStoredByteForByteAndRestored) {
 TEST_F(DataTest, BackupsAreKeptInVersionsAndTheNewestIsServed) {
   Account a = Register();
   for (int i = 0; i < settings_.backupVersions + 3; ++i) {
-    ASSERT_EQ(PutData(a, "gamedata", Base64("v" + std::to_string(i))).status, 200);
+    ASSERT_EQ(PutData(a, "gamedata", Base64(std::string("v").append(std::to_string(i)))).status,
+              200);
     now_ += 1;
   }
   EXPECT_EQ(storage_->BackupVersions(a.id), settings_.backupVersions);
   auto user = storage_->FindUser(a.id);
-  EXPECT_EQ(user->backup, Base64("v" + std::to_string(settings_.backupVersions + 2)));
+  EXPECT_EQ(user->backup,
+            Base64(std::string("v").append(std::to_string(settings_.backupVersions + 2))));
   EXPECT_EQ(user->backupAt, now_ - 1);
 }
 

@@ -1,59 +1,276 @@
 #include "online/api_manager.h"
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "online/api_records.h"
 #include "platform/core/singleton.h"
+#include "platform/services/base64.h"
 #include "platform/services/files.h"
 #include "platform/services/log.h"
+#include "platform/services/prefs.h"
+#include "platform/services/secrets.h"
+#include "state/build_settings.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 
 ApiManager* ApiManager::Instance = nullptr;
+
+ApiManager::ApiManager() = default;
+ApiManager::~ApiManager() = default;
 
 void ApiManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
   Init();
 }
 
+void ApiManager::Start() {
+  // Work that an earlier run left undone carries on: a takeover that did not get its answer,
+  // and a backup that did not reach the backend.
+  if (takeoverPending && user.id != 0) {
+    Invoke("GetTokenAndUserData", 1, [this] { GetTokenAndUserData(); });
+  } else if (backupPending && user.id != 0) {
+    Invoke("ResendBackup", 10, [this] { ResendBackup(); });
+  }
+}
+
+void ApiManager::Update() {
+  if (http_) http_->Poll();
+}
+
 void ApiManager::OnDestroy() {
+  if (Instance == this) {
+    CancelInvoke();
+    if (http_) http_->AbortAll();
+  }
   ReleaseInstance(Instance, this);
+}
+
+void ApiManager::OnApplicationQuit() {
+  CancelInvoke();
+  if (http_) http_->AbortAll();
 }
 
 std::string ApiManager::UserFilePath() {
   return DataFolderPath() + _uad;
 }
 
+namespace {
+// The credential members as one secret.
+std::string SecretOf(const UserApiData& u) {
+  return nlohmann::json{
+      {"password", u.password}, {"token", u.token}, {"refreshToken", u.refreshToken}}
+      .dump();
+}
+}  // namespace
+
 void ApiManager::Init() {
-  const std::string path = UserFilePath();
+  HttpOptions options;
+  options.caFile = Settings().caFile;
+  http_ = std::make_unique<HttpClient>(options);
+  secrets_ = SecretStore::OpenDesktop();
+
+  Prefs& prefs = Prefs::Instance();
+  isGPGSSaved = prefs.GetInt(_isGPGSSaved) == 1;
+  backupPending = prefs.GetInt(_backupPending) == 1;
+  takeoverPending = prefs.GetInt(_takeoverPending) == 1;
+  analyticsDropped = prefs.GetInt(_analyticsDropped);
+
   user = UserApiData{};
-  if (!FileExists(path)) return;
-  std::string error;
-  auto bytes = ReadWholeFile(path, &error);
-  if (!bytes) {
-    LogWarning(error);
-    return;
+  const std::string path = UserFilePath();
+  if (FileExists(path)) {
+    std::string error;
+    auto bytes = ReadWholeFile(path, &error);
+    if (!bytes) {
+      LogWarning(error);
+    } else if (auto decoded = UserApiData::Decode(*bytes); !decoded) {
+      // Keep the broken file for a look, and carry on with a fresh record.
+      MoveAsideCorrupt(path, decoded.Error());
+    } else {
+      user = std::move(decoded).Value();
+    }
   }
-  auto decoded = UserApiData::Decode(*bytes);
-  if (!decoded) {
-    // Keep the broken file for a look, and carry on with a fresh record.
-    MoveAsideCorrupt(path, decoded.Error());
-    return;
+  // A file with the credentials in plain form is read as it is; otherwise they are in the
+  // secret store.
+  if (secrets_ && user.password.empty() && user.token.empty() && user.refreshToken.empty()) {
+    if (auto secret = secrets_->Lookup(path)) {
+      auto j = nlohmann::json::parse(*secret, nullptr, false);
+      if (j.is_object()) {
+        user.password = j.value("password", "");
+        user.token = j.value("token", "");
+        user.refreshToken = j.value("refreshToken", "");
+        storedSecret_ = *secret;
+      }
+    }
   }
-  user = std::move(decoded).Value();
+  TrimAnalytics();
+
+  if (!user.referred)
+    InvokeRepeating("UpdateUserReference", 10, 180, [this] { UpdateUserReference(); });
+  InvokeRepeating("GetReferData", 20, 180, [this] { GetReferData(); });
+  if (!isGPGSSaved) InvokeRepeating("GPGSSave", 60, 180, [this] { GPGSSave(); });
 }
 
 void ApiManager::SaveUser() {
+  UserApiData onDisk = user;
+  if (secrets_) {
+    const std::string secret = SecretOf(user);
+    if (secret == storedSecret_ || secrets_->Store(UserFilePath(), "Kelvo account", secret)) {
+      storedSecret_ = secret;
+      onDisk.password.clear();
+      onDisk.token.clear();
+      onDisk.refreshToken.clear();
+    }
+  }
   std::string error;
-  if (!WriteFileAtomic(UserFilePath(), user.Encode(), &error)) LogWarning(error);
+  if (!WriteFileAtomic(UserFilePath(), onDisk.Encode(), &error)) LogWarning(error);
 }
 
-void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& record) {
-  Log("Backup: " + std::to_string(record.size()) + " bytes ready; no backend connected yet");
+std::string ApiManager::TokenCredential() const {
+  return "Bearer " + user.token;
 }
 
-void ApiManager::UpdateAnalyticsData(const std::string& line) {
-  user.analyticsData.push_back(line);
-  // At most four lines are lost if the game is killed.
-  if (user.analyticsData.size() % 5 == 0) SaveUser();
-  // The upload of 100 lines and more comes with the backend connection.
+std::string ApiManager::RefreshCredential() const {
+  return "Refresh " + user.refreshToken;
+}
+
+std::string ApiManager::BasicUserCredential() const {
+  return "Basic " + Base64Encode(WriteBasicCredential(user.id, Settings().gameName, user.password));
+}
+
+void ApiManager::Send(const std::string& method, const std::string& path,
+                      const std::string& credential, const std::string* jsonBody,
+                      HttpClient::Handler handler) {
+  HttpRequest request(method, Settings().apiBaseUrl + path);
+  request.AddHeader("token", Settings().apiToken);
+  request.AddHeader("Authorization", credential);
+  if (jsonBody) {
+    request.SetHeader("Content-Type", "application/json; charset=UTF-8");
+    request.SetBody(*jsonBody);
+  }
+  http_->Send(request, std::move(handler));
+}
+
+void ApiManager::Raise(const std::string& message, bool success) {
+  backupSuccesful.Raise(message, success);
+}
+
+float ApiManager::RetryDelay(int failures) {
+  return std::min(kRetryStep * static_cast<float>(std::max(failures, 1)), kRetryCap);
+}
+
+// --- applying responses ---
+
+bool ApiManager::ParseTokenData(const std::string& body, bool newUser) {
+  auto data = ReadTokenDataResponse(body);
+  // A reply without a token is no token reply, whatever its status said.
+  if (!data || data->token.empty() || (newUser && data->id <= 0)) return false;
+  user.token = data->token;
+  user.refreshToken = data->refresh_token;
+  if (newUser) user.id = data->id;
+  SaveUser();
+  signInSuccess.Raise();
+  updateMainText.Raise();
+  OnTokenStored();
+  return true;
+}
+
+bool ApiManager::ParseTokenUserData(const std::string& body) {
+  auto data = ReadTokenUserDataResponse(body);
+  if (!data || !data->token || data->token->token.empty()) return false;
+  user.token = data->token->token;
+  user.refreshToken = data->token->refresh_token;
+  if (!data->user) return false;
+  user.referredTo = data->user->referred_to;
+  user.referred = data->user->referred;
+  if (!data->user->gamedata) return false;
+  if (!data->user->gamedata->data.empty()) {
+    auto bytes = Base64Decode(data->user->gamedata->data);
+    if (!bytes) return false;
+    if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
+  }
+  signInSuccess.Raise();
+  updateMainText.Raise();
+  if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+  SaveUser();
+  return true;
+}
+
+bool ApiManager::ParseGameData(const std::string& body) {
+  auto data = ReadGameDataResponse(body);
+  if (!data) return false;
+  user.referredTo = data->referred_to;
+  user.referred = data->referred;
+  if (!data->gamedata) return false;
+  if (!data->gamedata->data.empty()) {
+    auto bytes = Base64Decode(data->gamedata->data);
+    if (!bytes) return false;
+    if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
+  }
+  if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+  SaveUser();
+  return true;
+}
+
+// --- token upkeep ---
+
+void ApiManager::GetToken() {
+  CancelInvoke("GetToken");
+  if (user.id == 0) return;
+  const int id = user.id;
+  Send("POST", "/api/user/token", BasicUserCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnTokenResponse(r, id); });
+}
+
+void ApiManager::OnTokenResponse(const HttpResponse& r, int id) {
+  // An answer for an account this device no longer holds changes nothing.
+  if (id != user.id) return;
+  if (r.IsSuccess() && ParseTokenData(r.body, false)) {
+    Log("Success ==> TOKEN GENERATED");
+    return;
+  }
+  Invoke("GetToken", 120, [this] { GetToken(); });
+  Log("Error");
+}
+
+void ApiManager::GetTokenWithRefreshToken() {
+  CancelInvoke("GetTokenWithRefreshToken");
+  if (user.id == 0) return;
+  if (user.refreshToken.empty()) {
+    GetToken();
+    return;
+  }
+  const int id = user.id;
+  Send("POST", "/api/user/token", RefreshCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnTokenWithRefreshTokenResponse(r, id); });
+}
+
+void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) {
+  if (id != user.id) return;
+  auto retry = [this] {
+    Invoke("GetTokenWithRefreshToken", 120, [this] { GetTokenWithRefreshToken(); });
+  };
+  if (!r.finished) {
+    Log("Error");
+    retry();
+  } else if (r.status == 429) {
+    Log("=====> TOO MANY REQUESTS");
+    retry();
+  } else if (r.status == 200 && ParseTokenData(r.body, false)) {
+    Log("Success ==> TOKEN GENERATED");
+  } else {
+    // A refused refresh token (or a reply that does not read) goes back to the password.
+    GetToken();
+  }
+}
+
+void ApiManager::OnTokenStored() {
+  if (takeoverPending) return;  // the takeover's own answer decides what follows
+  if (backupPending) ResendBackup();
+  if (user.analyticsData.size() >= static_cast<std::size_t>(kAnalyticsBatch) ||
+      !user.savinAnalyticsData.empty())
+    SendAnalytics();
 }
 
 }  // namespace kelvo

@@ -1,37 +1,143 @@
 #pragma once
-// The backend client. It owns the account record and its file uad.save and keeps the
-// gameplay log until it can be uploaded; the requests themselves come with the online work,
-// until then what would go to the backend goes to the log.
+// The backend client. It owns the account record and its file uad.save, builds the
+// authenticated requests of the nine endpoints, applies their answers to the record and keeps
+// the access token usable. Requests go through the platform's HTTPS client, which this
+// manager drives once a frame; every answer is handled on the game thread.
+//
+// Beyond the plain flows it keeps four promises: one registration at a time; an account taken
+// over from the saved game is never overwritten by a backup before its own progress has come
+// back; a backup that did not reach the backend is sent again (the flag survives a restart);
+// and the unsent analytics lines never grow past kMaxAnalyticsLines.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "online/user_api_data.h"
 #include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/services/http.h"
 
 namespace kelvo {
+
+class SecretStore;
 
 class ApiManager : public Component {
  public:
   static ApiManager* Instance;
   static constexpr const char* _uad = "uad.save";
+  static constexpr const char* _isGPGSSaved = "gpgs_save";
+  // Our own flags, in the preference store beside "gpgs_save".
+  static constexpr const char* _backupPending = "api_backup_pending";
+  static constexpr const char* _takeoverPending = "api_takeover_pending";
+  static constexpr const char* _analyticsDropped = "api_analytics_dropped";
+
+  static constexpr const char* backupSuccess = "Success : Data BackUp Successful";
+  static constexpr const char* restoreSuccess = "Success : Data Restore Successful";
+  static constexpr const char* backupFail = "Failed : Unable to BackUp Data";
+  static constexpr const char* restoreFail = "Failed : Unable to Restore Data";
+  static constexpr const char* tooManyRequests = "Too Many Requests. Try Again Later.";
+  static constexpr const char* serverError = "Server Error. Try Again Later.";
+
+  // Both lists together; the oldest lines go first.
+  static constexpr std::size_t kMaxAnalyticsLines = 1000;
+  static constexpr int kAnalyticsBatch = 100;
+  // Waits between retries grow by this much per failure, up to the cap.
+  static constexpr float kRetryStep = 30;
+  static constexpr float kRetryCap = 600;
 
   UserApiData user;
+  bool isGPGSSaved = false;
+  int respInt = 0;  // failed takeover attempts since the last success
+  bool backupPending = false;
+  bool takeoverPending = false;
+  int analyticsDropped = 0;  // lines dropped because the lists were full, ever
+
+  Event<> updateMainText;
+  Event<> signInSuccess;
+  Event<std::string, bool> backupSuccesful;
+
+  ApiManager();
+  ~ApiManager() override;
 
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnDestroy() override;
+  void OnApplicationQuit() override;
 
-  // Start-up: reads the account file, if there is one.
   void Init();
-  // Writes `user` to uad.save.
   void SaveUser();
   // The data folder path with "uad.save" appended directly: the file lies beside the folder.
   static std::string UserFilePath();
 
-  // Sends the encoded progress record to the backend.
-  void UpdateGameData(const std::vector<std::uint8_t>& record);
-  // Records one gameplay event line for upload.
+  std::string TokenCredential() const;
+  std::string RefreshCredential() const;
+  std::string BasicUserCredential() const;
+
+  // Apply a response body; false when it does not read or a step fails (later steps skipped).
+  bool ParseTokenData(const std::string& body, bool newUser);
+  bool ParseTokenUserData(const std::string& body);
+  bool ParseGameData(const std::string& body);
+
+  void GetToken();
+  void GetTokenWithRefreshToken();
+
+  // Account, backup and restore.
+  void RegisterNewUser();
+  static std::string GenerateRandomAlphanumericString(int length);
+  void UpdateUserEmailPassword(int id, const std::string& password);
+  void GetTokenAndUserData();
+  void GetUserData();
+  void UpdateGameData(const std::vector<std::uint8_t>& data);
+  void GPGSSave();
+  void GPGSSaved();
+
+  // Analytics.
   void UpdateAnalyticsData(const std::string& line);
+
+  // Referrals.
+  void ReferredByUser(int refBy);
+  void UpdateUserReference();
+  void GetReferData();
+
+  HttpClient& http() { return *http_; }
+  bool registering() const { return registering_; }
+
+ private:
+  // Sends a request of the given endpoint path with the credential; the handler gets the answer.
+  void Send(const std::string& method, const std::string& path, const std::string& credential,
+            const std::string* jsonBody, HttpClient::Handler handler);
+  void Raise(const std::string& message, bool success);
+  static float RetryDelay(int failures);
+
+  void OnNewUserRegistered(const HttpResponse& r, const std::string& password);
+  void OnTokenResponse(const HttpResponse& r, int id);
+  void OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id);
+  void OnTokenUserDataResponse(const HttpResponse& r, int id);
+  void OnUserDataResponse(const HttpResponse& r, int id);
+  void OnGameDataResponse(const HttpResponse& r, int id, int seq);
+  void OnAnalyticsDataResponse(const HttpResponse& r, int id, std::size_t sent);
+  void OnUserReferredResponse(const HttpResponse& r, int id);
+  void OnGetReferDataResponse(const HttpResponse& r, int id);
+
+  void SendAnalytics();
+  void TrimAnalytics();
+  // A token has just been stored: what waited for one goes out.
+  void OnTokenStored();
+  void SetBackupPending(bool pending);
+  void SetTakeoverPending(bool pending);
+  void ResendBackup();
+
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<SecretStore> secrets_;
+  std::string storedSecret_;  // what the secret store holds, to skip rewriting it
+  bool registering_ = false;
+  int backupFailures_ = 0;
+  int backupSeq_ = 0;
+  int analyticsFailures_ = 0;
+  int analyticsInFlight_ = 0;
+  std::size_t droppedWhileSending_ = 0;  // unacknowledged lines trimmed during an upload
 };
 
 }  // namespace kelvo

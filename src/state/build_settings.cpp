@@ -8,8 +8,8 @@
 
 namespace kelvo {
 
-const BuildSettings& Settings() {
-  static const BuildSettings settings = [] {
+BuildSettings& MutableSettings() {
+  static BuildSettings settings = [] {
     BuildSettings s;
     const std::string path = Config().dataDir + "/settings.json";
     std::ifstream in(path);
@@ -25,6 +25,9 @@ const BuildSettings& Settings() {
     get("storePageUrl", s.storePageUrl);
     get("apiBaseUrl", s.apiBaseUrl);
     get("apiToken", s.apiToken);
+    get("gameName", s.gameName);
+    get("caFile", s.caFile);
+    get("gameServicesFolder", s.gameServicesFolder);
     get("adAppKey", s.adAppKey);
     get("privacyPolicyUrl", s.privacyPolicyUrl);
     get("termsOfServiceUrl", s.termsOfServiceUrl);
@@ -34,6 +37,10 @@ const BuildSettings& Settings() {
     return s;
   }();
   return settings;
+}
+
+const BuildSettings& Settings() {
+  return MutableSettings();
 }
 
 }  // namespace kelvo

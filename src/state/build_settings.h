@@ -9,6 +9,9 @@ struct BuildSettings {
   std::string storePageUrl;
   std::string apiBaseUrl;
   std::string apiToken;
+  std::string gameName;
+  std::string caFile;              // CA certificates to trust for the backend; empty: the system's
+  std::string gameServicesFolder;  // the local game-services folder; empty: beside the data folder
   std::string adAppKey;
   std::string privacyPolicyUrl;
   std::string termsOfServiceUrl;
@@ -19,5 +22,7 @@ struct BuildSettings {
 
 // Loaded once from <dataDir>/settings.json; a missing key keeps an empty value.
 const BuildSettings& Settings();
+// Tools and tests point a run elsewhere (the bot's --server, --ca and --services).
+BuildSettings& MutableSettings();
 
 }  // namespace kelvo

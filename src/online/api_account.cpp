@@ -1,0 +1,216 @@
+// Registration, the account in the game-services saved game, takeover, backup and restore.
+#include "online/api_manager.h"
+#include "online/api_records.h"
+#include "platform/services/base64.h"
+#include "platform/services/log.h"
+#include "platform/services/prefs.h"
+#include "platform/services/secure_random.h"
+#include "state/game_manager.h"
+#include "state/gpgs_manager.h"
+
+namespace kelvo {
+
+std::string ApiManager::GenerateRandomAlphanumericString(int length) {
+  return SecureRandomString(length, "abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+void ApiManager::RegisterNewUser() {
+  // One registration at a time: a second one could pair the first one's id with its password.
+  if (user.id != 0 || registering_) return;
+  CancelInvoke("RegisterNewUser");
+  const std::string password = GenerateRandomAlphanumericString(12);
+  user.password = password;
+  registering_ = true;
+  Send("POST", "/api/user", BasicUserCredential(), nullptr,
+       [this, password](const HttpResponse& r) { OnNewUserRegistered(r, password); });
+}
+
+void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& password) {
+  registering_ = false;
+  // An account taken over while this was under way stays.
+  if (user.id != 0) return;
+  user.password = password;
+  if (r.IsSuccess() && ParseTokenData(r.body, true)) {
+    GPGSSave();
+    Log("Success ==> REGISTERED NEW USER");
+    return;
+  }
+  Invoke("RegisterNewUser", 120, [this] { RegisterNewUser(); });
+  Log("Error ==> NOT REGISTERED NEW USER");
+}
+
+void ApiManager::GPGSSave() {
+  if (user.id != 0 && GPGSManager::Instance)
+    GPGSManager::Instance->SaveDataToCloud(user.id, user.password);
+}
+
+void ApiManager::GPGSSaved() {
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_isGPGSSaved, 1);
+  prefs.Save();
+  isGPGSSaved = true;
+  CancelInvoke("GPGSSave");
+}
+
+void ApiManager::SetBackupPending(bool pending) {
+  if (backupPending == pending) return;
+  backupPending = pending;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_backupPending, pending ? 1 : 0);
+  prefs.Save();
+}
+
+void ApiManager::SetTakeoverPending(bool pending) {
+  if (takeoverPending == pending) return;
+  takeoverPending = pending;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_takeoverPending, pending ? 1 : 0);
+  prefs.Save();
+}
+
+void ApiManager::UpdateUserEmailPassword(int id, const std::string& password) {
+  if (id == 0 || id == user.id) return;
+  CancelInvoke("GPGSSave");
+  CancelInvoke("RegisterNewUser");
+  user.id = id;
+  user.password = password;
+  // The old account's tokens would act for the wrong account.
+  user.token.clear();
+  user.refreshToken.clear();
+  respInt = 0;
+  SetTakeoverPending(true);
+  SaveUser();
+  GetTokenAndUserData();
+}
+
+void ApiManager::GetTokenAndUserData() {
+  if (user.id == 0) return;
+  CancelInvoke("GetTokenAndUserData");
+  const int id = user.id;
+  Send("POST", "/api/user/token/data", BasicUserCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnTokenUserDataResponse(r, id); });
+}
+
+void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
+  if (id != user.id) return;
+  auto retry = [this] {
+    ++respInt;
+    Invoke("GetTokenAndUserData", RetryDelay(respInt), [this] { GetTokenAndUserData(); });
+  };
+  if (!r.finished) {
+    Raise(serverError, false);
+    retry();
+  } else if (r.status == 200) {
+    if (!ParseTokenUserData(r.body)) {
+      Raise(serverError, false);
+      retry();
+      return;
+    }
+    respInt = 0;
+    Raise(restoreSuccess, true);
+    const bool wasTakeover = takeoverPending;
+    SetTakeoverPending(false);
+    // The adopted account's progress is merged in: from now on backups may go.
+    if (wasTakeover || backupPending) OnTokenStored();
+  } else if (r.status == 401 || r.status == 403) {
+    Raise(restoreFail, false);
+    retry();
+  } else if (r.status == 429) {
+    Raise(tooManyRequests, false);
+    retry();
+  } else if (r.status >= 500) {
+    Raise(serverError, false);
+    retry();
+  }
+}
+
+void ApiManager::GetUserData() {
+  if (user.id == 0) return;
+  if (user.token.empty()) {
+    GetTokenAndUserData();
+    return;
+  }
+  const int id = user.id;
+  Send("GET", "/api/user/" + std::to_string(user.id), TokenCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnUserDataResponse(r, id); });
+}
+
+void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
+  if (id != user.id) return;
+  if (!r.finished) {
+    Raise(serverError, false);
+  } else if (r.status == 200) {
+    if (ParseGameData(r.body))
+      Raise(restoreSuccess, true);
+    else
+      Raise(serverError, false);
+  } else if (r.status == 401 || r.status == 403) {
+    GetTokenWithRefreshToken();
+    Raise(restoreFail, false);
+  } else if (r.status == 429) {
+    Raise(tooManyRequests, false);
+  } else if (r.status >= 500) {
+    Raise(serverError, false);
+  }
+}
+
+void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
+  // Whatever happens below, this progress is not on the backend until a 200 says so.
+  SetBackupPending(true);
+  if (user.id == 0) return;
+  if (takeoverPending) {
+    // The adopted account's own progress has not come back yet: sending now would replace it.
+    Raise(backupFail, false);
+    return;
+  }
+  if (user.token.empty()) {
+    GetToken();
+    Raise(backupFail, false);
+    return;
+  }
+  const int id = user.id;
+  const int seq = ++backupSeq_;
+  const std::string body = WriteDataUpdateStruct("gamedata", Base64Encode(data));
+  Send("PUT", "/api/user/" + std::to_string(user.id), TokenCredential(), &body,
+       [this, id, seq](const HttpResponse& r) { OnGameDataResponse(r, id, seq); });
+}
+
+void ApiManager::ResendBackup() {
+  CancelInvoke("ResendBackup");
+  if (!backupPending) return;
+  if (GameManager::Instance) GameManager::Instance->BackupGameData();
+}
+
+void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
+  if (id != user.id) return;
+  // Every backup carries the whole progress: only the latest one decides whether it arrived.
+  const bool latest = seq == backupSeq_;
+  auto retry = [this, latest] {
+    if (!latest) return;
+    ++backupFailures_;
+    Invoke("ResendBackup", RetryDelay(backupFailures_), [this] { ResendBackup(); });
+  };
+  if (!r.finished) {
+    Raise(serverError, false);
+    retry();
+  } else if (r.status == 200) {
+    if (latest) {
+      backupFailures_ = 0;
+      CancelInvoke("ResendBackup");
+      SetBackupPending(false);
+    }
+    Raise(backupSuccess, true);
+  } else if (r.status == 401 || r.status == 403) {
+    // The next token sends it again.
+    GetTokenWithRefreshToken();
+    Raise(backupFail, false);
+  } else if (r.status == 429) {
+    Raise(tooManyRequests, false);
+    retry();
+  } else if (r.status >= 500) {
+    Raise(serverError, false);
+    retry();
+  }
+}
+
+}  // namespace kelvo

@@ -1,0 +1,144 @@
+// The analytics upload and the referral requests.
+#include "online/api_manager.h"
+#include "online/api_records.h"
+#include "platform/services/log.h"
+#include "platform/services/prefs.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void ApiManager::UpdateAnalyticsData(const std::string& line) {
+  user.analyticsData.push_back(line);
+  TrimAnalytics();
+  // At most four lines are lost if the game is killed.
+  if (user.analyticsData.size() % 5 == 0) SaveUser();
+  if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch) || user.id == 0 ||
+      user.token.empty())
+    return;
+  SendAnalytics();
+}
+
+void ApiManager::TrimAnalytics() {
+  int dropped = 0;
+  while (user.analyticsData.size() + user.savinAnalyticsData.size() > kMaxAnalyticsLines) {
+    auto& oldest = user.savinAnalyticsData.empty() ? user.analyticsData : user.savinAnalyticsData;
+    if (&oldest == &user.savinAnalyticsData && analyticsInFlight_ > 0) ++droppedWhileSending_;
+    oldest.erase(oldest.begin());
+    ++dropped;
+  }
+  if (dropped == 0) return;
+  analyticsDropped += dropped;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_analyticsDropped, analyticsDropped);
+  prefs.Save();
+  LogWarning("Analytics: dropped " + std::to_string(dropped) + " oldest lines (" +
+             std::to_string(analyticsDropped) + " in all)");
+}
+
+void ApiManager::SendAnalytics() {
+  // One upload at a time: the next one carries whatever this one leaves unacknowledged.
+  if (user.id == 0 || user.token.empty() || analyticsInFlight_ > 0) return;
+  CancelInvoke("ResendAnalytics");
+  auto& sending = user.savinAnalyticsData;
+  sending.insert(sending.end(), user.analyticsData.begin(), user.analyticsData.end());
+  user.analyticsData.clear();
+  if (sending.empty()) return;
+  std::string joined;
+  for (std::size_t i = 0; i < sending.size(); ++i) joined += (i ? "|" : "") + sending[i];
+  const std::string body = WriteDataUpdateStruct("analytics", joined);
+  const int id = user.id;
+  const std::size_t sent = sending.size();
+  analyticsInFlight_ = 1;
+  droppedWhileSending_ = 0;
+  Send("PUT", "/api/user/" + std::to_string(user.id), TokenCredential(), &body,
+       [this, id, sent](const HttpResponse& r) { OnAnalyticsDataResponse(r, id, sent); });
+  SaveUser();
+}
+
+void ApiManager::OnAnalyticsDataResponse(const HttpResponse& r, int id, std::size_t sent) {
+  analyticsInFlight_ = 0;
+  if (id != user.id) return;
+  auto retry = [this] {
+    ++analyticsFailures_;
+    Invoke("ResendAnalytics", RetryDelay(analyticsFailures_), [this] { SendAnalytics(); });
+  };
+  if (r.finished && r.status == 200) {
+    // Only what this upload carried: lines trimmed meanwhile were among them.
+    auto& lines = user.savinAnalyticsData;
+    const std::size_t done = std::min(lines.size(), sent - std::min(sent, droppedWhileSending_));
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
+    analyticsFailures_ = 0;
+    SaveUser();
+    Log("Success ==> ANALYTICS DATA UPLOADED");
+  } else if (r.finished && (r.status == 401 || r.status == 403)) {
+    GetTokenWithRefreshToken();
+  } else if (r.finished && r.status == 429) {
+    Log("Too Many Request");
+    retry();
+  } else {
+    retry();
+  }
+}
+
+// --- referrals ---
+
+void ApiManager::ReferredByUser(int refBy) {
+  if (refBy == 0 || user.referred) return;
+  user.referredBy = refBy;
+  SaveUser();
+  UpdateUserReference();
+}
+
+void ApiManager::UpdateUserReference() {
+  if (user.referred || user.referredBy == 0 || user.token.empty() || user.id == 0) return;
+  const int id = user.id;
+  Send("POST", "/api/user/refer/" + std::to_string(user.referredBy), TokenCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnUserReferredResponse(r, id); });
+}
+
+void ApiManager::OnUserReferredResponse(const HttpResponse& r, int id) {
+  if (id != user.id || !r.finished) return;
+  if (r.status == 200) {
+    user.referred = true;
+    ParseTokenData(r.body, false);
+    if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+    CancelInvoke("UpdateUserReference");
+    Log("Success ==> REFFERED BY USER");
+  } else if (r.status == 401 || r.status == 403) {
+    GetTokenWithRefreshToken();
+  }
+}
+
+void ApiManager::GetReferData() {
+  if (user.id == 0 || user.token.empty()) return;
+  const int id = user.id;
+  Send("GET", "/api/user/" + std::to_string(user.id) + "/ref", TokenCredential(), nullptr,
+       [this, id](const HttpResponse& r) { OnGetReferDataResponse(r, id); });
+}
+
+void ApiManager::OnGetReferDataResponse(const HttpResponse& r, int id) {
+  if (id != user.id || !r.finished) return;
+  if (r.status == 401 || r.status == 403) {
+    GetTokenWithRefreshToken();
+    return;
+  }
+  if (r.status != 200) return;
+  auto data = ReadReferResponse(r.body);
+  if (!data) return;
+  if (data->referred_to > user.referredTo) {
+    user.referredTo = data->referred_to;
+    user.referred = data->referred;
+  } else if (data->referred != user.referred) {
+    user.referred = data->referred;
+  } else {
+    return;
+  }
+  SaveUser();
+  if (GameManager* gm = GameManager::Instance) {
+    gm->UpdateReferredTo.Raise();
+    gm->UpdateReferralLink.Raise(user.referred);
+  }
+  Log("Success ==> REFFERED BY USER SAVED");
+}
+
+}  // namespace kelvo

@@ -1,0 +1,147 @@
+#include "platform/services/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace kelvo {
+
+namespace {
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+void HttpRequest::AddHeader(std::string name, std::string value) {
+  headers_.emplace_back(std::move(name), std::move(value));
+}
+
+void HttpRequest::SetHeader(const std::string& name, std::string value) {
+  std::erase_if(headers_, [&](const auto& h) { return SameName(h.first, name); });
+  AddHeader(name, std::move(value));
+}
+
+struct HttpClient::Transfer {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string body;  // kept alive for the transfer
+  std::string reply;
+  std::size_t maxBytes = 0;
+  bool tooLong = false;
+  Handler handler;
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headers) curl_slist_free_all(headers);
+  }
+};
+
+HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
+  GlobalInit();
+  multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+  AbortAll();
+  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void HttpClient::Send(const HttpRequest& request, Handler handler) {
+  auto t = std::make_unique<Transfer>();
+  t->handler = std::move(handler);
+  t->easy = curl_easy_init();
+  if (!t->easy || !multi_) {
+    HttpResponse none;
+    none.error = "cannot start a request";
+    failedAtStart_.emplace_back(std::move(t->handler), none);
+    return;
+  }
+  CURL* e = t->easy;
+  t->body = request.body();
+  t->maxBytes = options_.maxReplyBytes;
+  curl_easy_setopt(e, CURLOPT_URL, request.url().c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, options_.connectTimeoutSeconds);
+  curl_easy_setopt(e, CURLOPT_TIMEOUT, options_.totalTimeoutSeconds);
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method().c_str());
+  if (request.method() == "POST" || request.method() == "PUT") {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.c_str());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
+  }
+  for (const auto& [name, value] : request.headers())
+    t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+  // curl would add "Expect: 100-continue" to larger bodies and wait for it.
+  t->headers = curl_slist_append(t->headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+  curl_easy_setopt(
+      e, CURLOPT_WRITEFUNCTION,
+      +[](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
+        auto* tr = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        if (tr->reply.size() + n > tr->maxBytes) {
+          tr->tooLong = true;
+          return 0;  // ends the transfer with a write error
+        }
+        tr->reply.append(data, n);
+        return n;
+      });
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+  curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
+  transfers_.push_back(std::move(t));
+}
+
+void HttpClient::Poll() {
+  // Handlers may send or abort: they run after the bookkeeping, on what has ended.
+  std::vector<std::pair<Handler, HttpResponse>> done = std::move(failedAtStart_);
+  failedAtStart_.clear();
+  if (multi_ && !transfers_.empty()) {
+    CURLM* m = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(m, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+      HttpResponse r;
+      const CURLcode code = msg->data.result;
+      if (code == CURLE_OK) {
+        r.finished = true;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+        r.body = std::move(t->reply);
+      } else {
+        r.error = t->tooLong ? "reply longer than " + std::to_string(t->maxBytes) + " bytes"
+                             : curl_easy_strerror(code);
+      }
+      curl_multi_remove_handle(m, t->easy);
+      done.emplace_back(std::move(t->handler), std::move(r));
+      std::erase_if(transfers_, [t](const auto& p) { return p.get() == t; });
+    }
+  }
+  for (auto& [handler, response] : done)
+    if (handler) handler(response);
+}
+
+void HttpClient::AbortAll() {
+  if (multi_)
+    for (auto& t : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+  transfers_.clear();
+  failedAtStart_.clear();
+}
+
+}  // namespace kelvo

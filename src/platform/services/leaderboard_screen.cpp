@@ -1,0 +1,53 @@
+#include "platform/services/leaderboard_screen.h"
+
+#include "platform/services/game_services.h"
+#include "platform/ui/ui_template.h"
+
+namespace kelvo {
+
+void LeaderboardScreen::Start() {
+  GameServices* services = GameServices::Instance;
+  for (Text* row : rows) row->text.clear();
+  if (rankText) rankText->text.clear();
+  if (!services || loading_) return;
+  loading_ = true;
+  services->LoadScores(
+      board, static_cast<int>(rows.size()),
+      [this](std::vector<LeaderboardEntry> top, std::optional<LeaderboardEntry> player) {
+        loading_ = false;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+          rows[i]->text = i < top.size() ? std::to_string(top[i].rank) + ".  " + top[i].playerName +
+                                               "   " + std::to_string(top[i].score)
+                                         : "";
+        if (top.empty() && !rows.empty()) rows[0]->text = emptyText;
+        if (rankText)
+          rankText->text = player ? "Your rank: " + std::to_string(player->rank) + "   " +
+                                        std::to_string(player->score)
+                                  : "You have no score yet";
+      });
+}
+
+void LeaderboardScreen::Update() {
+  if (engine().input().GetKeyDown(Key::Back)) Close();
+}
+
+void LeaderboardScreen::Close() {
+  gameObject().SetActive(false);
+  engine().Destroy(&gameObject());
+}
+
+void RegisterGameServicesComponents(ComponentRegistry& registry) {
+  // Fields: rows (text nodes), rankText, closeButton.
+  registry.Register("LeaderboardScreen", [](ComponentContext& c) {
+    auto& screen = c.object().AddComponent<LeaderboardScreen>();
+    for (GameObject* row : c.Nodes("rows")) {
+      Text* text = row->GetComponent<Text>();
+      if (!text) throw TemplateFault{"a row of 'rows' has no text"};
+      screen.rows.push_back(text);
+    }
+    screen.rankText = &c.NodeComponent<Text>("rankText");
+    EnsureButton(c.Node("closeButton")).onClick.Add([&screen] { screen.Close(); });
+  });
+}
+
+}  // namespace kelvo

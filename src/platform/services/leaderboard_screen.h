@@ -1,0 +1,32 @@
+#pragma once
+// The game-services client's own leaderboard screen: the best entries of every leaderboard the
+// game has and the player's rank. It closes on its close button or the back key.
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class ComponentRegistry;
+
+class LeaderboardScreen : public Component {
+ public:
+  std::string board;         // the leaderboard shown, set by the client that opens the screen
+  std::vector<Text*> rows;   // one text per entry, best first
+  Text* rankText = nullptr;  // the player's rank, or that there is none
+  std::string emptyText = "No scores yet";
+
+  void Start() override;
+  void Update() override;
+  void Close();
+
+ private:
+  bool loading_ = false;
+};
+
+// Adds "LeaderboardScreen" to a template registry.
+void RegisterGameServicesComponents(ComponentRegistry& registry);
+
+}  // namespace kelvo

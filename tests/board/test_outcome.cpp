@@ -8,7 +8,12 @@
 #include "board/skip_level_script.h"
 #include "board/try_again.h"
 #include "board_fixture.h"
+#include <nlohmann/json.hpp>
+
+#include "platform/services/files.h"
+#include "platform/services/game_services_local.h"
 #include "platform/services/log.h"
+#include "state/build_settings.h"
 
 namespace kelvo::testing {
 namespace {
@@ -35,6 +40,15 @@ class OutcomeTest : public BoardTest {
     SetLogSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
   }
   std::vector<std::string> log;
+  // The player's entry on the local game-services leaderboard, or -1.
+  static std::int64_t LeaderboardScore() {
+    auto bytes = ReadWholeFile(LocalGameServices::Folder() / "leaderboards" /
+                               (Settings().leaderboardId + ".json"));
+    if (!bytes) return -1;
+    auto j = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (!j.is_object() || !j["scores"].is_array() || j["scores"].empty()) return -1;
+    return j["scores"][0].value("score", std::int64_t{-1});
+  }
 };
 
 TEST_F(OutcomeTest, ScoreFromTimeHelpsAndExtraChances) {
@@ -124,8 +138,7 @@ TEST_F(OutcomeTest, WinScoresUnlocksPaysAndSaves) {
   EXPECT_FALSE(Opened(PanelType::RateApp));
   EXPECT_EQ(gm().gameTimePlayed, 1) << "the ad counter advanced";
   EXPECT_TRUE(Recorded("0:0:lc:1"));
-  EXPECT_NE(std::find(log.begin(), log.end(), "Leaderboard: would send total score 1480"),
-            log.end());
+  EXPECT_EQ(LeaderboardScore(), 1480) << "the new total reached the leaderboard";
 
   // A second report of the end changes nothing.
   const int coins = gm().coins;

@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "platform/services/files.h"
+#include "platform/services/game_services_local.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui_template.h"
+#include "state/build_settings.h"
 
 namespace kelvo {
 namespace {
@@ -17,10 +19,18 @@ class FreshStart : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
     Clean();
+    // The account file and the game-services folder lie beside the data folder: all three
+    // live in one folder of the test's own.
     folder_ = std::filesystem::path(KELVO_TEST_TMP) /
-              ("data-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
-    std::filesystem::create_directories(folder_);
-    SetDataFolder(folder_);
+              ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    std::filesystem::create_directories(folder_ / "data");
+    SetDataFolder(folder_ / "data");
+    LocalGameServices::SetFolder(folder_ / "services");
+    // Nothing a unit test sends may reach a server someone runs on this machine.
+    BuildSettings& settings = MutableSettings();
+    settings.apiBaseUrl = "https://127.0.0.1:1";
+    settings.caFile.clear();
+    settings.gameServicesFolder.clear();
     Prefs::ResetInstance();
     UiTemplateLibrary::current = nullptr;
   }

@@ -24,7 +24,8 @@ using nlohmann::json;
 namespace {
 constexpr const char* kPlainActions[] = {"hint",     "undo", "shuffle", "quick",
                                          "tryagain", "skip", "restart", "next",
-                                         "home",     "back", "watchad", "closead"};
+                                         "home",     "back", "watchad", "closead",
+                                         "online"};
 
 bool IsPlainAction(const std::string& name) {
   for (const char* a : kPlainActions)
@@ -54,7 +55,7 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
       } else if (a.name == "wait") {
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
-      } else if (a.name == "press" || a.name == "shot") {
+      } else if (a.name == "press" || a.name == "shot" || a.name == "open") {
         if (arg.empty()) throw std::invalid_argument(arg);
       } else if (IsPlainAction(a.name)) {
         if (!arg.empty()) throw std::invalid_argument(arg);
@@ -125,6 +126,18 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
       o.trace = true;
     } else if (a == "--ad-fail") {
       o.adFail = true;
+    } else if (a == "--server" || a == "--ca" || a == "--services") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      (a == "--server" ? o.server : a == "--ca" ? o.caFile : o.services) = *v;
+    } else if (a == "--services-fail") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "signin" && *v != "open" && *v != "commit") {
+        error = "--services-fail is signin, open or commit";
+        return std::nullopt;
+      }
+      o.servicesFail.push_back(*v);
     } else if (a == "--pace") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -165,10 +178,15 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
     SetDataFolder(data);
     Prefs::ResetInstance();
   }
+  // A run in a temporary folder gets a game-services folder of its own too.
+  if (options_.services.empty() && !tempData_.empty())
+    options_.services = tempData_.string() + "-services";
   HostOptions host;
   host.headless = true;
+  ApplyOnlineOptions();
   app_ = std::make_unique<GameApp>(host);
   ApplyAdOptions();
+  ApplyServicesFailures();
   Engine& e = app_->engine();
   sceneToken_ = e.sceneLoaded.Add(
       [this](int) { std::fill(std::begin(buttons_), std::end(buttons_), nullptr); });
@@ -188,8 +206,9 @@ Bot::~Bot() {
   if (!tempData_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempData_, ec);
-    // The account file lies beside the folder.
+    // The account file and the game-services folder lie beside the folder.
     std::filesystem::remove(tempData_.string() + ApiManager::_uad, ec);
+    std::filesystem::remove_all(tempData_.string() + "-services", ec);
   }
 }
 
@@ -248,6 +267,7 @@ void Bot::Trace(const BotAction& a) {
   line["analytics"] = analytics_;
   line["scene"] = app_->engine().activeSceneIndex();
   TraceAds(line);
+  TraceOnline(line);
   opened_.clear();
   analytics_.clear();
   out_ << line.dump() << '\n';
@@ -328,6 +348,8 @@ int Bot::Run() {
                 .dump()
          << '\n';
   }
+  // What the last play sent (its backup, its analytics) gets its answer before the run ends.
+  if (!options_.server.empty()) Online();
   if (!options_.screenshot.empty() &&
       !app_->host().Screenshot(app_->engine(), options_.screenshot)) {
     out_ << json{{"error", "cannot write " + options_.screenshot}}.dump() << '\n';

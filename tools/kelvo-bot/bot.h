@@ -36,12 +36,19 @@ struct BotOptions {
   std::optional<int> referred;  // players this player has referred
   std::optional<int> unlocked;  // the highest level the player may play
   bool adFail = false;          // every ad load fails
+  // The backend and the game services.
+  std::string server;                   // the backend's base address; empty = the build's
+  std::string caFile;                   // CA certificates to trust for it
+  std::string services;                 // the game-services folder; empty = the game's default
+  std::vector<std::string> servicesFail;  // signin, open, commit: what the services refuse
 };
 
 struct BotAction {
   std::string name;  // tap, wait, hint, undo, shuffle, quick, tryagain, skip, restart, next, home,
                      // back, press:NAME (a button by object name), shot:FILE (a screenshot),
-                     // watchad (the offer panel's button), closead (waits until it may close)
+                     // watchad (the offer panel's button), closead (waits until it may close),
+                     // online (runs in real time until no request is in flight),
+                     // open:PANEL (raises OpenPanel with that panel type)
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -109,6 +116,15 @@ class Bot {
   void CloseAdIfShown();
   // The ad's load state and whether one covers the screen, for the trace.
   void TraceAds(nlohmann::json& line) const;
+
+  // --- the backend and the game services ---
+  void ApplyOnlineOptions();     // before the game starts: where the backend and services are
+  void ApplyServicesFailures();  // once it runs: what the services refuse
+  // online: steps at the pace of the wall clock until no request is in flight (bounded).
+  void Online();
+  void OpenPanelNamed(const std::string& name);
+  // The account, the pending backup and analytics, the game services, for the trace.
+  void TraceOnline(nlohmann::json& line) const;
   // The best tile to tap and, when asked, its score (below 0: every tap risks the tray).
   int ChooseTile(double* score = nullptr) const;
   BotAction ChooseAction();
@@ -123,6 +139,7 @@ class Bot {
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;
+  double maxFrameMs_ = 0;  // the longest frame while the bot waited on the network
 };
 
 }  // namespace kelvo

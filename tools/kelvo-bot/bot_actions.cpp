@@ -144,6 +144,10 @@ void Bot::Perform(const BotAction& a) {
     WatchAd();
   } else if (n == "closead") {
     CloseAd();
+  } else if (n == "online") {
+    Online();
+  } else if (n == "open") {
+    OpenPanelNamed(a.text.substr(a.text.find(':') + 1));
   }
 }
 

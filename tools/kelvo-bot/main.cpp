@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
         << "                 [--pace SECONDS] [--screenshot FILE.png] [--data DIR]\n"
         << "                 [--coins N] [--referred N] [--unlocked N] [--max-actions N]\n"
         << "                 [--hints risky|always|never] [--ad-fail]\n"
+        << "                 [--server URL] [--ca FILE] [--services DIR]\n"
+        << "                 [--services-fail signin|open|commit]\n"
         << "actions: tap:TILE wait:SECONDS hint undo shuffle quick tryagain skip restart next home "
-           "back press:NAME shot:FILE watchad closead\n";
+           "back press:NAME shot:FILE watchad closead online open:PANEL\n";
     return 2;
   }
   kelvo::Bot bot(*options, std::cout);

@@ -73,8 +73,16 @@ std::filesystem::path LocalGameServices::Folder() {
   return FolderOverride().empty() ? DefaultFolder() : FolderOverride();
 }
 
-std::filesystem::path LocalGameServices::SavePath(const std::string& name) const {
+std::filesystem::path LocalGameServices::SavePath(const std::string& name) {
   return Folder() / "saves" / (FileSafe(name) + ".json");
+}
+
+std::optional<std::vector<std::uint8_t>> LocalGameServices::PeekSavedGame(const std::string& name) {
+  const std::filesystem::path file = SavePath(name);
+  if (!FileExists(file)) return std::nullopt;
+  auto data = Base64Decode(ReadJson(file).value("data", ""));
+  if (!data || data->empty()) return std::nullopt;
+  return data;
 }
 
 std::filesystem::path LocalGameServices::BoardPath(const std::string& board) const {

@@ -7,6 +7,7 @@
 // description, played time, Base64 content and versions committed from a stale open), and
 // "leaderboards/<id>.json" (best score per player).
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/services/game_services.h"
@@ -46,11 +47,14 @@ class LocalGameServices : public GameServices {
                     std::vector<std::uint8_t> data,
                     std::function<void(SavedGameStatus, SavedGameMetadata)> done) override;
 
+  // The content of a saved game as it lies in the folder, for tools; nothing when there is none.
+  static std::optional<std::vector<std::uint8_t>> PeekSavedGame(const std::string& name);
+
   // The player's id in this folder (made at the first sign-in).
   const std::string& playerId() const { return playerId_; }
 
  private:
-  std::filesystem::path SavePath(const std::string& name) const;
+  static std::filesystem::path SavePath(const std::string& name);
   std::filesystem::path BoardPath(const std::string& board) const;
 
   bool activated_ = false;

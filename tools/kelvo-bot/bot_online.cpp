@@ -1,0 +1,93 @@
+// The bot and the network: where the backend and the game services are, what the services
+// refuse, waiting in real time for answers, and the account's state in the trace.
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <thread>
+
+#include "app/game_app.h"
+#include "bot.h"
+#include "online/api_manager.h"
+#include "platform/services/game_services_local.h"
+#include "state/build_settings.h"
+#include "state/game_constants.h"
+#include "state/game_manager.h"
+#include "state/save_records.h"
+
+namespace kelvo {
+
+void Bot::ApplyOnlineOptions() {
+  BuildSettings& settings = MutableSettings();
+  if (!options_.server.empty()) settings.apiBaseUrl = options_.server;
+  if (!options_.caFile.empty()) settings.caFile = options_.caFile;
+  if (!options_.services.empty()) settings.gameServicesFolder = options_.services;
+}
+
+void Bot::ApplyServicesFailures() {
+  if (options_.servicesFail.empty()) return;
+  auto* local = dynamic_cast<LocalGameServices*>(&EnsureGameServices(app_->engine()));
+  if (!local) return;
+  for (const std::string& f : options_.servicesFail) {
+    if (f == "signin") local->failSignIn = true;
+    if (f == "open") local->failOpen = true;
+    if (f == "commit") local->failCommit = true;
+  }
+}
+
+void Bot::Online() {
+  using Clock = std::chrono::steady_clock;
+  Engine& e = app_->engine();
+  ApiManager* api = ApiManager::Instance;
+  const auto deadline = Clock::now() + std::chrono::seconds(45);
+  // A few frames first: game-services answers come a frame later and may start requests.
+  int quiet = 0;
+  while (Clock::now() < deadline && quiet < 5) {
+    const auto start = Clock::now();
+    e.Step();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    maxFrameMs_ = std::max(maxFrameMs_, ms);
+    api = ApiManager::Instance;
+    quiet = api && api->http().InFlight() > 0 ? 0 : quiet + 1;
+    // Game time keeps pace with the wall clock, so no retry timer fires early.
+    const auto next = start + std::chrono::microseconds(16667);
+    if (Clock::now() < next) std::this_thread::sleep_until(next);
+  }
+}
+
+void Bot::OpenPanelNamed(const std::string& name) {
+  Engine& e = app_->engine();
+  GameManager* gm = GameManager::Instance;
+  for (int i = 0; gm && i <= static_cast<int>(PanelType::AskPanel); ++i)
+    if (name == ToString(static_cast<PanelType>(i))) {
+      gm->OpenPanel.Raise(static_cast<PanelType>(i));
+      e.StepSeconds(1);  // the panel slides in
+      return;
+    }
+  out_ << nlohmann::json{{"error", "no panel type " + name}}.dump() << '\n';
+  e.Step();
+}
+
+void Bot::TraceOnline(nlohmann::json& line) const {
+  const ApiManager* api = ApiManager::Instance;
+  nlohmann::json account = {{"id", 0}, {"hasToken", false}, {"referred", false}, {"referredTo", 0}};
+  if (api) {
+    account = {{"id", api->user.id},
+               {"hasToken", !api->user.token.empty()},
+               {"referred", api->user.referred},
+               {"referredTo", api->user.referredTo}};
+  }
+  line["account"] = account;
+  line["backupPending"] = api && api->backupPending;
+  line["analyticsPending"] =
+      api ? api->user.analyticsData.size() + api->user.savinAnalyticsData.size() : 0;
+  std::string saved = "none";
+  if (auto bytes = LocalGameServices::PeekSavedGame(GameConstants::CloudGameSave)) {
+    const bool progress = CloudData2::Decode(*bytes) || CloudData::Decode(*bytes);
+    saved = progress ? "progress" : "account";
+  }
+  line["services"] = {{"signedIn", GameServices::Instance && GameServices::Instance->IsAuthenticated()},
+                      {"savedGame", saved}};
+  line["maxFrameMs"] = maxFrameMs_;
+}
+
+}  // namespace kelvo

@@ -36,6 +36,15 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBytes) {
   if (text.size() % 4 != 0 || text.size() / 4 * 3 > maxBytes + 2) return std::nullopt;
+  // libsodium 1.0.18 takes some bytes above 0x7F for letters, so the alphabet is checked here.
+  std::size_t body = text.size();
+  while (body > 0 && text.size() - body < 2 && text[body - 1] == '=') --body;
+  for (std::size_t i = 0; i < body; ++i) {
+    char ch = text[i];
+    bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+              ch == '+' || ch == '/';
+    if (!ok) return std::nullopt;
+  }
   std::string out(text.size() / 4 * 3, '\0');
   std::size_t len = 0;
   const char* end = nullptr;

@@ -42,8 +42,8 @@ class ScaleOutTest : public ::testing::Test {
     std::ofstream(dir_ + "/app-token") << kAppToken << "\n";
     for (int i = 0; i < 2; ++i) {
       servers_.push_back(std::make_unique<ServerProcess>(std::vector<std::string>{
-          "--http", "--listen", "127.0.0.1:0", "--db", db, "--app-token-file",
-          dir_ + "/app-token", "--trusted-proxy", "127.0.0.1", "--rate-refer", "2", "--access-log",
+          "--http", "--listen", "127.0.0.1:0", "--db", db, "--app-token-file", dir_ + "/app-token",
+          "--trusted-proxy", "127.0.0.1", "--rate-refer", "2", "--access-log",
           dir_ + "/access" + std::to_string(i) + ".log", "--threads", "8", "--argon-mem-mib", "1",
           "--argon-ops", "1"}));
       ASSERT_GT(servers_.back()->port(), 0) << servers_.back()->startOutput();
@@ -58,9 +58,12 @@ class ScaleOutTest : public ::testing::Test {
   void StartNginx() {
     nginxPort_ = FreePort();
     std::string site = ReadFile(KELVO_SOURCE_DIR "/server/deploy/nginx-kelvo.conf");
-    site = Replace(site, "127\\.0\\.0\\.1:8081", "127.0.0.1:" + std::to_string(servers_[0]->port()));
-    site = Replace(site, "127\\.0\\.0\\.1:8082", "127.0.0.1:" + std::to_string(servers_[1]->port()));
-    site = Replace(site, "listen 443 ssl;", "listen 127.0.0.1:" + std::to_string(nginxPort_) + " ssl;");
+    site =
+        Replace(site, "127\\.0\\.0\\.1:8081", "127.0.0.1:" + std::to_string(servers_[0]->port()));
+    site =
+        Replace(site, "127\\.0\\.0\\.1:8082", "127.0.0.1:" + std::to_string(servers_[1]->port()));
+    site = Replace(site, "listen 443 ssl;",
+                   "listen 127.0.0.1:" + std::to_string(nginxPort_) + " ssl;");
     site = Replace(site, "listen \\[::\\]:443 ssl;", "");
     site = Replace(site, "/etc/ssl/kelvo/fullchain\\.pem", dir_ + "/kelvo-dev.crt");
     site = Replace(site, "/etc/ssl/kelvo/privkey\\.pem", dir_ + "/kelvo-dev.key");
@@ -105,7 +108,8 @@ TEST_F(ScaleOutTest, WhatOneProcessStoredTheOtherServesAndRefreshes) {
   auto get = Send(*two, "GET", path, "Bearer " + d["token"].get<std::string>());
   ASSERT_TRUE(get);
   EXPECT_EQ(get->status, 200) << get->body;
-  auto refreshed = Send(*two, "POST", "/api/user/token", "Refresh " + d["refresh_token"].get<std::string>());
+  auto refreshed =
+      Send(*two, "POST", "/api/user/token", "Refresh " + d["refresh_token"].get<std::string>());
   ASSERT_TRUE(refreshed);
   ASSERT_EQ(refreshed->status, 200) << refreshed->body;
   auto fresh = nlohmann::json::parse(refreshed->body)["data"];
@@ -143,7 +147,8 @@ TEST_F(ScaleOutTest, RateLimitCountersAreSharedThroughTheDatabase) {
   auto d = nlohmann::json::parse(reg->body)["data"];
   const std::string bearer = "Bearer " + d["token"].get<std::string>();
   const std::string refer =
-      "/api/user/refer/" + std::to_string(nlohmann::json::parse(referrer->body)["data"]["id"].get<int>());
+      "/api/user/refer/" +
+      std::to_string(nlohmann::json::parse(referrer->body)["data"]["id"].get<int>());
   EXPECT_EQ(Send(*one, "POST", refer, bearer)->status, 200);
   EXPECT_EQ(Send(*two, "POST", refer, bearer)->status, 200);
   EXPECT_EQ(Send(*one, "POST", refer, bearer)->status, 429) << "two refers a minute, wherever sent";

@@ -13,12 +13,21 @@ TEST(WireTest, Base64IsStrict) {
     const char* text;
     Out decoded;  // empty: refused
   } cases[] = {
-      {"", ""},         {"AA==", std::string(1, '\0')},
-      {"YWJj", "abc"},  {"YWI=", "ab"},
-      {"YWI", {}},      {"YW I=", {}},
-      {"YWI=\n", {}},   {"YWJ=", {}},
-      {"YQ==YQ==", {}}, {"YW_-", {}},
-      {"====", {}},     {"Y===", {}},
+      {"", ""},
+      {"AA==", std::string(1, '\0')},
+      {"YWJj", "abc"},
+      {"YWI=", "ab"},
+      {"YWI", {}},
+      {"YW I=", {}},
+      {"YWI=\n", {}},
+      {"YWJ=", {}},
+      {"YQ==YQ==", {}},
+      {"YW_-", {}},
+      {"====", {}},
+      {"Y===", {}},
+      // bytes above 0x7F, which libsodium 1.0.18 alone would take for letters
+      {"\xf2WI=", {}},
+      {"YWI\x80", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeBase64(c.text, 100), c.decoded) << c.text;
   EXPECT_TRUE(DecodeBase64("YWJj", 3));

@@ -1,5 +1,6 @@
 // The helps that change the board: undo, shuffle and the quick erase, and what a help costs.
 #include <algorithm>
+#include <functional>
 
 #include "board/level_script.h"
 #include "board/tile.h"
@@ -91,8 +92,6 @@ void LevelScript::CheckIsActiveFunction() {
 
 void LevelScript::ShuffleItems() {
   if (!gamePlaying) return;
-  if (!PayForHelp(AbilityType::Shuffle)) return;
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetShuffle(currentLevel);
   std::vector<TileUnit*> onBoard;
   std::vector<int> K;
   for (TileUnit& u : tileUnits) {
@@ -101,6 +100,11 @@ void LevelScript::ShuffleItems() {
       K.push_back(u.spriteNumber);
     }
   }
+  // Nothing to shuffle is nothing to pay for: fewer than two kinds left on the board, which
+  // includes the quick erase's wait before the win (it has removed every tile).
+  if (std::adjacent_find(K.begin(), K.end(), std::not_equal_to<>()) == K.end()) return;
+  if (!PayForHelp(AbilityType::Shuffle)) return;
+  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetShuffle(currentLevel);
   const int n = static_cast<int>(K.size());
   Random::Shuffle(K);
   GameManager* gm = GameManager::Instance;

@@ -22,8 +22,21 @@ int FindFirst(const std::vector<TileUnit>& units, const std::vector<int>* list, 
 }  // namespace
 
 void LevelScript::GiveHint() {
-  if (!gamePlaying || inBoxItems.empty()) return;
-  if (!PayForHelp(AbilityType::Hint)) return;
+  // The first of two takes may fill the box that the second empties again: the end of the
+  // level is checked once, after every take.
+  holdEndCheck_ = true;
+  while (HintRound()) {
+  }
+  holdEndCheck_ = false;
+  if (endCheckHeld_) {
+    endCheckHeld_ = false;
+    CheckEndGame();
+  }
+}
+
+bool LevelScript::HintRound() {
+  if (!gamePlaying || inBoxItems.empty()) return false;
+  if (!PayForHelp(AbilityType::Hint)) return false;
   helpUsed += 1;
   if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetHint(currentLevel);
 
@@ -83,27 +96,24 @@ void LevelScript::GiveHint() {
       // hint of its own (charged and counted again).
       const std::size_t before = inBoxItems.size();
       UndoBack();
-      if (inBoxItems.size() < before) GiveHint();
-      return;
+      return inBoxItems.size() < before;
     }
     const int k = kindAt(0);
-    if (freeTwo(k)) return;
-    boardTwo(k);
-    return;
+    if (!freeTwo(k)) boardTwo(k);
+    return false;
   }
   if (pairKinds.size() == 1) {
     const int p = pairKinds[0];
-    if (takeOne(freeOne(p))) return;
-    if (!singleKinds.empty() && freeTwo(singleKinds[0])) return;
-    if (takeOne(boardOne(p))) return;
+    if (takeOne(freeOne(p))) return false;
+    if (!singleKinds.empty() && freeTwo(singleKinds[0])) return false;
+    if (takeOne(boardOne(p))) return false;
     if (!singleKinds.empty()) boardTwo(singleKinds[0]);
-    return;
+    return false;
   }
   const int p1 = pairKinds[0], p2 = pairKinds[1];
-  if (takeOne(freeOne(p1))) return;
-  if (takeOne(freeOne(p2))) return;
-  if (takeOne(boardOne(p1))) return;
+  if (takeOne(freeOne(p1)) || takeOne(freeOne(p2)) || takeOne(boardOne(p1))) return false;
   takeOne(boardOne(p2));
+  return false;
 }
 
 }  // namespace kelvo

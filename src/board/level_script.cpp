@@ -75,9 +75,8 @@ void LevelScript::OnEnable() {
 void LevelScript::OnTileClicked(int num) {
   isAnimating = true;
   TileUnit& u = tileUnits[num];
-  u.tile->SetLayer(0);
+  u.tileScript->LeaveBoard();
   u.tileState = TileState::InBox;
-  u.tileScript->SetSortBase(Tile::kBoxSortBase);
   AddToBox(num);
 }
 

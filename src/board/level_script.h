@@ -86,6 +86,11 @@ class LevelScript : public Component {
   Payment Charge(AbilityType freeFrom, int price, AdFor adFor);
   // The payment of undo, shuffle and hint: refreshes the coin displays when paid.
   bool PayForHelp(AbilityType freeFrom);
+  // One round of the hint; true when a cluttered box sent a tile home and it starts over.
+  bool HintRound();
+  // While the hint takes its tiles the end of the level waits: a paid help never loses.
+  bool holdEndCheck_ = false;
+  bool endCheckHeld_ = false;
   // A new best score of this level raises the total and goes to the leaderboard.
   void RecordBestScore(int newScore);
   // Winning or skipping the newest unlocked level unlocks the next.

@@ -107,6 +107,10 @@ void LevelScript::CheckTiles(int) {
 
 void LevelScript::CheckEndGame() {
   isAnimating = false;
+  if (holdEndCheck_) {
+    endCheckHeld_ = true;
+    return;
+  }
   if (!inBoxItems.empty()) {
     if (static_cast<int>(inBoxItems.size()) == capacity()) {
       EndGame();

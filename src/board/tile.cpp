@@ -88,10 +88,17 @@ void Tile::OnTileClick() {
   level->OnTileClicked(num);
 }
 
-// Back on the board: its collision group and its drawing order by layer again.
+// Back on the board: its shape, its collision group and its drawing order by layer again.
 void Tile::ChangeLayerToOriginal() {
   gameObject().SetLayer(layer);
+  if (auto* shape = gameObject().GetComponent<Collider>()) shape->SetEnabled(true);
   SetSortBase(BoardSortBase(layer));
+}
+
+void Tile::LeaveBoard() {
+  gameObject().SetLayer(0);
+  if (auto* shape = gameObject().GetComponent<Collider>()) shape->SetEnabled(false);
+  SetSortBase(kBoxSortBase);
 }
 
 void Tile::SetSortBase(int base) {

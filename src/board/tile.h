@@ -29,6 +29,9 @@ class Tile : public Component {
   void CheckNextLayer();
   void OnTileClick();
   void ChangeLayerToOriginal();
+  // Taken into the box: out of the collision world (a tile in flight takes no taps and
+  // covers nothing) and drawn above the board.
+  void LeaveBoard();
 
   // Drawing order: on the board by layer; in the box above every board tile.
   void SetSortBase(int base);

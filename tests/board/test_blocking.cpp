@@ -66,6 +66,59 @@ TEST_F(BlockingTest, TakingTheCoverFreesTheTileAtOnceEvenInFlight) {
   EXPECT_FALSE(Shaded(0));
 }
 
+TEST_F(BlockingTest, ATileThatLeftTheBoardTakesNoTapsUntilItIsBack) {
+  struct Case {
+    const char* what;
+    int frames;  // between the two taps
+    bool undoFirst;
+  };
+  // The cover flies up towards the tray, so one frame on it still lies over the lower
+  // tile's top edge.
+  const Case cases[] = {
+      {"in the same frame", 0, false},
+      {"mid-flight, where the flying tile still lies", 1, false},
+      {"after an undo brought the cover back", 30, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(Layout({{0, 0, 0}, {0, 0, 1}, {6, 6, 0}}));
+    Kinds("ABC");
+    int upper = -1, lower = -1;
+    for (auto& u : level().tileUnits) {
+      if (u.tileScript->layer == 1) upper = u.tileNumber;
+      if (u.tileScript->layer == 0 && u.tile->transform().localPosition().x == 0)
+        lower = u.tileNumber;
+    }
+    auto tapAt = [&](Vec3 p) {
+      engine.input().Tap(
+          engine.camera().WorldToScreen({p.x, p.y}, engine.screenWidth(), engine.screenHeight()));
+    };
+    const Vec3 lowerAt = Pos(lower);
+    tapAt(Pos(upper));
+    for (int f = 0; f < c.frames; ++f) engine.Step();
+    if (c.undoFirst) {
+      referredTo() = 3;
+      level().UndoChange();
+      engine.StepSeconds(0.5f);
+      ASSERT_EQ(unit(lower).tileState, TileState::Inactive);
+      tapAt(lowerAt);  // the returned cover lies on top there again and takes the tap
+      engine.Step();
+      EXPECT_EQ(level().inBoxItems, std::vector<int>{upper});
+      continue;
+    }
+    // Where the flying tile still overlaps the lower one: on both.
+    const Rect flying = unit(upper).tile->GetComponent<Collider>()->Bounds();
+    const Rect below = unit(lower).tile->GetComponent<Collider>()->Bounds();
+    const Vec2 a{std::max(flying.min.x, below.min.x), std::max(flying.min.y, below.min.y)};
+    const Vec2 b{std::min(flying.max.x, below.max.x), std::min(flying.max.y, below.max.y)};
+    ASSERT_TRUE(a.x < b.x && a.y < b.y) << "the cover is already past the lower tile";
+    tapAt({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+    engine.Step();
+    EXPECT_EQ(level().inBoxItems, (std::vector<int>{upper, lower}));
+    EXPECT_TRUE(unit(upper).tile->activeInHierarchy()) << "it is still drawn";
+  }
+}
+
 TEST_F(BlockingTest, TapOnACoveredTileDoesNothing) {
   Load(Layout({{0, 0, 0}, {1, 1, 1}, {6, 6, 0}}));
   int lower = -1;

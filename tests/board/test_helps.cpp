@@ -195,6 +195,52 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
   EXPECT_EQ(level().helpUsed, 5);
 }
 
+TEST_F(HelpsTest, AHelpWithNothingToChangeChargesNothing) {
+  struct Case {
+    const char* what;
+    const char* kinds;
+    std::vector<int> taps;
+    bool quickErase;  // pressed before the help, which then comes during its wait for the win
+    Help help;
+  };
+  const Case cases[] = {
+      {"one tile left on the board", "AAABBB", {0, 1, 3, 4, 2}, false, Help::Shuffle},
+      {"one kind left on the board", "AAABBB", {0, 1, 2}, false, Help::Shuffle},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Shuffle},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Undo},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Hint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", help " + std::to_string(static_cast<int>(c.help)));
+    Load(Row(static_cast<int>(std::string(c.kinds).size())));
+    Kinds(c.kinds);
+    for (int t : c.taps) Tap(t);
+    engine.StepSeconds(1);
+    if (c.quickErase) {
+      ASSERT_TRUE(QuickEraseShown());
+      Press<QuickEraseTileScript>();
+    }
+    Wallet(100, 0);
+    const int score = level().GetScore();
+    switch (c.help) {
+      case Help::Undo:
+        Press<Undo>();
+        break;
+      case Help::Shuffle:
+        Press<Shuffle>();
+        break;
+      case Help::Hint:
+        Press<Hint>();
+        break;
+    }
+    EXPECT_EQ(gm().coins, 100);
+    EXPECT_EQ(level().helpUsed, 0);
+    EXPECT_EQ(level().GetScore(), score) << "no help counted against the score";
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(analytics.empty());
+  }
+}
+
 TEST_F(HelpsTest, QuickEraseIsOfferedOnlyWithAFewTilesInTheBoxAndNothingCovered) {
   Load(Piles(8, 1));  // tile 8 under tile 9
   PileKinds("ABCDEFGH", "I");

@@ -108,14 +108,40 @@ TEST_F(HintTest, TwoPairsPreferTheFirstThenTheSecondThenCoveredTiles) {
   }
 }
 
-TEST_F(HintTest, AFirstTakeThatFillsTheBoxLosesButTheSecondStillMakesTheTriple) {
-  // Box A A B C D E: 6 of 7 slots, no free A, two free B.
-  Board("AABCDEBB", "A", {0, 1, 2, 3, 4, 5});
-  ASSERT_EQ(BoxKinds(), "AABCDE");
-  EXPECT_EQ(Hint(), (std::vector<int>{6, 7}));
-  EXPECT_FALSE(level().gamePlaying) << "the box was full after the first take";
-  EXPECT_EQ(BoxKinds(), "AACDE");
-  EXPECT_EQ(level().tilesMatched, 1);
+TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheBox) {
+  struct Case {
+    const char* what;
+    const char* free;
+    const char* covered;
+    std::vector<int> tray;
+    int slots;
+    const char* boxAfter;
+  };
+  const Case cases[] = {
+      // Box A A B C D E (6 of 7), no free A, two free B: the pair's single is completed.
+      {"a pair and a free single", "AABCDEBB", "A", {0, 1, 2, 3, 4, 5}, 7, "AACDE"},
+      // Box A A B C D E, neither A nor B free: A is taken from under its lid at once.
+      {"a pair under cover", "AABCDEXY", "A", {0, 1, 2, 3, 4, 5}, 7, "BCDE"},
+      // Box A B C D (4 of 5) and no pair: two A tiles.
+      {"no pair, a short box", "ABCDAA", "", {0, 1, 2, 3}, 5, "BCD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(Piles(static_cast<int>(std::string(c.free).size()),
+               static_cast<int>(std::string(c.covered).size()), c.slots));
+    PileKinds(c.free, c.covered);
+    for (int t : c.tray) Tap(t);
+    engine.StepSeconds(1);
+    opened.clear();
+    gm().coins = 60;
+    level().GiveHint();
+    EXPECT_TRUE(level().gamePlaying) << "the level goes on";
+    EXPECT_EQ(BoxKinds(), c.boxAfter);
+    EXPECT_EQ(level().tilesMatched, 1);
+    EXPECT_EQ(gm().coins, 11) << "the hint's price, then the triple's coin";
+    engine.StepSeconds(1);
+    EXPECT_TRUE(opened.empty()) << "no end panel";
+  }
 }
 
 TEST_F(HintTest, AClutteredBoxSendsItsNewestTileHomeAndHintsAgain) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,12 @@ void PrepareFolder(const std::filesystem::path& dir) {
   for (const char* list : {"stars", "time", "undo", "hint", "shuffle"})
     legacy.Add(list, NrbfIntList{std::vector<std::int32_t>(kLevels, 1)});
   const std::string folder = DataFolderPath();
-  WriteFileAtomic(folder + "/sd.save", scores.Encode());
-  WriteFileAtomic(folder + "/tud2.save", icons.Encode());
-  WriteFileAtomic(folder + "/gamesave.save", NrbfWrite(legacy));
+  for (const auto& [name, bytes] : {std::pair{"/sd.save", scores.Encode()},
+                                    {"/tud2.save", icons.Encode()},
+                                    {"/gamesave.save", NrbfWrite(legacy)}}) {
+    if (auto written = WriteFileAtomic(folder + name, bytes); !written)
+      throw std::runtime_error(written.Error());
+  }
 }
 
 void LoadGameData(benchmark::State& state) {

@@ -123,8 +123,8 @@ void ApiManager::SaveUser() {
       onDisk.refreshToken.clear();
     }
   }
-  std::string error;
-  if (!WriteFileAtomic(UserFilePath(), onDisk.Encode(), &error)) LogWarning(error);
+  if (auto written = WriteFileAtomic(UserFilePath(), onDisk.Encode()); !written)
+    LogWarning(written.Error());
 }
 
 std::string ApiManager::TokenCredential() const {

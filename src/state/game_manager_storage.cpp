@@ -45,8 +45,8 @@ std::optional<Record> ReadSaveFile(const std::string& path) {
 }
 
 void WriteSaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string error;
-  if (!WriteFileAtomic(path, bytes, &error)) LogWarning("Cannot save: " + error);
+  if (auto written = WriteFileAtomic(path, bytes); !written)
+    LogWarning("Cannot save: " + written.Error());
 }
 
 bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {

@@ -103,9 +103,8 @@ int Bake(const std::vector<Icon>& icons, TTF_Font* font, const std::string& outP
                  outPath.c_str());
     return 1;
   }
-  if (!kelvo::SavePng(atlas, outPath)) {
-    std::fprintf(stderr, "kelvo-bake-atlas: cannot write %s: %s\n", outPath.c_str(),
-                 SDL_GetError());
+  if (auto saved = kelvo::SavePng(atlas, outPath); !saved) {
+    std::fprintf(stderr, "kelvo-bake-atlas: %s\n", saved.Error().c_str());
     return 1;
   }
   return 0;

@@ -66,8 +66,8 @@ int Write(const std::string& className, const std::string& file, const std::stri
   if (members.is_discarded()) return Fail("the members are not valid JSON");
   auto bytes = EncodeRecord(className, members);
   if (!bytes) return Fail(bytes.Error());
-  std::string error;
-  if (!kelvo::WriteFileAtomic(file, bytes.Value(), &error)) return Fail(error);
+  if (auto written = kelvo::WriteFileAtomic(file, bytes.Value()); !written)
+    return Fail(written.Error());
   return 0;
 }
 

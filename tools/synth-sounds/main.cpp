@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   };
   for (const Clip& clip : clips) {
     const std::string path = std::string(argv[1]) + "/" + clip.name + ".wav";
-    if (!WriteWav(clip.make(), path)) {
-      std::fprintf(stderr, "kelvo-synth-sounds: cannot write %s\n", path.c_str());
+    if (auto written = WriteWav(clip.make(), path); !written) {
+      std::fprintf(stderr, "kelvo-synth-sounds: %s\n", written.Error().c_str());
       return 1;
     }
   }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
+#include <string_view>
 #include <vector>
+
+#include "platform/services/files.h"
 
 namespace kelvo::synth {
 namespace {
@@ -23,7 +24,7 @@ void PutTag(std::vector<char>& out, const char* tag) {
 
 }  // namespace
 
-bool WriteWav(const Buffer& buffer, const std::string& path) {
+Result<void> WriteWav(const Buffer& buffer, const std::string& path) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(buffer.samples.size() * 2);
   std::vector<char> out;
   out.reserve(44 + dataBytes);
@@ -45,17 +46,7 @@ bool WriteWav(const Buffer& buffer, const std::string& path) {
     PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
   }
 
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.flush();
-    if (!file) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  return std::rename(temp.c_str(), path.c_str()) == 0;
+  return WriteFileAtomic(path, std::string_view(out.data(), out.size()));
 }
 
 }  // namespace kelvo::synth

@@ -1,9 +1,6 @@
 #include "platform/render/sdl_offscreen.h"
 
-#include <SDL_image.h>
-
-#include <cstdio>
-
+#include "platform/services/image.h"
 #include "platform/services/log.h"
 
 namespace kelvo::sdl {
@@ -41,18 +38,16 @@ bool OffscreenTarget::Draw(Engine& engine) {
 
 bool OffscreenTarget::SavePng(const std::string& path) const {
   if (!ok()) return false;
-  IMG_Init(IMG_INIT_PNG);
-  const std::string temp = path + ".tmp";
-  if (IMG_SavePNG(surface_, temp.c_str()) != 0) {
-    LogWarning("screenshot not written: " + path + ": " + IMG_GetError());
-    std::remove(temp.c_str());
+  Bitmap frame(surface_->w, surface_->h);
+  if (SDL_ConvertPixels(surface_->w, surface_->h, surface_->format->format, surface_->pixels,
+                        surface_->pitch, SDL_PIXELFORMAT_RGBA32, frame.rgba.data(),
+                        surface_->w * 4) != 0) {
+    LogWarning("screenshot not written: " + path + ": " + SDL_GetError());
     return false;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  auto saved = kelvo::SavePng(frame, path);
+  if (!saved) LogWarning("screenshot not written: " + saved.Error());
+  return saved.IsOk();
 }
 
 std::string OffscreenTarget::RendererName() const {

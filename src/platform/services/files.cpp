@@ -144,8 +144,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
   return result;
 }
 
-bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                     std::string* error) {
+Result<void> WriteFileAtomic(const std::filesystem::path& file,
+                             std::span<const std::uint8_t> bytes) {
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = ".";
@@ -153,27 +153,19 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uin
   name += ".tmp-XXXXXX";
   std::string temporary = (folder / name).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, Reason("cannot create a temporary file beside", file));
-    return false;
+  if (fd < 0) return Failure{Reason("cannot create a temporary file beside", file)};
+  std::string error;
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    error = Reason("cannot write", temporary);
+  } else if (::fsync(fd) != 0) {
+    error = Reason("cannot flush", temporary);
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (!ok) SetError(error, Reason("cannot write", temporary));
-  if (ok && ::fsync(fd) != 0) {
-    SetError(error, Reason("cannot flush", temporary));
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    SetError(error, Reason("cannot close", temporary));
-    ok = false;
-  }
-  if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
-    SetError(error, Reason("cannot replace", file));
-    ok = false;
-  }
-  if (!ok) {
+  if (::close(fd) != 0 && error.empty()) error = Reason("cannot close", temporary);
+  if (error.empty() && ::rename(temporary.c_str(), file.c_str()) != 0)
+    error = Reason("cannot replace", file);
+  if (!error.empty()) {
     ::unlink(temporary.c_str());
-    return false;
+    return Failure{std::move(error)};
   }
   // The rename itself is only durable once the folder is flushed.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,12 +173,12 @@ bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uin
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
+  return {};
 }
 
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text, std::string* error) {
+Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text) {
   return WriteFileAtomic(
-      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::optional<std::filesystem::path> MoveAsideCorrupt(const std::filesystem::path& file,

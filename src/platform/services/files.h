@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 // The app's private data folder, without a trailing separator: the save files are named by
@@ -33,12 +35,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
                                                        std::size_t maxBytes = kMaxReadBytes);
 
 // Replaces the file so that a crash at any moment leaves either the old or the new content:
-// a temporary file in the same folder is written and flushed, renamed over the file, and the
-// folder is flushed. The file is private to the user.
-bool WriteFileAtomic(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
-                     std::string* error = nullptr);
-bool WriteFileAtomic(const std::filesystem::path& file, std::string_view text,
-                     std::string* error = nullptr);
+// a temporary file ".NAME.tmp-XXXXXX" in the same folder is written and flushed, renamed over
+// the file, and the folder is flushed. The file is private to the user. Every file the game and
+// its tools write goes through here; a failure says what failed and why (the errno text).
+Result<void> WriteFileAtomic(const std::filesystem::path& file,
+                             std::span<const std::uint8_t> bytes);
+Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text);
 
 // Moves a file that does not decode out of the way, to FILE.corrupt or, when that is taken,
 // FILE.corrupt.1, .2, ..., and logs a warning with the reason. Returns where it went.

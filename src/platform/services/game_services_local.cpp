@@ -35,10 +35,9 @@ json ReadJson(const std::filesystem::path& file) {
 bool WriteJson(const std::filesystem::path& file, const json& j) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  std::string error;
-  if (WriteFileAtomic(file, j.dump(1), &error)) return true;
-  LogWarning(error);
-  return false;
+  auto written = WriteFileAtomic(file, j.dump(1));
+  if (!written) LogWarning(written.Error());
+  return written.IsOk();
 }
 
 // Characters that are safe in a file name; anything else becomes "_".

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/services/files.h"
+
 namespace kelvo {
 
 std::optional<Bitmap> LoadPng(const std::string& path) {
@@ -31,25 +33,29 @@ std::optional<Bitmap> LoadPng(const std::string& path) {
   return image;
 }
 
-bool SavePng(const Bitmap& image, const std::string& path) {
+Result<void> SavePng(const Bitmap& image, const std::string& path) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-    return false;
+    return Failure{"cannot write " + path + ": the image is empty"};
   }
   // SDL only reads the pixels here; the surface does not own them.
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
                                          image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return false;
-  // Written beside the target and renamed, so a crash never leaves half a file.
-  const std::string temp = path + ".tmp";
-  const bool written = IMG_SavePNG(surface, temp.c_str()) == 0;
+  if (surface == nullptr) return Failure{"cannot write " + path + ": " + SDL_GetError()};
+  // Encoded in memory, then written whole like every other file. Deflate never grows the
+  // pixels by more than a little per block, so this buffer always holds the PNG.
+  std::vector<std::uint8_t> png(image.rgba.size() + image.rgba.size() / 64 +
+                                static_cast<std::size_t>(image.height) + 65536);
+  IMG_Init(IMG_INIT_PNG);
+  SDL_RWops* out = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+  const bool encoded = out != nullptr && IMG_SavePNG_RW(surface, out, 0) == 0;
+  const Sint64 size = out ? SDL_RWtell(out) : -1;
+  if (out) SDL_RWclose(out);
   SDL_FreeSurface(surface);
-  if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  if (!encoded || size <= 0) return Failure{"cannot encode " + path + ": " + IMG_GetError()};
+  png.resize(static_cast<std::size_t>(size));
+  return WriteFileAtomic(path, png);
 }
 
 }  // namespace kelvo

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 struct Bitmap {
@@ -23,7 +25,7 @@ struct Bitmap {
 
 // Any format SDL_image reads, converted to RGBA. Empty when the file is missing or unreadable.
 std::optional<Bitmap> LoadPng(const std::string& path);
-// False when the image is empty or the file cannot be written.
-bool SavePng(const Bitmap& image, const std::string& path);
+// Fails with the reason when the image is empty or the file cannot be written (atomically).
+Result<void> SavePng(const Bitmap& image, const std::string& path);
 
 }  // namespace kelvo

@@ -208,9 +208,9 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() const {
-  std::string error;
-  if (WriteFileAtomic(file_, Encode(values_), &error)) return true;
-  LogWarning("Cannot save the preferences: " + error);
+  auto written = WriteFileAtomic(file_, Encode(values_));
+  if (written) return true;
+  LogWarning("Cannot save the preferences: " + written.Error());
   return false;
 }
 

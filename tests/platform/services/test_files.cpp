@@ -54,15 +54,18 @@ TEST_F(FilesTest, WriteReplacesTheFileAndLeavesNothingElse) {
 }
 
 TEST_F(FilesTest, FailuresSayWhyAndLeaveNoTemporaryFile) {
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomic(dir / "missing" / "sd.save", Bytes("x"), &error));
-  EXPECT_NE(error.find("missing/sd.save"), std::string::npos) << error;
+  auto missing = WriteFileAtomic(dir / "missing" / "sd.save", Bytes("x"));
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.Error().find("missing/sd.save: No such file or directory"), std::string::npos)
+      << missing.Error();
 
   fs::create_directory(dir / "taken");  // a folder where the file should go
-  EXPECT_FALSE(WriteFileAtomic(dir / "taken", Bytes("x"), &error));
-  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  auto taken = WriteFileAtomic(dir / "taken", Bytes("x"));
+  EXPECT_FALSE(taken);
+  EXPECT_NE(taken.Error().find("cannot replace"), std::string::npos) << taken.Error();
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
 
+  std::string error;
   EXPECT_FALSE(ReadWholeFile(dir / "nothing", &error));
   EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
   EXPECT_FALSE(ReadWholeFile(dir / "taken", &error));

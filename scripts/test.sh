@@ -17,7 +17,7 @@ ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
 echo "== clang + libc++ build: the same seeds deal the same boards"
 cmake -S . -B build-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
-  -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DKELVO_SERVER=OFF > /dev/null
+  -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DKELVO_SERVER=OFF -DKELVO_WERROR=ON > /dev/null
 cmake --build build-libcxx -j "$JOBS"
 sh scripts/compare-deals.sh build/tools/kelvo-bot/kelvo-bot build-libcxx/tools/kelvo-bot/kelvo-bot
 

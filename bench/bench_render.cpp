@@ -13,6 +13,7 @@
 #include "platform/core/sprite.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/log.h"
+#include "platform/services/paths.h"
 #include "platform/ui/ui.h"
 
 namespace kelvo {
@@ -27,7 +28,7 @@ HostOptions Options() {
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   SetLogSink([](LogLevel, std::string_view) {});
   HostOptions o;
-  o.width = 1080, o.height = 1920, o.assetDir = KELVO_ASSET_DIR;
+  o.width = 1080, o.height = 1920, o.assetDir = Resources().assets;
   return o;
 }
 

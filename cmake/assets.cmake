@@ -5,11 +5,21 @@
 # generated, so the order does not matter.
 
 set(KELVO_ASSET_OUTPUT_DIR ${PROJECT_BINARY_DIR}/assets)
-set(KELVO_EMOJI_FONT /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
+# The font is found through fontconfig, like the game's own fonts.
+find_program(KELVO_FC_MATCH fc-match)
+set(emoji_font "")
+if(KELVO_FC_MATCH)
+  execute_process(COMMAND ${KELVO_FC_MATCH} -f "%{family}|%{file}" "Noto Color Emoji"
+                  OUTPUT_VARIABLE emoji_match ERROR_QUIET)
+  if(emoji_match MATCHES "^Noto Color Emoji[^|]*\\|(.+)$")
+    set(emoji_font ${CMAKE_MATCH_1})
+  endif()
+endif()
+set(KELVO_EMOJI_FONT "${emoji_font}"
     CACHE FILEPATH "Colour emoji font the tile atlas is baked from (fonts-noto-color-emoji)")
-if(NOT EXISTS ${KELVO_EMOJI_FONT})
-  message(FATAL_ERROR "The tile pictures need ${KELVO_EMOJI_FONT}: run scripts/setup.sh "
-                      "(package fonts-noto-color-emoji) or set KELVO_EMOJI_FONT.")
+if(NOT EXISTS "${KELVO_EMOJI_FONT}")
+  message(FATAL_ERROR "The tile pictures need the font Noto Color Emoji: run scripts/setup.sh "
+                      "(packages fonts-noto-color-emoji, fontconfig) or set KELVO_EMOJI_FONT.")
 endif()
 
 add_custom_command(

@@ -30,6 +30,7 @@
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
+#include "state/game_config.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -70,7 +71,7 @@ const Palette& GamePalette() {
   // Without the hub (a bare test engine) the palette file's default theme stands in.
   static const Palette fallback = [] {
     std::string error;
-    auto p = LoadPalette(std::string(KELVO_DATA_DIR) + "/palette.json", error);
+    auto p = LoadPalette(Config().dataDir + "/palette.json", error);
     return p ? *p : Palette{};
   }();
   return fallback;

@@ -1,9 +1,18 @@
-// Kelvo: the desktop game window.
-#include "app/game_app.h"
+// Kelvo: the desktop game window (or, for developers, the same game headless).
+#include <iostream>
 
-int main() {
-  kelvo::HostOptions options;
-  options.headless = false;
-  kelvo::GameApp app(options);
-  return app.Run();
+#include "app/game_options.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = kelvo::ParseGameArgs({argv + 1, argv + argc}, error);
+  if (!options) {
+    std::cerr << "kelvo: " << error << "\n" << kelvo::kGameUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << kelvo::kGameUsage;
+    return 0;
+  }
+  return kelvo::RunGame(*options);
 }

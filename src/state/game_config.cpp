@@ -1,9 +1,11 @@
 #include "state/game_config.h"
 
+#include "platform/services/paths.h"
+
 namespace kelvo {
 
 GameConfig& Config() {
-  static GameConfig config{KELVO_DATA_DIR, KELVO_ASSET_DIR};
+  static GameConfig config{Resources().data, Resources().assets};
   return config;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the game finds its design data and baked assets. Tests and tools may point these
-// elsewhere before the first scene loads.
+// Where the game finds its design data and baked assets: Resources() (platform/services/paths.h)
+// unless tests or tools point these elsewhere before the first scene loads.
 #include <string>
 
 namespace kelvo {

@@ -8,6 +8,7 @@
 #include "platform/services/browser.h"
 #include "platform/ui/ui_template.h"
 #include "state/build_settings.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 namespace {
@@ -94,7 +95,7 @@ TEST_F(AdPanelTest, WatchButtonShowsTheAdForTheHelpAndClosesThePanel) {
 class ConsentPanelTest : public AdPanelTest {
  protected:
   GameObject* Panel() {
-    UiTemplateLibrary library(KELVO_DATA_DIR "/panels", registry);
+    UiTemplateLibrary library(Config().dataDir + "/panels", registry);
     GameObject* root = library.Create(engine, "Personalize Ads");
     engine.Step();
     return root;

@@ -7,6 +7,7 @@
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui_template.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 namespace {
@@ -17,7 +18,7 @@ TEST(ConsentAtStart, ThePanelIsCreatedAtTheFirstStartOnly) {
   std::filesystem::remove_all(dir, ec);
   SetDataFolder(dir);
   Prefs::ResetInstance();
-  UiTemplateLibrary library(KELVO_DATA_DIR "/panels", BuildComponentRegistry());
+  UiTemplateLibrary library(Config().dataDir + "/panels", BuildComponentRegistry());
   UiTemplateLibrary* before = UiTemplateLibrary::current;
   UiTemplateLibrary::current = &library;
 

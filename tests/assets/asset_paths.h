@@ -7,13 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "state/game_config.h"
+
 namespace kelvo::testing {
 
 inline std::string DataPath(const std::string& file) {
-  return std::string(KELVO_DATA_DIR) + "/" + file;
+  return Config().dataDir + "/" + file;
 }
 inline std::string AssetPath(const std::string& file) {
-  return std::string(KELVO_BINARY_DIR) + "/assets/" + file;
+  return Config().assetDir + "/" + file;
 }
 
 inline nlohmann::json ReadJson(const std::string& path) {

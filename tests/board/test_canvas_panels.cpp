@@ -8,13 +8,14 @@
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/won_particle_system_script.h"
 #include "menus/deactivate_object_script.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 namespace {
 
 class CanvasPanelsTest : public BoardTest {
  protected:
-  CanvasPanelsTest() { InstallGameTemplates(std::string(KELVO_DATA_DIR) + "/panels"); }
+  CanvasPanelsTest() { InstallGameTemplates(Config().dataDir + "/panels"); }
 
   void Back() {
     engine.input().KeyDown(Key::Back);

@@ -13,6 +13,7 @@
 #include "menus/main_back_script.h"
 #include "platform/services/log.h"
 #include "platform/ui/ui_template.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 
@@ -21,7 +22,7 @@ class MenuTest : public BoardTest {
   std::vector<std::string> warnings;
 
   MenuTest() {
-    InstallGameTemplates(std::string(KELVO_DATA_DIR) + "/panels");
+    InstallGameTemplates(Config().dataDir + "/panels");
     SetLogSink([this](LogLevel level, std::string_view line) {
       if (level == LogLevel::Warning) warnings.emplace_back(line);
     });

@@ -5,6 +5,7 @@
 #include "board/canvas_panels.h"
 #include "menus/deactivate_object_script.h"
 #include "menus/menu_fixture.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 namespace {
@@ -26,7 +27,7 @@ class TemplateTest : public MenuTest {
 
 TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
   Load(Row(3));
-  const std::string folder = std::string(KELVO_DATA_DIR) + "/panels";
+  const std::string folder = Config().dataDir + "/panels";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().stem().string();

@@ -7,17 +7,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/sdl_fonts.h"
 #include "platform/services/log.h"
 
 namespace kelvo::sdl {
 namespace {
 
-constexpr const char* kOutlinePaths[] = {
-    "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf",
-};
-constexpr const char* kEmojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 // Font sizes kept open at once; texts come in a handful of sizes.
 constexpr std::size_t kOpenSizes = 12;
 
@@ -60,28 +55,46 @@ Pixmap FromSurface(SDL_Surface* s) {
   return p;
 }
 
-TTF_Font* Open(const char* path, int px) {
-  TTF_Font* f = TTF_OpenFont(path, px);
+TTF_Font* Open(const std::string& path, int index, int px) {
+  if (path.empty()) return nullptr;
+  TTF_Font* f = TTF_OpenFontIndex(path.c_str(), px, index);
   if (f != nullptr) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   return f;
 }
 
 }  // namespace
 
-TextPainter::TextPainter() {
+TextPainter::TextPainter(const FontNames& names) {
   if (TTF_Init() != 0) {
     LogWarning(std::string("no text: TTF_Init failed: ") + TTF_GetError());
     return;
   }
-  ttf_ = ok_ = true;
+  ttf_ = true;
+  const FontFile& letters = FindFont(names.letters);
+  if (letters.path.empty()) {
+    LogWarning("no text: fontconfig finds no font for " + names.letters);
+  } else if (!letters.exact) {
+    LogWarning("font " + names.letters + " is not installed; texts use " + letters.family);
+  }
+  outlines_[0] = {letters.path, letters.index};
+  for (int i = 1; i < kOutlineFonts; ++i) {
+    const FontFile& f = FindFont(names.symbols[i - 1]);
+    if (f.exact) {
+      outlines_[i] = {f.path, f.index};
+    } else {
+      LogWarning("font " + names.symbols[i - 1] + " is not installed; its symbols are left out");
+    }
+  }
   Sized& probe = FontsAt(32);
   for (int i = 0; i < kOutlineFonts; ++i)
-    if (probe.fonts[i] == nullptr) LogWarning(std::string("cannot open font ") + kOutlinePaths[i]);
+    if (probe.fonts[i] == nullptr && !outlines_[i].path.empty())
+      LogWarning("cannot open font " + outlines_[i].path + ": " + TTF_GetError());
   ok_ = probe.fonts[0] != nullptr;
   // The colour font has one bitmap strike; any size selects it and we scale it ourselves.
-  emoji_ = TTF_OpenFont(kEmojiFont, 109);
+  const FontFile& emoji = FindFont(names.emoji);
+  if (emoji.exact || emoji.colour) emoji_ = TTF_OpenFontIndex(emoji.path.c_str(), 109, emoji.index);
   if (emoji_ == nullptr) {
-    LogWarning(std::string("no emoji: cannot open ") + kEmojiFont);
+    LogWarning("no emoji: font " + names.emoji + " is not installed");
   } else {
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(emoji_, 0x1f600, &minx, &maxx, &miny, &maxy, &advance) == 0 &&
@@ -114,7 +127,8 @@ TextPainter::Sized& TextPainter::FontsAt(int px) {
       sizes_.erase(oldest);
     }
     Sized fonts;
-    for (int i = 0; i < kOutlineFonts; ++i) fonts.fonts[i] = Open(kOutlinePaths[i], px);
+    for (int i = 0; i < kOutlineFonts; ++i)
+      fonts.fonts[i] = Open(outlines_[i].path, outlines_[i].index, px);
     it = sizes_.emplace(px, fonts).first;
   }
   it->second.lastUsed = ++uses_;

@@ -1,8 +1,9 @@
 #pragma once
 // Texts with SDL2_ttf: Quicksand Bold for letters, Noto Sans Symbols 2 and then Noto Sans
 // Math for the symbols it lacks (stars, hearts, ticks, play, pause and replay marks) and Noto
-// Color Emoji for emoji. SDL2_ttf has no fallback of its own, so a text is split into runs by
-// the font that has each character, and the runs are drawn on one baseline.
+// Color Emoji for emoji, all found by name through fontconfig. SDL2_ttf has no fallback of its
+// own, so a text is split into runs by the font that has each character, and the runs are drawn
+// on one baseline. Without the letters font, fontconfig's nearest installed font stands in.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,10 +17,18 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace kelvo::sdl {
 
+// fontconfig patterns of the fonts, in the order they are asked for a character.
+struct FontNames {
+  std::string letters = "Quicksand:bold";
+  std::string symbols[2] = {"Noto Sans Symbols2", "Noto Sans Math"};
+  std::string emoji = "Noto Color Emoji";
+};
+
 class TextPainter {
  public:
-  // Opens the fonts; a missing font is logged once and its characters are left out.
-  TextPainter();
+  // Finds and opens the fonts; a missing font is logged once. Missing symbol and emoji fonts
+  // leave their characters out.
+  explicit TextPainter(const FontNames& names = {});
   ~TextPainter();
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
@@ -44,6 +53,11 @@ class TextPainter {
     std::uint64_t lastUsed = 0;
   };
 
+  struct Face {
+    std::string path;  // empty: none
+    int index = 0;
+  };
+
   Sized& FontsAt(int px);
   static void Close(Sized& s);
   std::vector<Run> Runs(std::string_view text, Sized& fonts) const;
@@ -53,6 +67,7 @@ class TextPainter {
                 Rgba8 colour);
   int EmojiWidth(int px) const;
 
+  Face outlines_[kOutlineFonts];
   bool ttf_ = false;  // TTF_Init succeeded and needs its TTF_Quit
   bool ok_ = false;
   std::map<int, Sized> sizes_;

@@ -19,6 +19,7 @@
 #include "platform/core/sprite.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/log.h"
+#include "platform/services/paths.h"
 #include "platform/ui/ui.h"
 
 namespace kelvo {
@@ -462,7 +463,7 @@ TEST_F(RenderTest, MissingAtlasWarnsOnceAndStillDrawsIcons) {
 }
 
 TEST_F(RenderTest, AtlasIconsComeFromTheirCells) {
-  const std::string assets = std::string(KELVO_BINARY_DIR) + "/assets";
+  const std::string assets = Resources().assets;
   if (!std::filesystem::exists(assets + "/tiles.png")) GTEST_SKIP() << "no baked atlas";
   Open(360, 640, assets);
   engine.BeginBatch();

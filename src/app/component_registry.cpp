@@ -27,6 +27,7 @@
 #include "menus/sceen_capture.h"
 #include "menus/share.h"
 #include "menus/star_click.h"
+#include "online/online_components.h"
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
@@ -242,6 +243,7 @@ ComponentRegistry BuildComponentRegistry() {
   RegisterSoundParts(r);
   RegisterLevelParts(r);
   RegisterAdsComponents(r);
+  RegisterOnlineComponents(r);
   return r;
 }
 

@@ -1,0 +1,44 @@
+#include "online/ask_sigin_panel_script.h"
+
+#include "online/api_manager.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void AskSiginPanelScript::OnEnable() {
+  if (ApiManager::Instance) token_ = ApiManager::Instance->signInSuccess.Add([this] { CloseAskPanel(); });
+  ColorChange();
+}
+
+void AskSiginPanelScript::OnDisable() {
+  if (ApiManager::Instance) ApiManager::Instance->signInSuccess.Remove(token_);
+  token_ = 0;
+}
+
+void AskSiginPanelScript::SignInButton() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (ApiManager::Instance) ApiManager::Instance->RegisterNewUser();
+}
+
+void AskSiginPanelScript::CloseAskPanelButton() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  CloseAskPanel();
+}
+
+void AskSiginPanelScript::CloseAskPanel() {
+  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskPanel);
+}
+
+void AskSiginPanelScript::ColorChange() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  if (background) background->color = dark ? gm->Dark26 : gm->GetCurrentMediumColor();
+  for (Image* i : {buttonBackground, closeButton})
+    if (i) i->color = dark ? gm->Dark39 : gm->GetCurrentDarkColor();
+  if (buttonText) buttonText->color = dark ? gm->DarkC6 : gm->white;
+  if (mainText) mainText->color = dark ? gm->DarkC6 : gm->Dark39;
+}
+
+}  // namespace kelvo

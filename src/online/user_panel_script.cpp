@@ -1,0 +1,108 @@
+#include "online/user_panel_script.h"
+
+#include "online/api_manager.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+void ButtonSound() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+}
+}  // namespace
+
+void UserPanelScript::OnEnable() {
+  if (ApiManager* api = ApiManager::Instance) {
+    textToken_ = api->updateMainText.Add([this] { UpdateTexts(); });
+    resultToken_ = api->backupSuccesful.Add(
+        [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
+  }
+  UpdateTexts();
+  ColorChange();
+  if (bottomObj) bottomObj->SetActive(false);
+  if (backup) backup->interactable = true;
+  if (restore) restore->interactable = true;
+}
+
+void UserPanelScript::OnDisable() {
+  if (ApiManager* api = ApiManager::Instance) {
+    api->updateMainText.Remove(textToken_);
+    api->backupSuccesful.Remove(resultToken_);
+  }
+  textToken_ = resultToken_ = 0;
+  CancelInvoke();
+}
+
+void UserPanelScript::UpdateTexts() {
+  ApiManager* api = ApiManager::Instance;
+  if (!idText) return;
+  idText->text = api && api->user.id != 0 ? std::to_string(api->user.id) : "Unable to SignIn";
+}
+
+void UserPanelScript::UpdateBottomTile(const std::string& message, bool isSuccess) {
+  if (bottomIcon) bottomIcon->text = isSuccess ? successSprite : failSprite;
+  if (bottomText) bottomText->text = message;
+  if (bottomObj) bottomObj->SetActive(true);
+  // Earlier hides stay scheduled: a strip shown again soon goes when the first timer ends.
+  Invoke("CloseBottomObj" + std::to_string(++hideCount_), 5, [this] { CloseBottomObj(); });
+}
+
+void UserPanelScript::CloseBottomObj() {
+  if (bottomObj) bottomObj->SetActive(false);
+}
+
+void UserPanelScript::RestoreDataButtonActive() {
+  if (restore) restore->interactable = true;
+}
+
+void UserPanelScript::BackUpDataButtonActive() {
+  if (backup) backup->interactable = true;
+}
+
+void UserPanelScript::RestoreData() {
+  ButtonSound();
+  ApiManager* api = ApiManager::Instance;
+  if (api && api->user.id != 0) {
+    if (bottomObj) bottomObj->SetActive(false);
+    if (restore) restore->interactable = false;
+    Invoke("RestoreDataButtonActive", 60, [this] { RestoreDataButtonActive(); });
+    api->GetUserData();
+  } else if (GameManager::Instance) {
+    GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+  }
+}
+
+void UserPanelScript::BackupData() {
+  ButtonSound();
+  ApiManager* api = ApiManager::Instance;
+  if (api && api->user.id != 0) {
+    if (bottomObj) bottomObj->SetActive(false);
+    if (backup) backup->interactable = false;
+    Invoke("BackUpDataButtonActive", 60, [this] { BackUpDataButtonActive(); });
+    if (GameManager::Instance) GameManager::Instance->BackupGameData();
+  } else if (GameManager::Instance) {
+    GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+  }
+}
+
+void UserPanelScript::OnClosePanelButtonClick() {
+  ButtonSound();
+  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::User);
+}
+
+void UserPanelScript::ColorChange() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  for (Text* t : darkTexts) t->color = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
+  for (Text* t : blackTexts) t->color = dark ? gm->DarkC6 : gm->Dark26;
+  for (Text* t : {titleText, backupText, restoreText, bottomText, restoreIcon, backupIcon, bottomIcon})
+    if (t) t->color = dark ? gm->DarkC6 : gm->white;
+  for (Image* i : backImgs) i->color = dark ? gm->Dark39 : gm->white;
+  for (Image* i : darkImgs) i->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
+  if (bottomBackground) bottomBackground->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
+  if (background) background->color = dark ? gm->Dark12 : gm->GetCurrentMediumColor();
+}
+
+}  // namespace kelvo

@@ -74,6 +74,9 @@ class Bot {
   // Runs every play; returns the process exit code.
   int Run();
   PlayResult Play(std::uint64_t seed);
+  // Performs a script's actions where the game stands now (tracing them when asked); false
+  // with the reason printed when the script does not parse.
+  bool RunScript(const std::string& script);
   GameApp& app() { return *app_; }
 
  private:

@@ -54,6 +54,20 @@ void Bot::Online() {
   }
 }
 
+bool Bot::RunScript(const std::string& script) {
+  std::string error;
+  auto actions = ParseBotScript(script, error);
+  if (!actions) {
+    out_ << nlohmann::json{{"error", error}}.dump() << '\n';
+    return false;
+  }
+  for (const auto& a : *actions) {
+    Perform(a);
+    if (options_.trace) Trace(a);
+  }
+  return true;
+}
+
 void Bot::OpenPanelNamed(const std::string& name) {
   Engine& e = app_->engine();
   GameManager* gm = GameManager::Instance;

@@ -1,0 +1,163 @@
+// The account's course against the real server: registration, backup, a reinstall that adopts
+// the account and its progress, and the game services with and without a signed-in player.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/game_app.h"
+#include "online/api_manager.h"
+#include "online_fixture.h"
+#include "platform/services/base64.h"
+#include "platform/services/files.h"
+#include "platform/services/game_services_local.h"
+#include "platform/services/log.h"
+#include "platform/ui/ui.h"
+#include "state/build_settings.h"
+#include "state/game_constants.h"
+#include "state/game_manager.h"
+
+namespace kelvo::testing {
+namespace {
+
+std::string TextOf(Bot& bot, const std::string& node) {
+  GameObject* o = bot.app().engine().FindObject(node);
+  Text* t = o ? o->GetComponent<Text>() : nullptr;
+  return t ? t->text : "<no " + node + ">";
+}
+
+std::string SavedGameText() {
+  auto bytes = LocalGameServices::PeekSavedGame(GameConstants::CloudGameSave);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "";
+}
+
+TEST_F(OnlineTest, FirstStartRegistersShowsTheIdAndKeepsTheAccountInTheSavedGame) {
+  std::vector<std::string> log;
+  SetLogSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
+  Bot& bot = StartGame("a");
+  auto lines = Run("online,open:User");
+  ApiManager& api = *ApiManager::Instance;
+  ASSERT_GE(api.user.id, 1000);
+  EXPECT_FALSE(api.user.token.empty());
+  EXPECT_EQ(api.user.password.size(), 12u);
+  EXPECT_EQ(TextOf(bot, "IdText"), std::to_string(api.user.id)) << "the user panel shows the id";
+  EXPECT_EQ(SavedGameText(), std::to_string(api.user.id) + ":" + api.user.password);
+  EXPECT_TRUE(api.isGPGSSaved);
+
+  ASSERT_FALSE(lines.empty());
+  const auto& last = lines.back();
+  EXPECT_EQ(last["account"]["id"], api.user.id);
+  EXPECT_EQ(last["account"]["hasToken"], true);
+  EXPECT_EQ(last["services"]["signedIn"], true);
+  EXPECT_EQ(last["services"]["savedGame"], "account");
+
+  // No Secret Service runs here: the credentials stay in uad.save, readable by the user only.
+  struct stat st {};
+  ASSERT_EQ(::stat(ApiManager::UserFilePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  SetLogSink({});
+  for (const auto& line : log) {
+    EXPECT_EQ(line.find(api.user.password), std::string::npos) << line;
+    EXPECT_EQ(line.find(api.user.token), std::string::npos) << line;
+    EXPECT_EQ(line.find(api.user.refreshToken), std::string::npos) << line;
+  }
+}
+
+TEST_F(OnlineTest, AWinsBackupIsStoredByteForByte) {
+  Bot& bot = StartGame("a");
+  Run("online");
+  const PlayResult r = bot.Play(3);
+  ASSERT_EQ(r.outcome, "won");
+  auto lines = Run("online");
+  ApiManager& api = *ApiManager::Instance;
+  EXPECT_FALSE(api.backupPending);
+  EXPECT_EQ(lines.back()["backupPending"], false);
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(GameManager::Instance->FromCloudData2()));
+}
+
+TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
+  StartGame("a");
+  Run("online");
+  GameManager& gm = *GameManager::Instance;
+  gm.currentLevel = 7;
+  gm.coins = 1234;
+  for (int i = 0; i < 6; ++i) gm.scores[i] = 1400 + i;
+  gm.iconsUnlocked[120] = true;
+  gm.BackupGameData();
+  Run("online");
+  const int id = ApiManager::Instance->user.id;
+  const auto record = gm.FromCloudData2();
+
+  // A new data folder with the same game-services folder: the same player on a new install.
+  StartGame("b");
+  auto lines = Run("online");
+  ApiManager& api = *ApiManager::Instance;
+  GameManager& fresh = *GameManager::Instance;
+  EXPECT_EQ(api.user.id, id) << "the account in the saved game is adopted";
+  EXPECT_FALSE(api.user.token.empty());
+  EXPECT_FALSE(api.takeoverPending);
+  EXPECT_EQ(fresh.currentLevel, 7);
+  EXPECT_EQ(fresh.coins, 1234);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(fresh.scores[i], 1400 + i);
+  EXPECT_TRUE(fresh.iconsUnlocked[120]);
+  EXPECT_EQ(proxy_->Count("POST /api/user "), 0) << "and nothing registered";
+  EXPECT_EQ(StoredBackup(id, api.user.token), Base64Encode(record))
+      << "the new install's empty progress never replaced the backup";
+}
+
+TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
+  StartGame("a");
+  Run("online");
+  GameManager::Instance->currentLevel = 9;
+  GameManager::Instance->BackupGameData();
+  Run("online");
+  const int id = ApiManager::Instance->user.id;
+  const std::string put = "PUT /api/user/" + std::to_string(id);
+  const int puts = proxy_->Count(put);
+
+  // The takeover's answer hangs; meanwhile the new install wins a level.
+  proxy_->Set(FaultProxy::Mode::Hang, 0, "POST /api/user/token/data");
+  Bot& bot = StartGame("b");
+  Run("wait:0.2");
+  ASSERT_EQ(bot.Play(3).outcome, "won");
+  Run("online");
+  EXPECT_TRUE(ApiManager::Instance->takeoverPending);
+  EXPECT_TRUE(ApiManager::Instance->backupPending);
+  EXPECT_EQ(proxy_->Count(put), puts) << "no backup went out";
+
+  proxy_->Set(FaultProxy::Mode::Pass);
+  Run("wait:31,online");
+  ApiManager& api = *ApiManager::Instance;
+  EXPECT_FALSE(api.takeoverPending);
+  EXPECT_FALSE(api.backupPending);
+  EXPECT_EQ(GameManager::Instance->currentLevel, 9) << "the account's progress came back";
+  auto stored = Base64Decode(StoredBackup(id, api.user.token));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, GameManager::Instance->FromCloudData2()) << "the merged progress is backed up";
+}
+
+TEST_F(OnlineTest, GameServicesSignedOutStillRegistersSignedInReportsTheTotal) {
+  StartGame("a", {"signin"});
+  auto lines = Run("online");
+  EXPECT_GE(ApiManager::Instance->user.id, 1000) << "registered without game services";
+  EXPECT_EQ(lines.back()["services"]["signedIn"], false);
+  EXPECT_EQ(lines.back()["services"]["savedGame"], "none");
+
+  Bot& bot = StartGame("b");
+  Run("online");
+  ASSERT_EQ(bot.Play(3).outcome, "won");
+  Run("online");
+  const std::int64_t total = GameManager::Instance->totalScore;
+  ASSERT_GT(total, 0);
+  std::optional<LeaderboardEntry> mine;
+  GameServices::Instance->LoadScores(Settings().leaderboardId, 10,
+                                     [&](auto, std::optional<LeaderboardEntry> p) { mine = p; });
+  Run("wait:0.1");
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->score, total);
+  EXPECT_EQ(mine->rank, 1);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

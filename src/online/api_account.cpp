@@ -190,7 +190,7 @@ void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
     ++backupFailures_;
     Invoke("ResendBackup", RetryDelay(backupFailures_), [this] { ResendBackup(); });
   };
-  if (!r.finished) {
+  if (!r.finished || (r.status == 200 && !IsJsonObject(r.body))) {
     Raise(serverError, false);
     retry();
   } else if (r.status == 200) {

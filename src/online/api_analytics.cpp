@@ -62,7 +62,7 @@ void ApiManager::OnAnalyticsDataResponse(const HttpResponse& r, int id, std::siz
     ++analyticsFailures_;
     Invoke("ResendAnalytics", RetryDelay(analyticsFailures_), [this] { SendAnalytics(); });
   };
-  if (r.finished && r.status == 200) {
+  if (r.finished && r.status == 200 && IsJsonObject(r.body)) {
     // Only what this upload carried: lines trimmed meanwhile were among them.
     auto& lines = user.savinAnalyticsData;
     const std::size_t done = std::min(lines.size(), sent - std::min(sent, droppedWhileSending_));

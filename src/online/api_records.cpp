@@ -130,6 +130,10 @@ std::optional<ReferDataStruct> ReadReferResponse(const std::string& body) {
   return out;
 }
 
+bool IsJsonObject(const std::string& body) {
+  return Parse(body).is_object();
+}
+
 std::string WriteBasicCredential(int id, const std::string& game, const std::string& password) {
   // nlohmann keeps insertion order only with ordered_json: the members go in this order.
   nlohmann::ordered_json j;

@@ -42,6 +42,9 @@ std::optional<TokenUserDataStruct> ReadTokenUserDataResponse(const std::string& 
 std::optional<UserDataStruct> ReadGameDataResponse(const std::string& body);
 std::optional<ReferDataStruct> ReadReferResponse(const std::string& body);
 
+// Whether the body reads as a JSON object: a success whose body does not is none.
+bool IsJsonObject(const std::string& body);
+
 std::string WriteBasicCredential(int id, const std::string& game, const std::string& password);
 std::string WriteDataUpdateStruct(const std::string& type, const std::string& data);
 

@@ -7,7 +7,8 @@
 namespace kelvo {
 
 void AskSiginPanelScript::OnEnable() {
-  if (ApiManager::Instance) token_ = ApiManager::Instance->signInSuccess.Add([this] { CloseAskPanel(); });
+  if (ApiManager::Instance)
+    token_ = ApiManager::Instance->signInSuccess.Add([this] { CloseAskPanel(); });
   ColorChange();
 }
 

@@ -97,7 +97,8 @@ void UserPanelScript::ColorChange() {
   const bool dark = gm->uiColor == UIColor::Dark;
   for (Text* t : darkTexts) t->color = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
   for (Text* t : blackTexts) t->color = dark ? gm->DarkC6 : gm->Dark26;
-  for (Text* t : {titleText, backupText, restoreText, bottomText, restoreIcon, backupIcon, bottomIcon})
+  for (Text* t :
+       {titleText, backupText, restoreText, bottomText, restoreIcon, backupIcon, bottomIcon})
     if (t) t->color = dark ? gm->DarkC6 : gm->white;
   for (Image* i : backImgs) i->color = dark ? gm->Dark39 : gm->white;
   for (Image* i : darkImgs) i->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();

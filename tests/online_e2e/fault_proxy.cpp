@@ -108,9 +108,10 @@ void FaultProxy::Handle(const std::string& method, const void* request, void* re
   for (const char* name : {"token", "Authorization"})
     if (req.has_header(name)) headers.emplace(name, req.get_header_value(name));
   const std::string type = req.get_header_value("Content-Type");
-  httplib::Result r = method == "GET"    ? upstream.Get(req.path.c_str(), headers)
-                      : method == "POST" ? upstream.Post(req.path.c_str(), headers, req.body, type.c_str())
-                                         : upstream.Put(req.path.c_str(), headers, req.body, type.c_str());
+  httplib::Result r = method == "GET" ? upstream.Get(req.path.c_str(), headers)
+                      : method == "POST"
+                          ? upstream.Post(req.path.c_str(), headers, req.body, type.c_str())
+                          : upstream.Put(req.path.c_str(), headers, req.body, type.c_str());
   if (!r) {
     res.status = 502;
     return;

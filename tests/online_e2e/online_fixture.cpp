@@ -13,11 +13,14 @@ namespace kelvo::testing {
 void OnlineTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = server::test::TempDir(std::string("online-") + info->name());
-  ASSERT_EQ(server::test::Shell("sh " KELVO_SOURCE_DIR "/scripts/dev-cert.sh " + dir_ + " >/dev/null"), 0);
+  ASSERT_EQ(
+      server::test::Shell("sh " KELVO_SOURCE_DIR "/scripts/dev-cert.sh " + dir_ + " >/dev/null"),
+      0);
   cert_ = dir_ + "/kelvo-dev.crt";
   key_ = dir_ + "/kelvo-dev.key";
-  std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--cert", cert_, "--key", key_,
-                                   "--db", dir_ + "/kelvo.sqlite", "--access-log", "off"};
+  std::vector<std::string> args = {"--listen",     "127.0.0.1:0", "--cert", cert_,
+                                   "--key",        key_,          "--db",   dir_ + "/kelvo.sqlite",
+                                   "--access-log", "off"};
   for (const auto& f : ServerFlags()) args.push_back(f);
   server_ = std::make_unique<server::test::ServerProcess>(args);
   ASSERT_GT(server_->port(), 0) << server_->startOutput();

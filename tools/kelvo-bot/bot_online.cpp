@@ -99,8 +99,9 @@ void Bot::TraceOnline(nlohmann::json& line) const {
     const bool progress = CloudData2::Decode(*bytes) || CloudData::Decode(*bytes);
     saved = progress ? "progress" : "account";
   }
-  line["services"] = {{"signedIn", GameServices::Instance && GameServices::Instance->IsAuthenticated()},
-                      {"savedGame", saved}};
+  line["services"] = {
+      {"signedIn", GameServices::Instance && GameServices::Instance->IsAuthenticated()},
+      {"savedGame", saved}};
   line["maxFrameMs"] = maxFrameMs_;
 }
 

@@ -7,6 +7,7 @@
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/stored_limits.h"
 
 namespace kelvo {
 
@@ -139,9 +140,7 @@ void AdsManager::RewardUser() {
   if (!gm) return;
   switch (gm->adFor) {
     case AdFor::Help:
-      gm->coins += GameConstants::HELP_COINS;
-      // Kept at once: a reward the player watched for is not lost if the app dies.
-      gm->SaveCoinsData();
+      gm->AddCoins(GameConstants::HELP_COINS);
       break;
     case AdFor::TryAgain:
       if (LevelScript::Instance) LevelScript::Instance->TryAfterAd();
@@ -164,8 +163,9 @@ void AdsManager::ShowForNoneIntertitalAd() {
     gm->SaveNoAdsData();
     return;
   }
-  gm->gameTimePlayed += 1;
-  if (gm->gameTimePlayed >= 3) {
+  using namespace StoredLimits;
+  gm->gameTimePlayed = AddClamped(gm->gameTimePlayed, 1, 0, kGamesPerAd);
+  if (gm->gameTimePlayed >= kGamesPerAd) {
     gm->gameTimePlayed = 0;
     DisplayInterstitial(AdFor::None);
   }

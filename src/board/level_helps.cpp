@@ -24,7 +24,7 @@ LevelScript::Payment LevelScript::Charge(AbilityType freeFrom, int price, AdFor 
     gm->OpenPanel.Raise(PanelType::MiniShop);
     return Payment::Refused;
   }
-  gm->coins -= price;
+  gm->AddCoins(-price);
   return Payment::Paid;
 }
 
@@ -122,17 +122,19 @@ void LevelScript::QuickDeactivate() {
   GameManager* gm = GameManager::Instance;
   if (gm) gm->QuickEraseButton.Raise(false);
   const float s = Speed();
+  int paid = 0;
   for (TileUnit& u : tileUnits) {
     // Every tile still in play pays and shrinks, a covered one too: an undo can put a tile
     // back over another while the offer is still on screen.
     if (u.tileState == TileState::Removed) continue;
-    if (gm) gm->coins += 1;
+    ++paid;
     // The shrink must be the tile's last animation: a pop-in still running would bring the
     // tile back to full size.
     engine().tweens().StopFor(u.tile);
     engine().tweens().Scale(*u.tile, {0, 0, 0}, Random::Range(0.f, 2 * s));
   }
   for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;
+  if (gm) gm->AddCoins(paid);
   if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::deactivate2);
   tilesMatched = static_cast<int>(tileUnits.size()) / 3;
   if (gm) gm->UpdateStars.Raise();

@@ -1,5 +1,7 @@
 // How a play ends: the win and the loss, and the ways out of a level other than winning
 // (the extra chance, skipping, restarting).
+#include <algorithm>
+
 #include "ads/ads_manager.h"
 #include "board/level_script.h"
 #include "board/tile.h"
@@ -8,6 +10,7 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
+#include "state/stored_limits.h"
 
 namespace kelvo {
 
@@ -21,9 +24,10 @@ void LevelScript::RecordBestScore(int newScore) {
   GameManager* gm = GameManager::Instance;
   const int i = currentLevel - 1;
   if (!gm || i < 0 || i >= static_cast<int>(gm->scores.size())) return;
+  newScore = std::clamp(newScore, 0, StoredLimits::kTopScore);
   if (newScore <= gm->scores[i]) return;
-  gm->totalScore += newScore - gm->scores[i];
   gm->scores[i] = newScore;
+  gm->totalScore = gm->SumOfScores();
   if (GPGSManager::Instance) GPGSManager::Instance->SendLeaderBoardScore(gm->totalScore);
 }
 
@@ -49,7 +53,7 @@ void LevelScript::GameWon() {
   UnlockNext();
   gameWonReward = Random::Range(5, 20);
   if (gm) {
-    gm->coins += gameWonReward;
+    gm->AddCoins(gameWonReward);
     gm->OpenPanel.Raise(PanelType::GameWon);
   }
   CancelInvoke();

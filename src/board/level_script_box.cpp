@@ -95,7 +95,7 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
 
 void LevelScript::CheckTiles(int) {
   GameManager* gm = GameManager::Instance;
-  if (gm) gm->coins += 1;
+  if (gm) gm->AddCoins(1);
   tilesMatched += 1;
   CheckEndGame();
   if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::star);

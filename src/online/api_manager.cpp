@@ -7,6 +7,7 @@
 #include "platform/core/singleton.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "platform/services/secrets.h"
@@ -79,18 +80,16 @@ void ApiManager::Init() {
 
   user = UserApiData{};
   const std::string path = UserFilePath();
-  if (FileExists(path)) {
-    std::string error;
-    auto bytes = ReadWholeFile(path, &error);
-    if (!bytes) {
-      LogWarning(error);
-    } else if (auto decoded = UserApiData::Decode(*bytes); !decoded) {
-      // Keep the broken file for a look, and carry on with a fresh record.
-      MoveAsideCorrupt(path, decoded.Error());
-    } else {
-      user = std::move(decoded).Value();
+  // A broken file is kept aside for a look; its last good copy, if any, takes its place.
+  ReadKeptFile(path, [this](std::span<const std::uint8_t> bytes, std::string& reason) {
+    auto decoded = UserApiData::Decode(bytes);
+    if (!decoded) {
+      reason = decoded.Error();
+      return false;
     }
-  }
+    user = std::move(decoded).Value();
+    return true;
+  });
   // A file with the credentials in plain form is read as it is; otherwise they are in the
   // secret store.
   if (secrets_ && user.password.empty() && user.token.empty() && user.refreshToken.empty()) {
@@ -123,8 +122,7 @@ void ApiManager::SaveUser() {
       onDisk.refreshToken.clear();
     }
   }
-  if (auto written = WriteFileAtomic(UserFilePath(), onDisk.Encode()); !written)
-    LogWarning(written.Error());
+  WriteKeptFile(UserFilePath(), onDisk.Encode());
 }
 
 std::string ApiManager::TokenCredential() const {

@@ -115,6 +115,12 @@ class GameManager : public Component, public Palette {
   void SaveScoreData();
   void SaveTilesUnlockedData();
 
+  // Every change of the balance goes through here: held within 0 and the cap, and stored at
+  // once, so a purchase or a reward survives the app being killed.
+  void AddCoins(int amount);
+  // The sum of `scores`, in 64 bits, held to what an int can carry.
+  int SumOfScores() const;
+
   // Any key of the preference store. A bool is stored as 1 or 0 and reads true only as 1.
   void SaveData(std::string_view name, int value);
   void SaveData(std::string_view name, float value);
@@ -161,7 +167,7 @@ class GameManager : public Component, public Palette {
   void MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                      const std::vector<bool>& unlockedIcons, const std::vector<int>& recordScores);
   void MigrateLegacyScores(const Save& legacy);
-  int SumOfScores() const;
+  void RecoverLevelFromScores();
 
   // Best scores the scores file holds past the last level (from a build with more levels),
   // written back with it so that they are not lost.

@@ -1,14 +1,17 @@
 // Stored settings and progress: the preference keys and the save files in the data folder.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "platform/core/random.h"
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/stored_limits.h"
 
 namespace kelvo {
 namespace {
@@ -17,26 +20,42 @@ constexpr int kPack2First = 50;
 constexpr int kPack3First = 107;
 constexpr int kPackedIcons = 210;  // icons 0 to 209 belong to the three packs
 
-// The best a play can score, and the least a won play scores.
-constexpr std::int64_t kTopScore = 1500;
+using namespace StoredLimits;
+
+// The least a won play scores.
 constexpr std::int64_t kLowestWonScore = 250;
 
 std::string Path(const char* fileName) {
   return DataFolderPath() + fileName;
 }
 
-// The record in a save file, or nothing when there is none. A file that cannot be read or
-// decoded is moved aside, so that the next save does not replace what may still be recovered.
+// The record in a save file of the player's, from its last good copy when the file itself is
+// damaged; nothing when neither decodes.
 template <class Record>
 std::optional<Record> ReadSaveFile(const std::string& path) {
+  std::optional<Record> result;
+  ReadKeptFile(path, [&result](std::span<const std::uint8_t> bytes, std::string& reason) {
+    auto record = Record::Decode(bytes);
+    if (!record) {
+      reason = record.Error();
+      return false;
+    }
+    result = std::move(record).Value();
+    return true;
+  });
+  return result;
+}
+
+// The legacy file is only ever read: a broken one is moved aside and nothing replaces it.
+std::optional<Save> ReadLegacyFile(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
   std::string error;
-  auto bytes = ReadWholeFile(path, &error);
+  auto bytes = ReadWholeFile(path, &error, kMaxKeptFileBytes);
   if (!bytes) {
     MoveAsideCorrupt(path, error);
     return std::nullopt;
   }
-  auto record = Record::Decode(*bytes);
+  auto record = Save::Decode(*bytes);
   if (!record) {
     MoveAsideCorrupt(path, record.Error());
     return std::nullopt;
@@ -44,9 +63,25 @@ std::optional<Record> ReadSaveFile(const std::string& path) {
   return std::move(record).Value();
 }
 
-void WriteSaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  if (auto written = WriteFileAtomic(path, bytes); !written)
-    LogWarning("Cannot save: " + written.Error());
+void Outside(const char* key, const std::string& value, const std::string& reads) {
+  LogWarning(std::string("Preferences: ") + key + " " + value + " is out of range; it reads as " +
+             reads);
+}
+
+// A stored int outside [low, high] reads as `outside`.
+int CheckedInt(const char* key, int defaultValue, int low, int high, int outside) {
+  const int value = Prefs::Instance().GetInt(key, defaultValue);
+  if (value >= low && value <= high) return value;
+  Outside(key, std::to_string(value), std::to_string(outside));
+  return outside;
+}
+
+// A stored float that is not finite or lies outside [low, high] reads as `outside`.
+float CheckedFloat(const char* key, float defaultValue, float low, float high, float outside) {
+  const float value = Prefs::Instance().GetFloat(key, defaultValue);
+  if (std::isfinite(value) && value >= low && value <= high) return value;
+  Outside(key, std::to_string(value), std::to_string(outside));
+  return outside;
 }
 
 bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
@@ -59,21 +94,23 @@ bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
 void GameManager::LoadGameData() {
   Prefs& prefs = Prefs::Instance();
   imagePack = {true, false, false};
-  selectedImageGroup = prefs.GetInt(_imageGroupSelected, 0);
-  currentLevel = prefs.GetInt(_currentLevel, 1);
+  selectedImageGroup = CheckedInt(_imageGroupSelected, 0, 0, 2, 0);
+  currentLevel = CheckedInt(_currentLevel, 1, 1, std::numeric_limits<int>::max(), 1);
   sound = LoadData(_sound, true);
   music = LoadData(_music, true);
-  const int theme = prefs.GetInt(_uiColor, static_cast<int>(UIColor::Purple));
-  uiColor = theme < 0 || theme >= kThemeCount ? UIColor::Red : static_cast<UIColor>(theme);
-  difficultyLevel =
-      static_cast<DifficultyLevel>(prefs.GetInt(_difficultyLevel, int(DifficultyLevel::Normal)));
-  coins = prefs.GetInt(_coins, 500);
+  uiColor = static_cast<UIColor>(
+      CheckedInt(_uiColor, static_cast<int>(UIColor::Purple), 0, kThemeCount - 1, 0));
+  difficultyLevel = static_cast<DifficultyLevel>(
+      CheckedInt(_difficultyLevel, int(DifficultyLevel::Normal), int(DifficultyLevel::VeryEasy),
+                 int(DifficultyLevel::VeryHard), int(DifficultyLevel::Normal)));
+  const int storedCoins = prefs.GetInt(_coins, 500);
+  coins = CheckedInt(_coins, 500, 0, kMaxCoins, storedCoins < 0 ? 0 : kMaxCoins);
   adConsent = LoadData(_gameAdConsent, false);
   if (!adConsent && UiTemplateLibrary::current) CreateUiTemplate(engine(), "Personalize Ads");
-  gameTimePlayed = prefs.GetInt(_gamesPlayed, 0);
-  animationSpeed = prefs.GetFloat(_animationSpeed, 1.0f);
+  gameTimePlayed = CheckedInt(_gamesPlayed, 0, 0, kGamesPerAd - 1, 0);
+  animationSpeed = CheckedFloat(_animationSpeed, 1.0f, kFastestAnimation, kSlowestAnimation, 1.0f);
   noAds = LoadData(_gameNoAds, false);
-  tileScaleSize = prefs.GetFloat(_tileScaleSize, 0.35f);
+  tileScaleSize = CheckedFloat(_tileScaleSize, 0.35f, kSmallestTileImage, kLargestTileImage, 0.35f);
   firstTime = LoadData(_firstTime, true);
 
   scores.assign(static_cast<std::size_t>(std::max(0, totalLevels)), 0);
@@ -83,20 +120,40 @@ void GameManager::LoadGameData() {
   LoadScoreData();
   LoadTilesUnlockedData();
   totalScore = SumOfScores();
+  if (!prefs.FoundStoredValues()) RecoverLevelFromScores();
+}
+
+// With the preferences lost, the scores still tell how far the player came: every level with a
+// score has been won or skipped, so play goes on after the highest one.
+void GameManager::RecoverLevelFromScores() {
+  for (int i = static_cast<int>(scores.size()) - 1; i >= 0; --i) {
+    if (scores[static_cast<std::size_t>(i)] <= 0) continue;
+    currentLevel = i + 2;
+    LogWarning("No stored preferences: level " + std::to_string(currentLevel) +
+               " is open, after the highest level with a score");
+    return;
+  }
 }
 
 void GameManager::LoadScoreData() {
   scores.resize(static_cast<std::size_t>(std::max(0, totalLevels)), 0);
   scoresPastLastLevel_.clear();
   if (auto saved = ReadSaveFile<ScoresData>(Path(_scoreDataPath))) {
+    const auto outside = std::count_if(saved->data.begin(), saved->data.end(),
+                                       [](int s) { return s < 0 || s > kTopScore; });
+    if (outside > 0) {
+      LogWarning("sd.save: " + std::to_string(outside) + " scores outside 0 to " +
+                 std::to_string(kTopScore) + " are held to that range");
+    }
+    for (auto& s : saved->data) s = std::clamp(s, 0, kTopScore);
     const std::size_t n = std::min(saved->data.size(), scores.size());
     std::copy_n(saved->data.begin(), n, scores.begin());
     scoresPastLastLevel_.assign(saved->data.begin() + static_cast<std::ptrdiff_t>(n),
                                 saved->data.end());
     return;
   }
-  // A broken sd.save has been moved aside by now: like a missing one, the legacy file decides.
-  if (auto legacy = ReadSaveFile<Save>(Path(_legacySavePath))) {
+  // Neither sd.save nor its last good copy loads: like a missing one, the legacy file decides.
+  if (auto legacy = ReadLegacyFile(Path(_legacySavePath))) {
     MigrateLegacyScores(*legacy);
     SaveScoreData();
   }
@@ -117,7 +174,7 @@ void GameManager::MigrateLegacyScores(const Save& legacy) {
     // Helps cost 80 points each, as they do in a play; the result stays within a won play's.
     const std::int64_t helps = at(legacy.undo, i) + at(legacy.hint, i) + at(legacy.shuffle, i);
     const std::int64_t score = kTopScore - 80 * helps - at(legacy.time, i);
-    scores[i] = static_cast<int>(std::clamp(score, kLowestWonScore, kTopScore));
+    scores[i] = static_cast<int>(std::clamp<std::int64_t>(score, kLowestWonScore, kTopScore));
   }
 }
 
@@ -138,8 +195,12 @@ void GameManager::ParseUnlockedTilesData() {
 int GameManager::SumOfScores() const {
   std::int64_t sum = 0;
   for (int s : scores) sum += s;
-  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
+}
+
+void GameManager::AddCoins(int amount) {
+  coins = AddClamped(coins, amount, 0, kMaxCoins);
+  SaveFinalPrefsData();
 }
 
 void GameManager::SaveCoinsData() {
@@ -210,11 +271,11 @@ void GameManager::SaveScoreData() {
   ScoresData record;
   record.data.assign(scores.begin(), scores.end());
   record.data.insert(record.data.end(), scoresPastLastLevel_.begin(), scoresPastLastLevel_.end());
-  WriteSaveFile(Path(_scoreDataPath), record.Encode());
+  WriteKeptFile(Path(_scoreDataPath), record.Encode());
 }
 
 void GameManager::SaveTilesUnlockedData() {
-  WriteSaveFile(Path(_tileUnlockDataPath), TileUnlockData{iconsUnlocked}.Encode());
+  WriteKeptFile(Path(_tileUnlockDataPath), TileUnlockData{iconsUnlocked}.Encode());
 }
 
 void GameManager::SaveData(std::string_view name, int value) {

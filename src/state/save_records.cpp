@@ -78,6 +78,8 @@ NrbfResult<CloudData2> CloudData2::FromNrbf(const NrbfObject& object) {
   fields.Int32("coins", record.coins);
   fields.BoolList("unlockedIcons", record.unlockedIcons);
   fields.IntList("scores", record.scores);
+  // A record without a member would merge as zero coins or no scores.
+  fields.Require({"levelCompleted", "coins", "unlockedIcons", "scores"});
   return fields.Finish(std::move(record));
 }
 
@@ -106,6 +108,7 @@ NrbfResult<CloudData> CloudData::FromNrbf(const NrbfObject& object) {
   fields.Int32("totalScore", record.totalScore);
   fields.BoolList("unlockedIcons", record.unlockedIcons);
   fields.IntList("scores", record.scores);
+  fields.Require({"levelCompleted", "iconsUnlocked", "totalScore", "unlockedIcons", "scores"});
   return fields.Finish(std::move(record));
 }
 

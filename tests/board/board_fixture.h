@@ -85,6 +85,7 @@ class BoardTest : public ::testing::Test {
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     std::filesystem::remove(dataDir.string() + ApiManager::_uad, ec);
+    std::filesystem::remove(dataDir.string() + ApiManager::_uad + ".bak", ec);
     SetDataFolder(dataDir);
     Prefs::ResetInstance();
   }

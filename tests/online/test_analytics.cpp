@@ -23,6 +23,7 @@ class AnalyticsTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::remove(File(), ec);
+    fs::remove(File() + ".bak", ec);
     SetDataFolder(dir);
   }
   std::string File() const { return dir.string() + "uad.save"; }

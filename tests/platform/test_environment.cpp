@@ -9,6 +9,7 @@
 #include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
 #include "platform/services/prefs.h"
+#include "platform/services/save_health.h"
 #include "platform/ui/ui_template.h"
 #include "state/build_settings.h"
 
@@ -32,6 +33,8 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     settings.caFile.clear();
     settings.gameServicesFolder.clear();
     Prefs::ResetInstance();
+    SaveHealth::Instance().Reset();
+    SetWriteFault({});
     UiTemplateLibrary::current = nullptr;
   }
   void OnTestEnd(const ::testing::TestInfo&) override {

@@ -94,9 +94,10 @@ TEST(SaveRecords, MembersByName) {
   object.Add("somethingNew", std::string("ignored"));
   object.Add("unlockedIcons", NrbfNull{NrbfNull::Of::BoolList});
   object.Add("coins", std::int32_t{75});
+  object.Add("levelCompleted", std::int32_t{4});
   auto cloud = CloudData2::Decode(Write(object));
   ASSERT_TRUE(cloud) << cloud.Error();
-  EXPECT_EQ(cloud.Value(), (CloudData2{0, 75, {}, {5, 6}}));
+  EXPECT_EQ(cloud.Value(), (CloudData2{4, 75, {}, {5, 6}}));
 }
 
 TEST(SaveRecords, DecodeFailuresSayWhatIsWrong) {
@@ -106,6 +107,21 @@ TEST(SaveRecords, DecodeFailuresSayWhatIsWrong) {
   wrongInt.Add("coins", std::string("500"));
   NrbfObject older("CloudData");
   older.Add("levelCompleted", std::int32_t{3});
+  // Whole records but for one member: a merge would take it as 0 coins or no scores.
+  auto without = [](const char* className, const char* member) {
+    NrbfObject whole(className);
+    whole.Add("levelCompleted", std::int32_t{3})
+        .Add("coins", std::int32_t{5})
+        .Add("iconsUnlocked", std::int32_t{50})
+        .Add("totalScore", std::int32_t{0})
+        .Add("unlockedIcons", NrbfBoolList{{true}, {}, {}})
+        .Add("scores", NrbfIntList{{1, 2, 3}, {}, {}});
+    std::erase_if(whole.members, [className, member](const NrbfMember& m) {
+      return m.name == member || (std::string(className) == "CloudData2" &&
+                                  (m.name == "iconsUnlocked" || m.name == "totalScore"));
+    });
+    return whole;
+  };
   auto truncated = ScoresData{{1, 2}}.Encode();
   truncated.resize(truncated.size() - 10);
   std::string text = "{\"levelCompleted\":3}";
@@ -121,11 +137,21 @@ TEST(SaveRecords, DecodeFailuresSayWhatIsWrong) {
       {"the older record", Write(older), "of class CloudData, not CloudData2"},
       {"truncated", truncated, "exceeds the 7 bytes left"},
       {"text", {text.begin(), text.end()}, "not a BinaryFormatter stream"},
+      {"without coins", Write(without("CloudData2", "coins")), "CloudData2 lacks its member coins"},
+      {"without scores", Write(without("CloudData2", "scores")),
+       "CloudData2 lacks its member scores"},
+      {"without a level", Write(without("CloudData2", "levelCompleted")),
+       "CloudData2 lacks its member levelCompleted"},
+      {"without icons", Write(without("CloudData2", "unlockedIcons")),
+       "CloudData2 lacks its member unlockedIcons"},
+      {"older without scores", Write(without("CloudData", "scores")),
+       "CloudData lacks its member scores"},
   };
   for (const auto& c : cases) {
-    auto decoded = c.name == std::string("list of another type")
-                       ? ScoresData::Decode(c.bytes).Error()
-                       : CloudData2::Decode(c.bytes).Error();
+    const std::string name = c.name;
+    auto decoded = name == "list of another type" ? ScoresData::Decode(c.bytes).Error()
+                   : name.starts_with("older")    ? CloudData::Decode(c.bytes).Error()
+                                                  : CloudData2::Decode(c.bytes).Error();
     EXPECT_NE(decoded.find(c.error), std::string::npos) << c.name << ": " << decoded;
   }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <optional>
@@ -24,109 +25,13 @@
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
+#include "storage_fixture.h"
 
 namespace kelvo {
 namespace {
 
+using namespace kelvo::testing;
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Text(std::string_view s) {
-  return Bytes(s.begin(), s.end());
-}
-
-Bytes LegacySave(std::vector<int> stars, std::vector<int> time, std::vector<int> undo = {},
-                 std::vector<int> hint = {}, std::vector<int> shuffle = {}) {
-  NrbfObject save{"Save"};
-  save.Add("stars", NrbfIntList{stars})
-      .Add("time", NrbfIntList{time})
-      .Add("undo", NrbfIntList{undo})
-      .Add("hint", NrbfIntList{hint})
-      .Add("shuffle", NrbfIntList{shuffle});
-  return NrbfWrite(save);
-}
-
-// Icons unlocked in the inclusive ranges given, locked elsewhere.
-std::vector<bool> Icons(std::initializer_list<std::pair<int, int>> ranges, int count = 210) {
-  std::vector<bool> icons(static_cast<std::size_t>(count), false);
-  for (auto [first, last] : ranges)
-    for (int i = first; i <= last; ++i) icons[static_cast<std::size_t>(i)] = true;
-  return icons;
-}
-
-// Each test has a data folder of its own and starts the game on what it holds.
-class StorageTest : public ::testing::Test {
- protected:
-  StorageTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(KELVO_TEST_TMP) / "storage" /
-          (std::string(info->test_suite_name()) + "." + info->name());
-    Clear();
-    SetDataFolder(dir);
-    Prefs::ResetInstance();
-    SetLogSink([this](LogLevel level, std::string_view line) {
-      if (level == LogLevel::Warning) warnings.emplace_back(line);
-    });
-  }
-  ~StorageTest() override {
-    engine.reset();
-    SetLogSink({});
-    Prefs::ResetInstance();
-  }
-
-  void Clear() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::remove(dir.string() + ApiManager::_uad, ec);
-    fs::create_directories(dir);
-    warnings.clear();
-  }
-
-  // A fresh start: the store is read again from disk, as after the app was closed.
-  GameManager& Start(int levels = 5) {
-    engine.reset();
-    Prefs::ResetInstance();
-    engine = std::make_unique<Engine>();
-    std::vector<SceneInfo> list{
-        {"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }}};
-    for (int i = 0; i < levels; ++i) list.push_back({"Level", nullptr});
-    list.push_back({"UI", nullptr});
-    engine->SetSceneList(std::move(list));
-    engine->LoadScene(0);
-    engine->ApplyPendingLoads();
-    return *GameManager::Instance;
-  }
-
-  void StorePrefs(const Prefs::Values& values) {
-    ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", Prefs::Encode(values)));
-  }
-  Prefs::Values StoredPrefs() {
-    std::string error;
-    auto prefs = Prefs::ReadFrom(dir / "prefs.json", &error);
-    EXPECT_TRUE(prefs) << error;
-    return prefs ? prefs->All() : Prefs::Values{};
-  }
-  void Put(const std::string& file, const Bytes& bytes) {
-    ASSERT_TRUE(WriteFileAtomic(dir / file, bytes));
-  }
-  Bytes Read(const std::string& file) { return ReadWholeFile(dir / file).value_or(Bytes{}); }
-  std::vector<int> StoredScores() {
-    auto record = ScoresData::Decode(Read("sd.save"));
-    EXPECT_TRUE(record) << record.Error();
-    return record ? std::vector<int>(record.Value().data.begin(), record.Value().data.end())
-                  : std::vector<int>{};
-  }
-  std::set<std::string> Files() {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  fs::path dir;
-  std::unique_ptr<Engine> engine;
-  std::vector<std::string> warnings;
-};
 
 TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   GameManager& gm = Start(5);
@@ -190,21 +95,47 @@ TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
       {"t_zumai_firstTime", 0, first, 0},
       {"t_zumai_firstTime", 3, first, 0},
       {"t_zumai_firstTime", 1, first, 1},
-      {"t_zumai_difficulty_level", 9, difficulty, 9},  // no range check
       {"t_zumai_difficulty_level", 0, difficulty, 0},
+      {"t_zumai_difficulty_level", 4, difficulty, 4},
       {"t_zumai_image_group_selected", 2, pack, 2},
       {"current_level", 17, level, 17},
       {"coins", 0, coins, 0},
-      {"coins", -5, coins, -5},
+      {"coins", 999999999, coins, 999999999},
       {"coins", std::string("lots"), coins, 500},  // another type reads as the default
-      {"t_zumai_games_played", 4, played, 4},
+      {"t_zumai_games_played", 2, played, 2},
       {"t_zumai_animation_speed", 0.2f, speed, 0.2f},
+      {"t_zumai_animation_speed", 0.5f, speed, 0.5f},
       {"t_zumai_animation_speed", 2, speed, 1.0f},
-      {"t_zumai_tile_scale_size", 0.5f, scale, 0.5f},
+      {"t_zumai_tile_scale_size", 0.4f, scale, 0.4f},
+      // Out of range: held to the range, or the default where no nearer value means anything.
+      {"coins", -5, coins, 0},
+      {"coins", INT_MIN, coins, 0},
+      {"coins", INT_MAX, coins, 999999999},
+      {"current_level", 0, level, 1},
+      {"current_level", -40, level, 1},
+      {"t_zumai_games_played", 3, played, 0},
+      {"t_zumai_games_played", INT_MAX, played, 0},
+      {"t_zumai_games_played", -1, played, 0},
+      {"t_zumai_animation_speed", std::numeric_limits<float>::infinity(), speed, 1.0f},
+      {"t_zumai_animation_speed", 1e30f, speed, 1.0f},
+      {"t_zumai_animation_speed", std::numeric_limits<float>::quiet_NaN(), speed, 1.0f},
+      {"t_zumai_animation_speed", 0.1f, speed, 1.0f},
+      {"t_zumai_animation_speed", 0.0f, speed, 1.0f},
+      {"t_zumai_animation_speed", -1.0f, speed, 1.0f},
+      {"t_zumai_tile_scale_size", 0.5f, scale, 0.35f},
+      {"t_zumai_tile_scale_size", -std::numeric_limits<float>::infinity(), scale, 0.35f},
+      {"t_zumai_difficulty_level", 9, difficulty, 2},
+      {"t_zumai_difficulty_level", -1, difficulty, 2},
+      {"t_zumai_image_group_selected", 3, pack, 0},
+      {"t_zumai_image_group_selected", -1, pack, 0},
   };
   for (const Case& c : cases) {
     StorePrefs({{c.key, c.stored}});
+    warnings.clear();
     EXPECT_EQ(c.read(Start()), c.expected) << c.key << " stored as index " << c.stored.index();
+    for (const auto& w : warnings) {
+      EXPECT_NE(w.find(c.key), std::string::npos) << "every warning names its key: " << w;
+    }
   }
 }
 
@@ -276,7 +207,7 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
     EXPECT_EQ(Prefs::Instance().All(), c.written) << c.name;
     EXPECT_EQ(StoredPrefs(), c.flushed ? c.written : Prefs::Values{}) << c.name;
   }
-  EXPECT_EQ(Files(), std::set<std::string>{"prefs.json"});
+  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
   EXPECT_TRUE(gm.adConsent);
   EXPECT_TRUE(gm.firstTime) << "stays true for the rest of the run";
   EXPECT_FALSE(gm.noAds) << "the caller sets it";
@@ -408,8 +339,9 @@ TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
   gm.SaveScoreData();
   gm.SaveTilesUnlockedData();
   gm.SaveProgressPrefsData();
-  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save"}))
-      << "no temporary file is left behind";
+  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save", "prefs.json.bak",
+                                            "sd.save.bak", "tud2.save.bak"}))
+      << "each beside its last good copy, and no temporary file is left behind";
   auto icons = TileUnlockData::Decode(Read("tud2.save"));
   ASSERT_TRUE(icons) << icons.Error();
   EXPECT_EQ(icons.Value().data, gm.iconsUnlocked) << "all 210 entries";
@@ -467,8 +399,9 @@ TEST_F(StorageTest, ScoresFileWinsOverTheLegacyFile) {
   Put("sd.save", scores);
   Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
   EXPECT_EQ(Start(3).scores, (std::vector<int>{10, 20, 30}));
-  EXPECT_EQ(Read("sd.save"), scores) << "nothing is written at start-up";
-  EXPECT_EQ(Files(), (std::set<std::string>{"gamesave.save", "sd.save"}));
+  EXPECT_EQ(Read("sd.save"), scores) << "a start-up only keeps a copy of what it read";
+  EXPECT_EQ(Read("sd.save.bak"), scores);
+  EXPECT_EQ(Files(), (std::set<std::string>{"gamesave.save", "sd.save", "sd.save.bak"}));
 }
 
 TEST_F(StorageTest, BrokenFileIsMovedAsideAndItsItemStartsFromDefaults) {
@@ -522,7 +455,7 @@ TEST_F(StorageTest, BrokenScoresFileFallsBackToTheLegacyFileAndEveryBrokenCopyIs
 // The bot plays level 1 through the real game on a prepared folder; what the play stored is
 // read back from disk after the app has ended.
 TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
-  StorePrefs({{"coins", 77}, {"ui_color", 2}, {"t_zumai_tile_scale_size", 0.5f}});
+  StorePrefs({{"coins", 77}, {"ui_color", 2}, {"t_zumai_tile_scale_size", 0.4f}});
   Put("sd.save", ScoresData{{100, 0, 900}}.Encode());
   const Bytes icons = TileUnlockData{Icons({{0, 106}})}.Encode();
   Put("tud2.save", icons);
@@ -539,7 +472,7 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
     ASSERT_EQ(bot.Run(), 0) << out.str();
     GameManager& gm = *GameManager::Instance;
     EXPECT_EQ(gm.uiColor, UIColor::Green);
-    EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.5f);
+    EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.4f);
     EXPECT_TRUE(gm.imagePack[1]);
   }
   std::string last, line;
@@ -553,7 +486,7 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
   EXPECT_EQ(stored.at("coins"), Prefs::Value(result["coins"].get<int>()));
   EXPECT_EQ(stored.at("current_level"), Prefs::Value(won ? 2 : 1));
   EXPECT_EQ(stored.at("ui_color"), Prefs::Value(2));
-  EXPECT_EQ(stored.at("t_zumai_tile_scale_size"), Prefs::Value(0.5f));
+  EXPECT_EQ(stored.at("t_zumai_tile_scale_size"), Prefs::Value(0.4f));
   if (won) {
     EXPECT_EQ(stored.at("t_zumai_firstTime"), Prefs::Value(0));
   }
@@ -568,6 +501,7 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
   EXPECT_EQ(Read("tud2.save"), icons) << "a play does not write the icon file";
   std::error_code ec;
   fs::remove(dir.string() + ApiManager::_uad, ec);
+  fs::remove(dir.string() + ApiManager::_uad + ".bak", ec);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ const T* NrbfFields::Get(std::string_view name, const char* expected) {
   return nullptr;
 }
 
+void NrbfFields::Require(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (!IsOk()) return;
+    if (!object_.Find(name)) error_ = className_ + " lacks its member " + std::string(name);
+  }
+}
+
 void NrbfFields::Int32(std::string_view name, std::int32_t& out) {
   if (const auto* v = Get<std::int32_t>(name, "Int32")) out = *v;
 }

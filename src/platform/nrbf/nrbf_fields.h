@@ -4,6 +4,7 @@
 // a member of another type is a failure that names the record and the member. Null strings and
 // lists read as empty, as the game treats them.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ class NrbfFields {
   void IntList(std::string_view name, std::vector<std::int32_t>& out);
   void BoolList(std::string_view name, std::vector<bool>& out);
   void StringList(std::string_view name, std::vector<std::string>& out);
+
+  // Fails unless every one of these members is in the stream (for records that must be whole).
+  void Require(std::initializer_list<std::string_view> names);
 
   bool IsOk() const { return error_.empty(); }
   const std::string& Error() const { return error_; }

@@ -64,7 +64,16 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+std::function<int(const std::filesystem::path&)>& WriteFault() {
+  static std::function<int(const std::filesystem::path&)> fault;
+  return fault;
+}
+
 }  // namespace
+
+void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) {
+  WriteFault() = std::move(fault);
+}
 
 std::string DefaultDataFolderPath() {
 #ifdef __ANDROID__
@@ -146,6 +155,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 
 Result<void> WriteFileAtomic(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes) {
+  if (WriteFault()) {
+    if (int fault = WriteFault()(file)) {
+      errno = fault;
+      return Failure{Reason("cannot write", file)};
+    }
+  }
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = ".";
@@ -164,7 +179,9 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
   if (error.empty() && ::rename(temporary.c_str(), file.c_str()) != 0)
     error = Reason("cannot replace", file);
   if (!error.empty()) {
+    const int cause = errno;
     ::unlink(temporary.c_str());
+    errno = cause;
     return Failure{std::move(error)};
   }
   // The rename itself is only durable once the folder is flushed.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,10 +38,15 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
 // Replaces the file so that a crash at any moment leaves either the old or the new content:
 // a temporary file ".NAME.tmp-XXXXXX" in the same folder is written and flushed, renamed over
 // the file, and the folder is flushed. The file is private to the user. Every file the game and
-// its tools write goes through here; a failure says what failed and why (the errno text).
+// its tools write goes through here; a failure says what failed and why (the errno text), and
+// leaves errno holding the cause.
 Result<void> WriteFileAtomic(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes);
 Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text);
+
+// Tests make writes fail as a full disk or a broken device would: while `fault` is set, a write
+// of a file for which it returns an errno fails with that errno before anything is written.
+void SetWriteFault(std::function<int(const std::filesystem::path&)> fault);
 
 // Moves a file that does not decode out of the way, to FILE.corrupt or, when that is taken,
 // FILE.corrupt.1, .2, ..., and logs a warning with the reason. Returns where it went.

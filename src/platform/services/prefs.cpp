@@ -11,12 +11,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/log.h"
 
 namespace kelvo {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The ordered form would search its keys one by one on every insert: a large file would take
+// quadratic time to parse and to write.
+using Json = nlohmann::json;
 
 constexpr int kFormat = 1;
 
@@ -123,7 +126,7 @@ std::optional<Prefs> Prefs::ReadFrom(const std::filesystem::path& file, std::str
   prefs.file_ = file;
   if (!FileExists(file)) return prefs;
   std::string reason;
-  auto bytes = ReadWholeFile(file, &reason);
+  auto bytes = ReadWholeFile(file, &reason, kMaxKeptFileBytes);
   if (!bytes) {
     Fail(error, reason);
     return std::nullopt;
@@ -145,20 +148,15 @@ void Prefs::Reload() {
 
 void Prefs::Load() {
   values_.clear();
-  if (!FileExists(file_)) return;
-  std::string reason;
-  auto bytes = ReadWholeFile(file_, &reason);
-  if (!bytes) {
-    LogWarning("Cannot read the preferences: " + reason);
-    return;
-  }
-  auto values = Decode(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
-  if (!values) {
-    MoveAsideCorrupt(file_, reason);
-    return;
-  }
-  values_ = std::move(*values);
+  const KeptFileRead read =
+      ReadKeptFile(file_, [this](std::span<const std::uint8_t> bytes, std::string& reason) {
+        auto values = Decode(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason);
+        if (!values) return false;
+        values_ = std::move(*values);
+        return true;
+      });
+  found_ = read == KeptFileRead::Loaded || read == KeptFileRead::Recovered;
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
@@ -208,10 +206,7 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() const {
-  auto written = WriteFileAtomic(file_, Encode(values_));
-  if (written) return true;
-  LogWarning("Cannot save the preferences: " + written.Error());
-  return false;
+  return WriteKeptFile(file_, Encode(values_));
 }
 
 std::string Prefs::Encode(const Values& values) {
@@ -241,18 +236,28 @@ std::optional<Prefs::Values> Prefs::Decode(std::string_view text, std::string* e
       return Fail(error, std::string("\"") + section + "\" is not an object"), std::nullopt;
     }
     for (const auto& [key, value] : entries->items()) {
-      std::string where = std::string(section) + "." + key;
+      // One value of the wrong kind costs only its own key.
+      const char* wrong = nullptr;
       if (section[0] == 'i') {
-        auto parsed = ParseInt(value);
-        if (!parsed) return Fail(error, where + " is not a 32-bit integer"), std::nullopt;
-        values.insert_or_assign(key, *parsed);
+        if (auto parsed = ParseInt(value)) {
+          values.insert_or_assign(key, *parsed);
+        } else {
+          wrong = "a 32-bit integer";
+        }
       } else if (section[0] == 'f') {
-        auto parsed = ParseFloat(value);
-        if (!parsed) return Fail(error, where + " is not a float"), std::nullopt;
-        values.insert_or_assign(key, *parsed);
-      } else {
-        if (!value.is_string()) return Fail(error, where + " is not a string"), std::nullopt;
+        if (auto parsed = ParseFloat(value)) {
+          values.insert_or_assign(key, *parsed);
+        } else {
+          wrong = "a float";
+        }
+      } else if (value.is_string()) {
         values.insert_or_assign(key, value.get<std::string>());
+      } else {
+        wrong = "a string";
+      }
+      if (wrong) {
+        LogWarning("Preferences: " + std::string(section) + "." + key + " is not " + wrong +
+                   "; it reads as its default");
       }
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The key-value preference store: int, float and string values by key, kept in memory and
 // written to "prefs.json" in the data folder by Save(). A file that does not decode is moved
-// aside and the store starts empty.
+// aside and its last good copy is loaded instead; a value of the wrong kind reads as the default
+// of its key, and the rest of the file is kept.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,9 @@ class Prefs {
   bool Save() const;
 
   const Values& All() const { return values_; }
+  // Whether the load found anything: false at a first start, and when the file and its last good
+  // copy are both lost.
+  bool FoundStoredValues() const { return found_; }
   const std::filesystem::path& File() const { return file_; }
 
   // The file's text for the store, and back; Decode fails with the reason.
@@ -61,6 +65,7 @@ class Prefs {
 
   std::filesystem::path file_;
   Values values_;
+  bool found_ = false;
 };
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,6 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
       "[1, 2]",
       R"({"ints": {"coins": 5}})",
       R"({"format": 2, "ints": {"coins": 5}})",
-      R"({"format": 1, "ints": {"coins": "5"}})",
-      R"({"format": 1, "ints": {"coins": 4294967296}})",
-      R"({"format": 1, "ints": {"coins": 2.5}})",
-      R"({"format": 1, "floats": {"speed": "fast"}})",
-      R"({"format": 1, "floats": {"speed": 1e300}})",
-      R"({"format": 1, "strings": {"name": 7}})",
       R"({"format": 1, "ints": [1]})",
       "{\"format\": 1, \"strings\": {\"name\": \"\xff\"}}",
   };
@@ -146,6 +141,41 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(ReadWholeFile(dir / "prefs.json.corrupt"),
               std::vector<std::uint8_t>(content, content + std::strlen(content)));
     EXPECT_EQ(warnings.size(), 1u) << content;
+  }
+}
+
+// One value of the wrong kind costs its own key only, with a line in the log.
+TEST_F(PrefsTest, ValueOfTheWrongKindReadsAsItsDefaultAndTheRestIsKept) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"ints", "coins", R"("lots")"},   {"ints", "coins", "4294967296"},
+      {"ints", "coins", "2.5"},         {"ints", "coins", "null"},
+      {"floats", "speed", R"("fast")"}, {"floats", "speed", "1e300"},
+      {"strings", "name", "7"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> warnings;
+    SetLogSink([&](LogLevel, std::string_view line) { warnings.emplace_back(line); });
+    std::map<std::string, std::string> sections{
+        {"ints", R"("level": 7)"}, {"floats", R"("size": "0.5")"}, {"strings", R"("kept": "yes")"}};
+    sections[c.section] += std::string(", \"") + c.key + "\": " + c.value;
+    std::string text = R"({"format": 1)";
+    for (const auto& [name, entries] : sections) text += ", \"" + name + "\": {" + entries + "}";
+    text += "}";
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view(text)));
+
+    Prefs prefs(file);
+    EXPECT_FALSE(prefs.HasKey(c.key)) << text;
+    EXPECT_EQ(prefs.GetInt("level"), 7) << text;
+    EXPECT_EQ(prefs.GetFloat("size"), 0.5f) << text;
+    EXPECT_EQ(prefs.GetString("kept"), "yes") << text;
+    EXPECT_TRUE(fs::exists(file)) << "the file is not taken as broken: " << text;
+    ASSERT_EQ(warnings.size(), 1u) << text;
+    EXPECT_NE(warnings[0].find(c.key), std::string::npos) << warnings[0];
   }
 }
 

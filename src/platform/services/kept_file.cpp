@@ -1,0 +1,95 @@
+#include "platform/services/kept_file.h"
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "platform/services/files.h"
+#include "platform/services/log.h"
+#include "platform/services/save_health.h"
+
+namespace kelvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Write(const fs::path& file, std::span<const std::uint8_t> bytes) {
+  errno = 0;
+  auto written = WriteFileAtomic(file, bytes);
+  SaveHealth::Instance().Record(file, written ? 0 : (errno != 0 ? errno : EIO));
+  if (!written) LogWarning("Cannot save: " + written.Error());
+  return written.IsOk();
+}
+
+// The file's bytes when they decode; otherwise nothing, with the reason.
+std::optional<std::vector<std::uint8_t>> ReadGood(const fs::path& file,
+                                                  const KeptFileDecoder& decode,
+                                                  std::string& reason) {
+  auto bytes = ReadWholeFile(file, &reason, kMaxKeptFileBytes);
+  if (!bytes) return std::nullopt;
+  if (!decode(*bytes, reason)) return std::nullopt;
+  return bytes;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+  constexpr std::size_t kRandomPart = 6;  // mkostemp's XXXXXX
+  return name.size() == prefix.size() + kRandomPart && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+fs::path LastGoodCopyOf(const fs::path& file) {
+  fs::path copy = file;
+  copy += ".bak";
+  return copy;
+}
+
+bool WriteKeptFile(const fs::path& file, std::span<const std::uint8_t> bytes) {
+  if (!Write(file, bytes)) return false;
+  Write(LastGoodCopyOf(file), bytes);
+  return true;
+}
+
+bool WriteKeptFile(const fs::path& file, std::string_view text) {
+  return WriteKeptFile(file,
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+KeptFileRead ReadKeptFile(const fs::path& file, const KeptFileDecoder& decode) {
+  const fs::path copy = LastGoodCopyOf(file);
+  RemoveStaleTemporaries(file);
+  RemoveStaleTemporaries(copy);
+  const bool hadFile = FileExists(file);
+  if (hadFile) {
+    std::string reason;
+    if (auto bytes = ReadGood(file, decode, reason)) {
+      auto kept = ReadWholeFile(copy, nullptr, kMaxKeptFileBytes);
+      if (!kept || *kept != *bytes) Write(copy, *bytes);
+      return KeptFileRead::Loaded;
+    }
+    MoveAsideCorrupt(file, reason);
+  }
+  if (!FileExists(copy)) return hadFile ? KeptFileRead::Lost : KeptFileRead::Absent;
+  std::string reason;
+  if (!ReadGood(copy, decode, reason)) {
+    LogWarning("The last good copy " + copy.string() + " does not load either: " + reason);
+    return KeptFileRead::Lost;
+  }
+  LogWarning("Read " + file.string() + " from its last good copy");
+  return KeptFileRead::Recovered;
+}
+
+void RemoveStaleTemporaries(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = "." + file.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTemporaryOf(name, prefix)) continue;
+    std::error_code removed;
+    if (fs::remove(it->path(), removed)) Log("Removed " + name + ", left by an interrupted save");
+  }
+}
+
+}  // namespace kelvo

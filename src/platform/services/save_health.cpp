@@ -1,0 +1,25 @@
+#include "platform/services/save_health.h"
+
+#include <algorithm>
+
+namespace kelvo {
+
+SaveHealth& SaveHealth::Instance() {
+  static SaveHealth health;
+  return health;
+}
+
+void SaveHealth::Record(const std::filesystem::path& file, int errorNumber) {
+  const bool wasFailing = Failing();
+  const int oldCause = Cause();
+  std::erase_if(failures_, [&file](const auto& failure) { return failure.first == file; });
+  if (errorNumber != 0) failures_.emplace_back(file, errorNumber);
+  if (Failing() != wasFailing || Cause() != oldCause) ++version_;
+}
+
+void SaveHealth::Reset() {
+  failures_.clear();
+  ++version_;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,142 @@
+// What a start makes of damaged or doubtful storage: a bad value costs only its key, a damaged
+// file gives way to its last good copy, lost preferences still leave the levels won, and what an
+// interrupted save left behind is cleared away.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "platform/services/kept_file.h"
+#include "storage_fixture.h"
+
+namespace kelvo {
+namespace {
+
+using namespace kelvo::testing;
+
+TEST_F(StorageTest, AValueOfTheWrongKindCostsOnlyItsOwnKey) {
+  ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", std::string_view(R"({"format": 1,
+      "ints": {"coins": "lots", "current_level": 5, "t_zumai_ad_consent": 1, "ui_color": 2}})")));
+  Put("sd.save", ScoresData{{900, 800, 700, 600}}.Encode());
+  GameManager& gm = Start(5);
+  EXPECT_EQ(gm.coins, 500);
+  EXPECT_EQ(gm.currentLevel, 5);
+  EXPECT_TRUE(gm.adConsent) << "consent is not asked for again";
+  EXPECT_EQ(gm.uiColor, UIColor::Green);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("coins"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(FileExists(dir / "prefs.json")) << "the file is not taken as broken";
+}
+
+// Each save file, saved once by the game and damaged afterwards, loads from its last good copy.
+TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
+  const std::string uad = dir.filename().string() + "uad.save";  // beside the folder
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(GameManager&)> save;
+    std::function<bool(GameManager&)> restored;
+  };
+  const Case cases[] = {
+      {"prefs.json", "prefs.json",
+       [](GameManager& g) {
+         g.currentLevel = 4;
+         g.SaveProgressPrefsData();
+       },
+       [](GameManager& g) { return g.currentLevel == 4; }},
+      {"sd.save", "sd.save",
+       [](GameManager& g) {
+         g.scores = {1400, 900, 0, 0, 0};
+         g.SaveScoreData();
+       },
+       [](GameManager& g) { return g.scores[0] == 1400 && g.totalScore == 2300; }},
+      {"tud2.save", "tud2.save",
+       [](GameManager& g) {
+         g.iconsUnlocked = Icons({{0, 106}});
+         g.SaveTilesUnlockedData();
+       },
+       [](GameManager& g) { return g.imagePack[1]; }},
+      {"uad.save", "../" + uad,
+       [](GameManager&) {
+         ApiManager::Instance->user.id = 77;
+         ApiManager::Instance->SaveUser();
+       },
+       [](GameManager&) { return ApiManager::Instance->user.id == 77; }},
+  };
+  struct Damage {
+    const char* name;
+    Bytes bytes;
+  };
+  const Damage damages[] = {
+      {"garbage", Text("not a save file")},
+      {"empty", {}},
+      {"larger than any real file", Bytes(kMaxKeptFileBytes + 1, 0)},
+  };
+  for (const Case& c : cases) {
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(c.name) + ", " + d.name);
+      Clear();
+      c.save(Start());
+      ASSERT_TRUE(FileExists(dir / (c.file + ".bak")));
+      Put(c.file, d.bytes);
+      GameManager& again = Start();
+      EXPECT_TRUE(c.restored(again));
+      EXPECT_EQ(Read(c.file + ".corrupt"), d.bytes) << "the damaged file is kept aside";
+      // The next start reads the same again, whatever the game saved in between.
+      EXPECT_TRUE(c.restored(Start()));
+    }
+  }
+}
+
+TEST_F(StorageTest, LostPreferencesLeaveThePlayerAfterTheHighestLevelWithAScore) {
+  struct Case {
+    const char* name;
+    std::optional<Bytes> prefs;
+    std::vector<int> scores;
+    int level;
+  };
+  const Bytes level2 = Text(Prefs::Encode({{"current_level", 2}}));
+  const Case cases[] = {
+      {"no preferences", std::nullopt, {1200, 0, 800, 0, 0}, 4},
+      {"preferences broken, no copy", Text("{"), {1200, 0, 800, 0, 0}, 4},
+      {"every level", std::nullopt, {300, 300, 300, 300, 300}, 6},
+      {"no scores", std::nullopt, {0, 0, 0, 0, 0}, 1},
+      {"a stored level counts", level2, {1200, 0, 800, 0, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    Clear();
+    if (c.prefs) Put("prefs.json", *c.prefs);
+    Put("sd.save", ScoresData{c.scores}.Encode());
+    EXPECT_EQ(Start(5).currentLevel, c.level) << c.name;
+  }
+}
+
+TEST_F(StorageTest, WhatAnInterruptedSaveLeftIsRemovedAtTheNextStart) {
+  const fs::path parent = dir.parent_path();
+  const std::string uadTemporary = "." + dir.filename().string() + "uad.save.tmp-Qw3rTy";
+  const char* ours[] = {".prefs.json.tmp-a1B2c3", ".sd.save.tmp-000000", ".tud2.save.tmp-zZzZzZ",
+                        ".sd.save.bak.tmp-xYz123"};
+  const char* theirs[] = {".other.tmp-abcdef", "notes.txt", ".sd.save.tmp-toolong1",
+                          "sd.save.tmp-abcdef"};
+  for (const char* name : ours) Put(name, Text("half"));
+  for (const char* name : theirs) Put(name, Text("keep"));
+  ASSERT_TRUE(WriteFileAtomic(parent / uadTemporary, std::string_view("half")));
+  Start();
+  std::set<std::string> kept(std::begin(theirs), std::end(theirs));
+  EXPECT_EQ(Files(), kept);
+  EXPECT_FALSE(FileExists(parent / uadTemporary));
+}
+
+TEST_F(StorageTest, ScoresOutsideWhatAPlayCanScoreAreHeldToThatRange) {
+  Put("sd.save", ScoresData{{INT_MAX, -5, 1500, 1501, INT_MIN, 7, -1}}.Encode());
+  GameManager& gm = Start(5);
+  EXPECT_EQ(gm.scores, (std::vector<int>{1500, 0, 1500, 1500, 0}));
+  EXPECT_EQ(gm.totalScore, 4500);
+  gm.SaveScoreData();
+  EXPECT_EQ(StoredScores(), (std::vector<int>{1500, 0, 1500, 1500, 0, 7, 0}))
+      << "the levels of a larger build are held too";
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -4,11 +4,24 @@
 #include <limits>
 
 #include "online/api_manager.h"
+#include "platform/services/log.h"
 #include "state/game_manager.h"
+#include "state/stored_limits.h"
 
 namespace kelvo {
 namespace {
+
 constexpr std::size_t kFirstPackedIcon = 50;  // icons below are always unlocked
+
+// Why a record cannot be merged, or nothing when it can.
+std::optional<std::string> Refusal(std::optional<int> coins, const std::vector<int>& scores) {
+  if (coins && *coins < 0) return "coins " + std::to_string(*coins) + " below 0";
+  for (int s : scores) {
+    if (s < 0 || s > StoredLimits::kTopScore) return "a score of " + std::to_string(s);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> GameManager::FromCloudData2() const {
@@ -16,7 +29,10 @@ std::vector<std::uint8_t> GameManager::FromCloudData2() const {
   record.levelCompleted = currentLevel - 1;
   record.coins = coins;
   record.unlockedIcons = iconsUnlocked;
+  // The scores of levels this build lacks go too, so that a backup never drops them.
   record.scores.assign(scores.begin(), scores.end());
+  record.scores.insert(record.scores.end(), scoresPastLastLevel_.begin(),
+                       scoresPastLastLevel_.end());
   return record.Encode();
 }
 
@@ -25,7 +41,12 @@ std::optional<CloudData2> GameManager::ToCloudData2(const std::vector<std::uint8
 }
 
 void GameManager::UpdateGameData(const std::vector<std::uint8_t>& bytes) {
-  if (auto record = ToCloudData2(bytes)) UpdateGameData(*record);
+  auto record = CloudData2::Decode(bytes);
+  if (!record) {
+    LogWarning("Cloud record refused: " + record.Error());
+    return;
+  }
+  UpdateGameData(record.Value());
 }
 
 void GameManager::UpdateGameData(const CloudData2& record) {
@@ -39,19 +60,42 @@ void GameManager::PutData(const CloudData& record) {
 void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                                 const std::vector<bool>& unlockedIcons,
                                 const std::vector<int>& recordScores) {
+  if (auto why = Refusal(recordCoins, recordScores)) {
+    LogWarning("Cloud record refused: " + *why);
+    return;
+  }
+  // A record claims no more levels than its own scores cover (one entry per level of the build
+  // that wrote it), so one from a build with more levels still merges.
+  levelCompleted = std::min<std::int64_t>(levelCompleted, recordScores.size());
+  bool progressChanged = false, scoresChanged = false, iconsChanged = false;
   // The record's completed count against the level played next, strictly: a record just one
   // level ahead moves nothing, as devices in the field already merge it.
-  if (levelCompleted > currentLevel && levelCompleted < std::numeric_limits<int>::max()) {
+  if (levelCompleted > currentLevel) {
     currentLevel = levelCompleted + 1;
-    if (recordCoins) coins = *recordCoins;
+    if (recordCoins) coins = std::min(*recordCoins, StoredLimits::kMaxCoins);
+    progressChanged = true;
   }
-  const std::size_t levels = std::min(recordScores.size(), scores.size());
-  for (std::size_t i = 0; i < levels; ++i) scores[i] = std::max(scores[i], recordScores[i]);
+  for (std::size_t i = 0; i < recordScores.size(); ++i) {
+    const bool here = i < scores.size();
+    const std::size_t past = here ? 0 : i - scores.size();
+    if (!here && past >= scoresPastLastLevel_.size()) scoresPastLastLevel_.resize(past + 1, 0);
+    int& best = here ? scores[i] : scoresPastLastLevel_[past];
+    if (recordScores[i] <= best) continue;
+    best = recordScores[i];
+    scoresChanged = true;
+  }
   const std::size_t icons = std::min(unlockedIcons.size(), iconsUnlocked.size());
-  for (std::size_t i = kFirstPackedIcon; i < icons; ++i)
-    if (unlockedIcons[i]) iconsUnlocked[i] = true;
+  for (std::size_t i = kFirstPackedIcon; i < icons; ++i) {
+    if (!unlockedIcons[i] || iconsUnlocked[i]) continue;
+    iconsUnlocked[i] = true;
+    iconsChanged = true;
+  }
   totalScore = SumOfScores();
   ParseUnlockedTilesData();
+  // Stored at once: otherwise the next start, and the next backup made from it, would lose it.
+  if (progressChanged) SaveProgressPrefsData();
+  if (scoresChanged) SaveScoreData();
+  if (iconsChanged) SaveTilesUnlockedData();
 }
 
 void GameManager::BackupGameData() {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <numeric>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
+#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
@@ -57,6 +59,7 @@ class CloudTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::remove(dir.string() + ApiManager::_uad, ec);
+    fs::remove(dir.string() + ApiManager::_uad + ".bak", ec);
     SetDataFolder(dir);
     Prefs::ResetInstance();
     std::vector<SceneInfo> list{{"Menu", [](Engine& e) {
@@ -96,23 +99,26 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowOnlyThatMove) {
       {"record further ahead with fewer coins", 5, 6, 100, 7, 100},
       {"fresh device", 1, 12, 50, 13, 50},
       {"record with no level", 1, 0, 999, 1, 300},
-      {"record past any level", 3, INT_MAX, 999, 3, 300},
+      // A record claims no more levels than its scores cover (here 12, a 12-level build).
+      {"record past its own scores", 3, 1000000, 999, 13, 999},
+      {"record past any level", 3, INT_MAX, 999, 13, 999},
+      {"coins past the cap", 1, 5, INT_MAX, 6, 999999999},
   };
+  const std::vector<int> twelveLevels(12, 0);
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
       gm().currentLevel = c.localLevel;
       gm().coins = 300;
       if (older) {
-        gm().PutData(CloudData{c.recordCompleted, 50, 0, {}, {}});
+        gm().PutData(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
       } else {
-        gm().UpdateGameData(Record(c.recordCompleted, c.recordCoins));
+        gm().UpdateGameData(Record(c.recordCompleted, c.recordCoins, twelveLevels));
       }
       const char* form = older ? "CloudData" : "CloudData2";
       EXPECT_EQ(gm().currentLevel, c.level) << c.name << ", " << form;
       EXPECT_EQ(gm().coins, older ? 300 : c.coins) << c.name << ", " << form;
     }
   }
-  ExpectNothingStored();
 }
 
 TEST_F(CloudTest, ScoresOnlyRiseAndTheTotalIsTheirSum) {
@@ -257,6 +263,99 @@ TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
   auto stored = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").value_or(Bytes{}));
   ASSERT_TRUE(stored) << stored.Error();
   EXPECT_EQ(stored.Value().data, Icons({{0, 49}, {107, 209}}));
+}
+
+// A merge that changed the progress is on disk at once, in the same files a level's end writes:
+// a restart, and the backup made after it, keep it.
+TEST_F(CloudTest, AMergeThatChangedAnythingIsStoredAtOnce) {
+  gm().currentLevel = 2;
+  gm().coins = 900;
+  std::vector<int> scores(10, 0);
+  std::fill_n(scores.begin(), 8, 1400);
+  gm().UpdateGameData(Record(8, 40, scores, Icons({{0, 106}})).Encode());
+  ASSERT_EQ(gm().currentLevel, 9);
+
+  std::string error;
+  auto prefs = Prefs::ReadFrom(dir / "prefs.json", &error);
+  ASSERT_TRUE(prefs) << error;
+  EXPECT_EQ(prefs->GetInt("current_level"), 9);
+  EXPECT_EQ(prefs->GetInt("coins"), 40);
+  auto stored = ScoresData::Decode(ReadWholeFile(dir / "sd.save").value_or(Bytes{}));
+  ASSERT_TRUE(stored) << stored.Error();
+  EXPECT_EQ(stored.Value().data, scores);
+  auto icons = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").value_or(Bytes{}));
+  ASSERT_TRUE(icons) << icons.Error();
+  EXPECT_EQ(icons.Value().data, Icons({{0, 106}}));
+
+  // Only what changed is written again.
+  struct Case {
+    const char* name;
+    CloudData2 record;
+    std::set<std::string> written;
+  };
+  const Case cases[] = {
+      {"nothing new", Record(8, 40, scores, Icons({{0, 106}})), {}},
+      {"one score", Record(3, 0, {1450}), {"sd.save"}},
+      {"one icon", Record(3, 0, {}, Icons({{150, 150}})), {"tud2.save"}},
+      {"level", Record(10, 7, scores), {"prefs.json"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
+    gm().UpdateGameData(c.record);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() != ".bak") written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, c.written) << c.name;
+  }
+}
+
+TEST_F(CloudTest, RecordsWithImpossibleValuesAreRefusedWhole) {
+  std::vector<std::string> warnings;
+  SetLogSink([&](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Warning) warnings.emplace_back(line);
+  });
+  NrbfObject withoutCoins{"CloudData2"};
+  withoutCoins.Add("levelCompleted", 9)
+      .Add("unlockedIcons", NrbfBoolList{Icons({{0, 209}})})
+      .Add("scores", NrbfIntList{std::vector<int>(10, 1000)});
+  std::vector<int> tooHigh(10, 1000);
+  tooHigh[4] = INT_MAX;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"coins below 0", Record(9, -1000000, std::vector<int>(10, 1000)).Encode()},
+      {"a score past the best a play can score", Record(9, 10, tooHigh).Encode()},
+      {"a negative score", Record(9, 10, {1000, -1}).Encode()},
+      {"no coins member", NrbfWrite(withoutCoins)},
+  };
+  gm().currentLevel = 3;
+  gm().coins = 300;
+  gm().scores[0] = 700;
+  gm().totalScore = 700;
+  const Progress before = Of(gm());
+  for (const Case& c : cases) {
+    warnings.clear();
+    gm().UpdateGameData(c.bytes);
+    EXPECT_EQ(Of(gm()), before) << c.name;
+    EXPECT_EQ(warnings.size(), 1u) << c.name;
+  }
+  ExpectNothingStored();
+  SetLogSink({});
+}
+
+// sd.save keeps the scores of levels this build lacks; the backup carries them on too.
+TEST_F(CloudTest, ScoresOfLevelsThisBuildLacksTravelOn) {
+  std::vector<int> longer(14, 900);
+  gm().UpdateGameData(Record(0, 0, longer));
+  auto record = gm().ToCloudData2(gm().FromCloudData2());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->scores, longer);
+  auto stored = ScoresData::Decode(ReadWholeFile(dir / "sd.save").value_or(Bytes{}));
+  ASSERT_TRUE(stored) << stored.Error();
+  EXPECT_EQ(stored.Value().data, longer);
+  EXPECT_EQ(gm().totalScore, 9000) << "only this build's levels count";
 }
 
 }  // namespace

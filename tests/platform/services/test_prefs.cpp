@@ -107,8 +107,9 @@ TEST_F(PrefsTest, FloatTextsReadAsPlainDecimals) {
     const std::string json = std::string(R"({"format": 1, "floats": {"f": ")") + c.text + R"("}})";
     std::string error;
     auto values = Prefs::Decode(json, &error);
-    EXPECT_EQ(values.has_value(), c.value.has_value()) << c.text;
-    if (values && c.value) {
+    ASSERT_TRUE(values) << c.text << ": a bad value costs its key only";
+    EXPECT_EQ(values->count("f") == 1, c.value.has_value()) << c.text;
+    if (c.value) {
       EXPECT_EQ(std::get<float>(values->at("f")), *c.value) << c.text;
     }
   }

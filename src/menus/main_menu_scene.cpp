@@ -10,6 +10,7 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
+#include "state/save_notice.h"
 
 namespace kelvo {
 
@@ -44,6 +45,7 @@ void BuildMainMenuScene(Engine& engine) {
   engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
   engine.CreateObject("AdsManager").AddComponent<AdsManager>();
   engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+  SaveNotice::Create(engine);
 
   GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
   GameObject& back = engine.CreateObject("Back", &canvas);

@@ -3,7 +3,10 @@
 #include "app/scenes.h"
 #include "platform/services/audio.h"
 #include "platform/services/browser.h"
+#include "platform/services/files.h"
+#include "platform/services/notifications_systemd.h"
 #include "platform/services/screenshot.h"
+#include "state/build_settings.h"
 #include "state/game_config.h"
 
 namespace kelvo {
@@ -13,6 +16,12 @@ GameApp::GameApp(const HostOptions& options) {
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;
   AudioDevice::Init(o.headless);
   EnableSystemBrowser(!o.headless);
+  if (!o.headless) {
+    SystemdReminderOptions reminders;
+    reminders.fallbackFile = DataFolderPath() + "/reminders.json";
+    reminders.iconName = Settings().appPackageId;
+    InstallNotificationBackend(MakeSystemdNotifications(reminders));
+  }
   host_ = Host::Create(o);
   engine_ = std::make_unique<Engine>();
   SetScreenshotHandler(

@@ -19,7 +19,8 @@ inline constexpr const char* kGameUsage =
     "  --headless         run without a window or sound (needs --frames)\n"
     "  --frames N         stop after N frames (60 a second)\n"
     "  --screenshot FILE  write the last frame as a PNG (1080x1920 headless)\n"
-    "  KELVO_DATA=DIR     read levels, panels and palette from DIR\n";
+    "  KELVO_DATA=DIR     read levels, panels and palette from DIR\n"
+    "  --reminder TITLE BODY ICON  show one reminder (what the reminders' timers run)\n";
 
 // Nothing, with the reason in `error`, when the arguments make no sense.
 std::optional<GameOptions> ParseGameArgs(const std::vector<std::string>& args, std::string& error);

@@ -11,6 +11,7 @@
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
 #include "state/save_notice.h"
+#include "state/notification.h"
 
 namespace kelvo {
 
@@ -46,6 +47,11 @@ void BuildMainMenuScene(Engine& engine) {
   engine.CreateObject("AdsManager").AddComponent<AdsManager>();
   engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
   SaveNotice::Create(engine);
+
+  // The reminders start again from every start of the game.
+  GameObject& reminders = engine.CreateObject("Notifications");
+  reminders.AddComponent<NotificationsManager>();
+  reminders.AddComponent<Notification>();
 
   GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
   GameObject& back = engine.CreateObject("Back", &canvas);

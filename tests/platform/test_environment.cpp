@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/services/files.h"
+#include "platform/services/notifications.h"
 #include "platform/services/game_services_local.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
@@ -36,6 +37,7 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     SaveHealth::Instance().Reset();
     SetWriteFault({});
     UiTemplateLibrary::current = nullptr;
+    InstallNotificationBackend(nullptr);
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     Prefs::ResetInstance();

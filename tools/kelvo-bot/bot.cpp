@@ -14,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/core/sprite.h"
 #include "platform/services/files.h"
+#include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 
@@ -184,6 +185,12 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
   HostOptions host;
   host.headless = true;
   ApplyOnlineOptions();
+  // Reminders are counted on the game's clock from the moment the bot starts, so a trace
+  // shows the same due times on every run.
+  const std::int64_t startedAt = SystemUtcSeconds();
+  InstallNotificationBackend(MakeRecordingNotifications([this, startedAt] {
+    return startedAt + (app_ ? static_cast<std::int64_t>(app_->engine().time()) : 0);
+  }));
   app_ = std::make_unique<GameApp>(host);
   ApplyAdOptions();
   ApplyServicesFailures();
@@ -203,6 +210,7 @@ Bot::~Bot() {
   if (AnalyticsManager::Instance) AnalyticsManager::Instance->recorded.Remove(analyticsToken_);
   app_->engine().sceneLoaded.Remove(sceneToken_);
   app_.reset();
+  InstallNotificationBackend(nullptr);  // its clock reads this bot's engine
   if (!tempData_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(tempData_, ec);
@@ -266,6 +274,13 @@ void Bot::Trace(const BotAction& a) {
   line["panelTypes"] = stack;
   line["analytics"] = analytics_;
   line["scene"] = app_->engine().activeSceneIndex();
+  json reminders = json::array();
+  const NotificationBackend& notifications = CurrentNotificationBackend();
+  for (const PendingNotification& p : notifications.Scheduled())
+    reminders.push_back({{"title", p.notification.title},
+                         {"body", p.notification.body},
+                         {"dueInSeconds", p.notification.deliveryTime - notifications.Now()}});
+  line["reminders"] = reminders;
   TraceAds(line);
   TraceOnline(line);
   opened_.clear();

@@ -1,0 +1,60 @@
+#include "state/notification.h"
+
+#include <exception>
+
+#include "platform/core/singleton.h"
+#include "platform/services/log.h"
+
+namespace kelvo {
+
+Notification* Notification::Instance = nullptr;
+
+void Notification::Awake() {
+  ClaimInstance(Instance, this);
+}
+
+void Notification::OnDestroy() {
+  ReleaseInstance(Instance, this);
+}
+
+void Notification::Start() {
+  if (Instance != this) return;
+  // Any failure leaves the reminders already scheduled alone and never reaches the player.
+  try {
+    manager = gameObject().GetComponent<NotificationsManager>();
+    if (!manager) return;
+    manager->Initialize({{ReminderChannelId, "Reminders", "Reminders"}});
+    manager->CancelAllScheduledNotifications();
+    ScheduleCurrentNotifications();
+  } catch (const std::exception& e) {
+    LogWarning(std::string("Reminders not scheduled: ") + e.what());
+  }
+}
+
+void Notification::SendNotification(const std::string& title, const std::string& body,
+                                    std::int64_t deliveryTime, std::optional<int> badgeNumber,
+                                    bool reschedule, const std::string& channelId,
+                                    const std::string& smallIcon,
+                                    const std::string& largeIcon) {
+  std::optional<LocalNotification> n = manager->CreateNotification();
+  if (!n) return;
+  n->title = title;
+  n->body = body;
+  n->group = channelId.empty() ? ReminderChannelId : channelId;
+  n->deliveryTime = deliveryTime;
+  n->smallIcon = smallIcon;
+  n->largeIcon = largeIcon;
+  if (badgeNumber) n->badgeNumber = badgeNumber;
+  manager->ScheduleNotification(*n, reschedule);
+}
+
+void Notification::RetentionReminder(int seconds) {
+  SendNotification(reminderTitle, reminderBody, manager->Now() + seconds, std::nullopt, true,
+                   ReminderChannelId, retentionIconName, retentionLargeIconName);
+}
+
+void Notification::ScheduleCurrentNotifications() {
+  for (int delay : reminderDelays) RetentionReminder(delay);
+}
+
+}  // namespace kelvo

@@ -34,8 +34,7 @@ void Notification::Start() {
 void Notification::SendNotification(const std::string& title, const std::string& body,
                                     std::int64_t deliveryTime, std::optional<int> badgeNumber,
                                     bool reschedule, const std::string& channelId,
-                                    const std::string& smallIcon,
-                                    const std::string& largeIcon) {
+                                    const std::string& smallIcon, const std::string& largeIcon) {
   std::optional<LocalNotification> n = manager->CreateNotification();
   if (!n) return;
   n->title = title;

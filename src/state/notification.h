@@ -30,9 +30,9 @@ class Notification : public Component {
   void OnDestroy() override;
   void Start() override;
   void SendNotification(const std::string& title, const std::string& body,
-                        std::int64_t deliveryTime, std::optional<int> badgeNumber,
-                        bool reschedule, const std::string& channelId,
-                        const std::string& smallIcon, const std::string& largeIcon);
+                        std::int64_t deliveryTime, std::optional<int> badgeNumber, bool reschedule,
+                        const std::string& channelId, const std::string& smallIcon,
+                        const std::string& largeIcon);
   void RetentionReminder(int seconds);
   void ScheduleCurrentNotifications();
 };

@@ -67,8 +67,7 @@ class NotificationsManager : public Component {
   void CancelAllScheduledNotifications();
   // A blank notification, or none when notifications are unavailable.
   std::optional<LocalNotification> CreateNotification() const;
-  PendingNotification ScheduleNotification(const LocalNotification& notification,
-                                           bool reschedule);
+  PendingNotification ScheduleNotification(const LocalNotification& notification, bool reschedule);
   std::int64_t Now() const;
 };
 

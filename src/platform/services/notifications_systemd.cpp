@@ -113,7 +113,8 @@ class SystemdNotifications : public NotificationBackend {
       o_.execPath = fs::read_symlink("/proc/self/exe", ec).string();
     }
     std::error_code ec;
-    session_ = !o_.runtimeDir.empty() && fs::exists(fs::path(o_.runtimeDir) / "systemd/private", ec);
+    session_ =
+        !o_.runtimeDir.empty() && fs::exists(fs::path(o_.runtimeDir) / "systemd/private", ec);
     if (!session_)
       Log("No systemd user session: reminders are kept in " + o_.fallbackFile +
           " and not shown while the game is closed");

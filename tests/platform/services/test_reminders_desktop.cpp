@@ -149,8 +149,7 @@ class FakeNotificationServer {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&daemon_, "dbus-daemon", nullptr, nullptr, argv.data(), environ) != 0)
-      return;
+    if (posix_spawnp(&daemon_, "dbus-daemon", nullptr, nullptr, argv.data(), environ) != 0) return;
     for (int i = 0; i < 200 && !fs::exists(socket_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     thread_ = std::thread([this] { Serve(); });
@@ -236,8 +235,8 @@ class FakeNotificationServer {
           "</interface></node>";
       GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
       static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
-      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications",
-                                        info->interfaces[0], &vtable, this, nullptr, nullptr);
+      g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0],
+                                        &vtable, this, nullptr, nullptr);
       GVariant* reply = g_dbus_connection_call_sync(
           bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
           "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", 4u), nullptr,
@@ -299,7 +298,7 @@ TEST(ReminderNotification, ADueRemindersServiceShowsTheReminder) {
     SystemdReminderOptions o;
     o.unitDir = units.string();
     o.runtimeDir = (units / "runtime").string();
-    o.execPath = std::string(KELVO_BINARY_DIR) + "/src/kelvo";
+    o.execPath = KELVO_GAME_BINARY;
     o.iconName = "com.kelvo.tiles";
     o.run = [](const std::vector<std::string>&) { return 0; };
     MakeSystemdNotifications(o)->Schedule(Reminder(1'800'168'000));

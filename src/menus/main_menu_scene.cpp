@@ -10,8 +10,8 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
-#include "state/save_notice.h"
 #include "state/notification.h"
+#include "state/save_notice.h"
 
 namespace kelvo {
 

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace kelvo::sdl {
@@ -20,8 +21,14 @@ bool HasFamily(FcPattern* font, const FcChar8* family) {
 
 FontFile Match(const std::string& pattern) {
   FontFile found;
-  // The default configuration stays loaded for the whole run: lookups reuse it.
-  if (!FcInit()) return found;
+  // The default configuration stays loaded for the whole run, lookups reuse it, and it is
+  // released at exit (so a leak checker sees nothing of it).
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit(FcFini);
+    return true;
+  }();
+  if (!ready) return found;
   FcPattern* wanted = FcNameParse(Text(pattern));
   if (wanted == nullptr) return found;
   FcChar8* family = nullptr;

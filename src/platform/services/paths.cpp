@@ -80,7 +80,9 @@ fs::path ExecutableFolder() {
 
 ResourceFolders FindResourceFolders(const fs::path& exeFolder, const char* dataOverride) {
   ResourceFolders found = FindShipped(exeFolder);
-  if (dataOverride && dataOverride[0]) {
+  if (!dataOverride || !dataOverride[0]) {
+    if (!found.error.empty()) found.error += " (KELVO_DATA may name the design-data folder)";
+  } else {
     std::error_code ec;
     const fs::path data = fs::absolute(dataOverride, ec);
     if (ec || !IsFolder(data)) {
@@ -90,7 +92,6 @@ ResourceFolders FindResourceFolders(const fs::path& exeFolder, const char* dataO
     }
     found.data = Clean(data);
   }
-  if (!found.error.empty()) found.error += " (KELVO_DATA may name the design-data folder)";
   return found;
 }
 

@@ -1,6 +1,8 @@
 #include "app/component_registry.h"
 
+#include <array>
 #include <memory>
+#include <type_traits>
 
 #include "ads/ads_components.h"
 #include "board/canvas_panels.h"
@@ -16,9 +18,19 @@
 #include "board/try_again.h"
 #include "board/undo.h"
 #include "board/won_particle_system_script.h"
+#include "menus/camera_back_color_change.h"
+#include "menus/chapter_pop_up.h"
 #include "menus/close_panel_button_script.h"
 #include "menus/deactivate_object_script.h"
 #include "menus/fade_in_script.h"
+#include "menus/icon_panel_script.h"
+#include "menus/large_text_ui_color.h"
+#include "menus/level.h"
+#include "menus/level_dots_change_script.h"
+#include "menus/level_original.h"
+#include "menus/level_panel_script.h"
+#include "menus/levels_original_scroll_content_script.h"
+#include "menus/object_color_change_script.h"
 #include "menus/open_panel_button_script.h"
 #include "menus/play_button.h"
 #include "menus/popup_script.h"
@@ -26,7 +38,13 @@
 #include "menus/rate_app.h"
 #include "menus/sceen_capture.h"
 #include "menus/share.h"
+#include "menus/shop_available_script.h"
 #include "menus/star_click.h"
+#include "menus/theme_colors.h"
+#include "menus/themed_graphics_script.h"
+#include "menus/tiles_game_obj_script.h"
+#include "menus/title_color_change.h"
+#include "menus/ui_color_custom_grid.h"
 #include "online/online_components.h"
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
@@ -65,50 +83,6 @@ T* OptionalComponent(const ComponentContext& ctx, std::string_view field) {
   GameObject* o = ctx.OptionalNode(field);
   if (!o) return nullptr;
   return &ctx.NodeComponent<T>(field);
-}
-
-const Palette& GamePalette() {
-  if (GameManager::Instance) return *GameManager::Instance;
-  // Without the hub (a bare test engine) the palette file's default theme stands in.
-  static const Palette fallback = [] {
-    std::string error;
-    auto p = LoadPalette(Config().dataDir + "/palette.json", error);
-    return p ? *p : Palette{};
-  }();
-  return fallback;
-}
-
-std::optional<Color> GameColor(std::string_view name) {
-  GameManager* gm = GameManager::Instance;
-  const Palette& p = GamePalette();
-  const auto theme = static_cast<std::size_t>(gm ? gm->uiColor : UIColor::Purple);
-  const bool dark = gm && gm->uiColor == UIColor::Dark;
-  if (name == "theme:light") return gm ? gm->GetCurrentLightColor() : p.LightColor[theme];
-  if (name == "theme:medium") return gm ? gm->GetCurrentMediumColor() : p.MediumColor[theme];
-  if (name == "theme:dark") return gm ? gm->GetCurrentDarkColor() : p.DarkColor[theme];
-  if (name == "theme:background") return gm ? gm->GetCurrentBackroungdColor() : p.backgroudWhite;
-  if (name == "theme:card") return dark ? p.Dark26 : p.white;
-  if (name == "theme:text") return dark ? p.whiteText : p.DarkColor[theme];
-  // Ink on a theme:dark fill, which the Dark theme makes light.
-  if (name == "theme:ink") return dark ? p.Dark12 : p.white;
-  if (name == "theme:reward") return p.rewardBackColors[theme];
-  const std::pair<const char*, Color Palette::*> members[] = {
-      {"palette:white", &Palette::white},
-      {"palette:Dark12", &Palette::Dark12},
-      {"palette:Dark26", &Palette::Dark26},
-      {"palette:Dark39", &Palette::Dark39},
-      {"palette:DarkC6", &Palette::DarkC6},
-      {"palette:whiteBack", &Palette::whiteBack},
-      {"palette:whiteShadow", &Palette::whiteShadow},
-      {"palette:darkShadow", &Palette::darkShadow},
-      {"palette:whiteText", &Palette::whiteText},
-      {"palette:blackText", &Palette::blackText},
-      {"palette:backgroudWhite", &Palette::backgroudWhite},
-      {"palette:backgroudDark", &Palette::backgroudDark},
-  };
-  for (auto& [n, m] : members)
-    if (name == n) return p.*m;
-  return std::nullopt;
 }
 
 void RegisterPanelParts(ComponentRegistry& r) {
@@ -157,6 +131,9 @@ void RegisterSoundParts(ComponentRegistry& r) {
     c.topDotImage = &ctx.NodeComponent<Image>("topDot");
     c.backDotImage = &ctx.NodeComponent<Image>("backDot");
     c.borderImage = OptionalComponent<Image>(ctx, "border");
+    for (Graphic* g : {static_cast<Graphic*>(c.topDotImage), static_cast<Graphic*>(c.backDotImage),
+                       static_cast<Graphic*>(c.borderImage)})
+      Claim(g);
     EnsureButton(ctx.object()).onClick.Add([&c] { c.OnFlipButtonClick(); });
   });
   Clickable<Sound, &Sound::SoundButton>(r, "Sound");
@@ -176,7 +153,9 @@ void RegisterLevelParts(ComponentRegistry& r) {
     ctx.object().AddComponent<PiggyBankScript>().mainText = &ctx.NodeComponent<Text>("mainText");
   });
   r.Register("RatePanelBackScript", [](ComponentContext& ctx) {
-    ctx.object().AddComponent<RatePanelBackScript>().back = &ctx.NodeComponent<Image>("back");
+    auto& c = ctx.object().AddComponent<RatePanelBackScript>();
+    c.back = &ctx.NodeComponent<Image>("back");
+    Claim(c.back);
   });
   r.Register("ParticleSystem", [](ComponentContext& ctx) {
     auto& ps = ctx.object().AddComponent<ParticleSystem>();
@@ -225,6 +204,10 @@ void RegisterLevelParts(ComponentRegistry& r) {
     c.rightBannerTextTransform = &ctx.Node("rightBannerTextTransform");
     c.RewardCoinsText = &ctx.NodeComponent<Text>("RewardCoinsText");
     c.backImage = &ctx.NodeComponent<Image>("backImage");
+    // Coloured once, when the panel opens.
+    for (Graphic* g : std::initializer_list<Graphic*>{c.leftBannerText, c.rightBannerText,
+                                                      c.middleCircle, c.backImage, c.rewardText})
+      Claim(g);
     if (ctx.Has("rewardBackColors")) {
       for (const auto& col : ctx.fields()["rewardBackColors"])
         c.rewardBackColors.push_back(ctx.ResolveColor(col.get<std::string>()));
@@ -234,12 +217,180 @@ void RegisterLevelParts(ComponentRegistry& r) {
     }
   });
 }
+template <class G>
+std::vector<G*> Graphics(const ComponentContext& ctx, std::string_view field) {
+  std::vector<G*> out;
+  if (!ctx.Has(field)) return out;
+  for (GameObject* o : ctx.Nodes(field)) {
+    G* g = o->GetComponent<G>();
+    if (!g)
+      throw TemplateFault{"'" + std::string(field) + "' names '" + o->name() +
+                          "', which lacks the needed graphic"};
+    Claim(g);
+    out.push_back(g);
+  }
+  return out;
+}
+
+void RegisterThemeParts(ComponentRegistry& r) {
+  r.Register("ObjectColorChangeScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<ObjectColorChangeScript>();
+    c.buttonBackgrounds = Graphics<Image>(ctx, "buttonBackgrounds");
+    c.texts = Graphics<Text>(ctx, "texts");
+    c.shadows = Graphics<Image>(ctx, "shadows");
+    c.backPanels = Graphics<Image>(ctx, "backPanels");
+    c.icons = Graphics<Image>(ctx, "icons");
+    c.normalTexts = Graphics<Text>(ctx, "normalTexts");
+  });
+  r.Register("LargeTextUIColor", [](ComponentContext& ctx) {
+    if (!ctx.object().GetComponent<Text>()) throw TemplateFault{"the node has no text"};
+    auto& c = ctx.object().AddComponent<LargeTextUIColor>();
+    c.darkText = ctx.ColorField("darkText");
+    c.whiteText = ctx.ColorField("whiteText");
+  });
+  r.Register("CameraBackColorChange",
+             [](ComponentContext& ctx) { ctx.object().AddComponent<CameraBackColorChange>(); });
+  r.Register("TitleColorChange", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<TitleColorChange>();
+    c.backs = Graphics<Image>(ctx, "backs");
+    c.letters = Graphics<Text>(ctx, "letters");
+    if (c.letters.size() > 6) throw TemplateFault{"a title has at most 6 letters"};
+  });
+  r.Register("ShopAvailableScript", [](ComponentContext& ctx) {
+    ctx.object().AddComponent<ShopAvailableScript>().coins = &ctx.NodeComponent<Text>("coins");
+  });
+}
+template <std::size_t N, class T>
+std::array<T*, N> Exactly(const ComponentContext& ctx, std::string_view field) {
+  std::vector<T*> found;
+  if constexpr (std::is_same_v<T, GameObject>) {
+    for (GameObject* o : ctx.Nodes(field)) found.push_back(o);
+  } else {
+    found = Graphics<T>(ctx, field);
+  }
+  if (found.size() != N)
+    throw TemplateFault{"'" + std::string(field) + "' must name " + std::to_string(N) + " nodes"};
+  std::array<T*, N> out{};
+  std::copy(found.begin(), found.end(), out.begin());
+  return out;
+}
+
+void RegisterLevelMapParts(ComponentRegistry& r) {
+  r.Register("LevelPanelScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<LevelPanelScript>();
+    c.mainText = &ctx.NodeComponent<Text>("mainText");
+    c.mainBack = &ctx.NodeComponent<Image>("mainBack");
+    EnsureButton(ctx.Node("leftButton")).onClick.Add([&c] { c.LeftButtonClick(); });
+    EnsureButton(ctx.Node("rightButton")).onClick.Add([&c] { c.RightButtonClicked(); });
+  });
+  r.Register("LevelsOriginalScrollContentScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<LevelsOriginalScrollContentScript>();
+    c.content = &ctx.Node("content");
+    c.chapterDot = ctx.String("chapterDot", c.chapterDot);
+  });
+  r.Register("LevelDotsChangeScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<LevelDotsChangeScript>();
+    c.mainText = &ctx.NodeComponent<Text>("mainText");
+    EnsureButton(ctx.object()).onClick.Add([&c] { c.ChapterClick(); });
+  });
+  r.Register("LevelOriginal", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<LevelOriginal>();
+    c.levelNumber = ctx.Int("levelNumber", 1);
+    c.levelTextObject = &ctx.Node("levelTextObject");
+    c.lockObject = &ctx.Node("lockObject");
+    c.stars = Exactly<3, GameObject>(ctx, "stars");
+    c.levelText = &ctx.NodeComponent<Text>("levelText");
+    c.levelBackgroundImage = &ctx.NodeComponent<Image>("levelBackgroundImage");
+    c.lockImage = &ctx.NodeComponent<Image>("lockImage");
+    c.starsImage = Exactly<3, Image>(ctx, "starsImage");
+    c.tileShadow = OptionalComponent<Image>(ctx, "tileShadow");
+    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
+  });
+  r.Register("Level", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<Level>();
+    c.levelNumber = ctx.Int("levelNumber", 1);
+    c.levelTextObject = &ctx.Node("levelTextObject");
+    c.lockObject = &ctx.Node("lockObject");
+    c.frontTopObj = &ctx.Node("frontTopObj");
+    c.stars = Exactly<3, GameObject>(ctx, "stars");
+    c.levelText = &ctx.NodeComponent<Text>("levelText");
+    c.lockImage = &ctx.NodeComponent<Image>("lockImage");
+    c.starsImage = Exactly<3, Image>(ctx, "starsImage");
+    c.back = &ctx.NodeComponent<Image>("back");
+    c.front = &ctx.NodeComponent<Image>("front");
+    c.frontTop = &ctx.NodeComponent<Image>("frontTop");
+    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
+  });
+  r.Register("ChapterPopUp", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<ChapterPopUp>();
+    c.chapterNumber = ctx.Int("chapterNumber", 1);
+    for (GameObject* o : ctx.Nodes("levelButtons")) {
+      Level* l = o->GetComponent<Level>();
+      if (!l) throw TemplateFault{"'levelButtons' names '" + o->name() + "', which is no Level"};
+      c.levelButtons.push_back(l);
+    }
+    c.chapterText = &ctx.NodeComponent<Text>("chapterText");
+    c.line = &ctx.NodeComponent<Image>("line");
+    c.background = &ctx.NodeComponent<Image>("background");
+  });
+  r.Register("UIColorCustomGrid", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<UIColorCustomGrid>();
+    c.rows = ctx.Int("rows", 1), c.columns = ctx.Int("columns", 1);
+    if (c.rows < 1 || c.columns < 1) throw TemplateFault{"a grid needs a row and a column"};
+    c.left = ctx.Int("left"), c.right = ctx.Int("right");
+    c.top = ctx.Int("top"), c.bottom = ctx.Int("bottom");
+    c.spacing = ctx.Vector("spacing");
+  });
+}
+template <class E>
+E EnumField(const ComponentContext& ctx, std::string_view field,
+            std::initializer_list<std::pair<const char*, E>> names) {
+  const std::string v = ctx.Required(field);
+  for (auto& [n, e] : names)
+    if (v == n) return e;
+  throw TemplateFault{"'" + std::string(field) + "' is not one of its names: '" + v + "'"};
+}
+
+void RegisterIconPackParts(ComponentRegistry& r) {
+  r.Register("TilesGameObjScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<TilesGameObjScript>();
+    c.levelToUnlock = ctx.Int("levelToUnlock");
+    c.cost = ctx.Int("cost");
+    c.imageGroup = EnumField<ImageGroup>(
+        ctx, "imageGroup",
+        {{"Pack1", ImageGroup::Pack1}, {"Pack2", ImageGroup::Pack2}, {"Pack3", ImageGroup::Pack3}});
+    c.abilityType = EnumField<AbilityType>(ctx, "abilityType",
+                                           {{"None", AbilityType::None},
+                                            {"ImagePack2", AbilityType::ImagePack2},
+                                            {"ImagePack3", AbilityType::ImagePack3}});
+    c.mainBack = &ctx.NodeComponent<Image>("mainBack");
+    c.titleBack = &ctx.NodeComponent<Image>("titleBack");
+    c.unlockBack = &ctx.NodeComponent<Image>("unlockBack");
+    c.opaqueRect = &ctx.NodeComponent<Image>("opaqueRect");
+    c.titleText = &ctx.NodeComponent<Text>("titleText");
+    c.unlockText = &ctx.NodeComponent<Text>("unlockText");
+    c.unlockTextObj = &ctx.Node("unlockTextObj");
+    c.iconBacks = Graphics<Image>(ctx, "iconBacks");
+    c.icons = Graphics<Image>(ctx, "icons");
+    if (c.icons.size() != 60) throw TemplateFault{"a pack card shows exactly 60 icons"};
+    EnsureButton(ctx.Node("selectButton")).onClick.Add([&c] { c.SelectImageGroup(); });
+    EnsureButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockAllBUtton(); });
+  });
+  r.Register("IconPanelScript", [](ComponentContext& ctx) {
+    ctx.object().AddComponent<IconPanelScript>().iconShopPanel = &ctx.Node("iconShopPanel");
+  });
+}
 }  // namespace
 
 ComponentRegistry BuildComponentRegistry() {
   ComponentRegistry r;
-  r.colors = GameColor;
+  r.colors = ThemeColor;
+  // Every panel follows a theme change while it is open.
+  r.onBuilt = [](GameObject& root) { root.AddComponent<ThemedGraphicsScript>(); };
   RegisterPanelParts(r);
+  RegisterThemeParts(r);
+  RegisterLevelMapParts(r);
+  RegisterIconPackParts(r);
   RegisterSoundParts(r);
   RegisterLevelParts(r);
   RegisterAdsComponents(r);

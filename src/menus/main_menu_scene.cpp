@@ -1,11 +1,19 @@
 #include "menus/main_menu_scene.h"
 
+#include <string>
+
 #include "ads/ads_manager.h"
+#include "menus/camera_back_color_change.h"
 #include "menus/main_back_script.h"
+#include "menus/main_screen_panel_script.h"
 #include "menus/open_panel_button_script.h"
-#include "menus/play_button.h"
+#include "menus/shop_available_script.h"
+#include "menus/theme_colors.h"
+#include "menus/themed_graphics_script.h"
+#include "menus/title_color_change.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
@@ -16,26 +24,132 @@
 namespace kelvo {
 
 namespace {
-// Paints the menu in the current theme once the state hub has loaded it.
-class MainMenuTheme : public Component {
- public:
-  Image* back = nullptr;
-  Image* play = nullptr;
-  Image* settings = nullptr;
-  Image* exit = nullptr;
-  Text* title = nullptr;
-  Text* subtitle = nullptr;
-  void Start() override {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    engine().camera().clear = gm->GetCurrentBackroungdColor();
-    back->color = gm->GetCurrentLightColor();
-    play->color = gm->GetCurrentMediumColor();
-    settings->color = exit->color = gm->GetCurrentMediumColor();
-    title->color = gm->GetCurrentDarkColor();
-    subtitle->color = gm->GetCurrentDarkColor().WithAlpha(0.8f);
-  }
+
+// A graphic coloured by its role in the theme, as the design data names colours.
+template <class G>
+G& Role(G& g, const char* role) {
+  g.colorRole = role;
+  if (auto c = ThemeColor(role)) g.color = *c;
+  return g;
+}
+
+struct MenuButton {
+  Image* back;
+  Text* icon;
 };
+
+// A round button with a symbol and a caption under it.
+MenuButton RoundButton(Engine& e, GameObject& canvas, const char* name, Vec2 pos,
+                       const char* symbol, const char* caption, std::function<void()> click) {
+  GameObject& b = CreateUi(e, name, canvas, {0.5f, 0}, pos, {190, 190});
+  Image& back = AddImage(b, {}, Sprite::Of(Shape::Circle), 0);
+  AddButton(b, std::move(click));
+  GameObject& sym = CreateUi(e, "Symbol", b, {0.5f, 0.5f}, {0, 4}, {190, 190});
+  Text& icon = AddText(sym, symbol, 96, {});
+  GameObject& cap = CreateUi(e, "Caption", b, {0.5f, 0}, {0, -46}, {330, 70});
+  Role(AddText(cap, caption, 44, {}), "theme:light");
+  return {&back, &icon};
+}
+
+void BuildMainScreen(Engine& engine) {
+  GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
+  auto& screen = canvas.AddComponent<MainScreenPanelScript>();
+  const Palette& p = GamePalette();
+  screen.backsColor = p.Dark39;
+  screen.iconsColor = p.DarkC6;
+
+  GameObject& back = engine.CreateObject("Back", &canvas);
+  back.AddRectTransform().Stretch();
+  screen.mainBack = &AddImage(back, {}, Sprite::Of(Shape::RoundRect), 0);
+  screen.mainBack->raycastTarget = false;
+
+  // Top bar: the exit question, the coin balance, the settings.
+  GameObject& exit = CreateUi(engine, "ExitButton", canvas, {0, 1}, {120, -120}, {140, 140});
+  Role(AddImage(exit, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
+  auto& exitOpen = exit.AddComponent<OpenPanelButtonScript>();
+  exitOpen.panelType = PanelType::Exit;
+  AddButton(exit, [&exitOpen] { exitOpen.OnButtonClick(); });
+  Role(
+      AddText(CreateUi(engine, "Symbol", exit, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2715", 70, {}),
+      "theme:dark");
+
+  GameObject& settings =
+      CreateUi(engine, "SettingsButton", canvas, {1, 1}, {-120, -120}, {140, 140});
+  Role(AddImage(settings, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
+  AddButton(settings, [&screen] { screen.SettingButtonClick(); });
+  Role(AddText(CreateUi(engine, "Symbol", settings, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2630", 70,
+               {}),
+       "theme:dark");
+
+  GameObject& coinPill = CreateUi(engine, "CoinBalance", canvas, {0.5f, 1}, {0, -120}, {330, 120});
+  Role(AddImage(coinPill, {}, Sprite::Of(Shape::Pill), 60), "theme:light");
+  AddImage(CreateUi(engine, "Coin", coinPill, {0, 0.5f}, {62, 4}, {92, 92}), {1, 1, 1, 1},
+           Sprite::Of(Shape::Coin), 0)
+      .raycastTarget = false;
+  GameObject& coinText = CreateUi(engine, "CoinText", coinPill, {0.5f, 0.5f}, {40, 0}, {220, 100});
+  auto& coinLabel = coinPill.AddComponent<ShopAvailableScript>();
+  coinLabel.coins = &Role(AddText(coinText, "00", 60, {}), "theme:dark");
+
+  // The title: one tile per letter, each letter in another theme's tint.
+  auto& title = canvas.AddComponent<TitleColorChange>();
+  const std::string letters = "KELVO";
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    const float x = (static_cast<float>(i) - 2) * 190;
+    GameObject& tile = CreateUi(engine, "TitleLetter" + std::to_string(i + 1), canvas, {0.5f, 0},
+                                {x, 1530}, {170, 170});
+    AddImage(tile, {1, 1, 1, 1}, Sprite::Of(Shape::TileFrame), 34).raycastTarget = false;
+    GameObject& l = CreateUi(engine, "Letter", tile, {0.5f, 0.5f}, {0, 8}, {170, 170});
+    title.letters.push_back(&AddText(l, std::string(1, letters[i]), 124, {}));
+  }
+  GameObject& subtitle = CreateUi(engine, "Subtitle", canvas, {0.5f, 0}, {0, 1350}, {900, 90});
+  Role(AddText(subtitle, "Tap three of a kind", 62, {}), "theme:light");
+
+  // The next level, and the play button that starts it.
+  GameObject& level = CreateUi(engine, "NextLevel", canvas, {0.5f, 0}, {0, 1180}, {900, 100});
+  screen.levelText = &Role(AddText(level, "LEVEL 1", 76, {}), "palette:white");
+  GameObject& play = CreateUi(engine, "PlayButton", canvas, {0.5f, 0}, {0, 990}, {620, 220});
+  Role(AddImage(play, {}, Sprite::Of(Shape::Pill), 110), "theme:card");
+  AddButton(play, [&screen] { screen.PlayButtonClick(); });
+  GameObject& label = CreateUi(engine, "Label", play, {0.5f, 0.5f}, {0, 6}, {600, 200});
+  screen.playLabel = &Role(AddText(label, "PLAY", 104, {}), "theme:text");
+  screen.playButton = &play;
+
+  // The menus.
+  const float row1 = 560, row2 = 250;
+  std::vector<MenuButton> round = {
+      RoundButton(engine, canvas, "LevelsButton", {-330, row1}, "\u25A6", "LEVELS",
+                  [&screen] { screen.LevelButtonClick(); }),
+      RoundButton(engine, canvas, "HowToPlayButton", {0, row1}, "?", "HOW TO PLAY",
+                  [&screen] { screen.HowToPlayButtonClick(); }),
+      RoundButton(engine, canvas, "IconPackButton", {330, row1}, "\u2756", "PICTURES",
+                  [&screen] { screen.ImageButtonClick(); }),
+      RoundButton(engine, canvas, "LeaderboardButton", {330, row2}, "\u265B", "RANKING",
+                  [&screen] { screen.LeaderBoardOpenButtonClick(); }),
+  };
+  for (auto& b : round) screen.backs.push_back(b.back), screen.icons.push_back(b.icon);
+  MenuButton refer = RoundButton(engine, canvas, "ReferButton", {-330, row2}, "\u2665", "FRIENDS",
+                                 [&screen] { screen.ReferPanelButtonClick(); });
+  MenuButton user = RoundButton(engine, canvas, "UserButton", {0, row2}, "@", "ACCOUNT",
+                                [&screen] { screen.UserPanelButtonClick(); });
+  screen.referButtonBack = refer.back;
+  screen.icons.push_back(refer.icon);
+  screen.userButtonBack = user.back;
+  screen.userImage = user.icon;
+
+  // The first-time hint points at how to play.
+  GameObject& hint = CreateUi(engine, "HowToPlayHint", canvas, {0.5f, 0}, {0, 790}, {900, 96});
+  Role(AddImage(hint, {}, Sprite::Of(Shape::Pill), 48), "theme:light");
+  Role(AddText(CreateUi(engine, "Text", hint, {0.5f, 0.5f}, {0, 2}, {880, 90}),
+               "New here? Tap  ?  to learn how to play", 42, {}),
+       "theme:dark");
+  hint.GetComponent<Image>()->raycastTarget = false;
+  screen.howToPlay = &hint;
+
+  canvas.AddComponent<ThemedGraphicsScript>();
+  canvas.AddComponent<CameraBackColorChange>();
+  canvas.AddComponent<MainBackScript>();
+}
+
 }  // namespace
 
 void BuildMainMenuScene(Engine& engine) {
@@ -53,47 +167,8 @@ void BuildMainMenuScene(Engine& engine) {
   reminders.AddComponent<NotificationsManager>();
   reminders.AddComponent<Notification>();
 
-  GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
-  GameObject& back = engine.CreateObject("Back", &canvas);
-  back.AddRectTransform().Stretch();
-  Image& backImage = AddImage(back, {}, Sprite::Of(Shape::RoundRect), 0);
-  backImage.raycastTarget = false;
-
-  GameObject& title = CreateUi(engine, "Title", canvas, {0.5f, 0.68f}, {0, 0}, {900, 260});
-  Text& titleText = AddText(title, "Kelvo", 220, {});
-  GameObject& subtitle = CreateUi(engine, "Subtitle", canvas, {0.5f, 0.68f}, {0, -190}, {900, 90});
-  Text& subText = AddText(subtitle, "Tap three of a kind", 64, {});
-
-  GameObject& play = CreateUi(engine, "PlayButton", canvas, {0.5f, 0.38f}, {0, 0}, {560, 200});
-  Image& playImage = AddImage(play, {}, Sprite::Of(Shape::Pill), 100);
-  auto& playScript = play.AddComponent<PlayButton>();
-  AddButton(play, [&playScript] { playScript.OnButtonClick(); });
-  GameObject& label = CreateUi(engine, "Label", play, {0.5f, 0.5f}, {0, 0}, {560, 200});
-  AddText(label, "PLAY", 96, {1, 1, 1, 1});
-
-  // Round corner buttons for the settings and the exit question.
-  auto corner = [&](const char* name, float anchorX, float x, const char* symbol,
-                    PanelType type) -> Image& {
-    GameObject& b = CreateUi(engine, name, canvas, {anchorX, 1}, {x, -130}, {150, 150});
-    Image& img = AddImage(b, {}, Sprite::Of(Shape::Circle), 0);
-    auto& open = b.AddComponent<OpenPanelButtonScript>();
-    open.panelType = type;
-    AddButton(b, [&open] { open.OnButtonClick(); });
-    GameObject& sym = CreateUi(engine, "Symbol", b, {0.5f, 0.5f}, {0, 0}, {150, 150});
-    AddText(sym, symbol, 80, {1, 1, 1, 1});
-    return img;
-  };
-  Image& settingsImage = corner("SettingsButton", 1, -130, "\u2630", PanelType::Settings);
-  Image& exitImage = corner("ExitButton", 0, 130, "\u2715", PanelType::Exit);
-
-  canvas.AddComponent<MainBackScript>();
-  auto& theme = canvas.AddComponent<MainMenuTheme>();
-  theme.settings = &settingsImage;
-  theme.exit = &exitImage;
-  theme.back = &backImage;
-  theme.play = &playImage;
-  theme.title = &titleText;
-  theme.subtitle = &subText;
+  BuildMainScreen(engine);
+  engine.CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
 }
 
 }  // namespace kelvo

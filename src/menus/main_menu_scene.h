@@ -1,5 +1,5 @@
 #pragma once
-// Scene 0: creates the game's managers, and for now shows the title and a Play button.
+// Scene 0: creates the game's managers and shows the main screen.
 #include "platform/core/engine.h"
 
 namespace kelvo {

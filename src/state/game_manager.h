@@ -114,6 +114,8 @@ class GameManager : public Component, public Palette {
   void SaveFinalPrefsData();
   void SaveScoreData();
   void SaveTilesUnlockedData();
+  // A pack paid with coins: the new balance and the unlock, stored together.
+  void SavePurchase();
 
   // Every change of the balance goes through here: held within 0 and the cap, and stored at
   // once, so a purchase or a reward survives the app being killed.
@@ -159,6 +161,8 @@ class GameManager : public Component, public Palette {
   static constexpr const char* _gameAdConsent = "t_zumai_ad_consent";
   static constexpr const char* _firstTime = "t_zumai_firstTime";
   static constexpr const char* _imageGroupSelected = "t_zumai_image_group_selected";
+  // Packs paid for (bit 1 Pack2, bit 2 Pack3): written with the coins in one store write.
+  static constexpr const char* _packsBought = "kelvo_packs_bought";
   static constexpr const char* _scoreDataPath = "/sd.save";
   static constexpr const char* _tileUnlockDataPath = "/tud2.save";
   static constexpr const char* _legacySavePath = "/gamesave.save";
@@ -173,6 +177,7 @@ class GameManager : public Component, public Palette {
   // written back with it so that they are not lost.
   std::vector<int> scoresPastLastLevel_;
   void LoadDesignData();
+  void LoadPacksBought();
   int Theme() const;
   EventToken imageGroupToken_ = 0;
 };

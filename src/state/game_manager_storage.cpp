@@ -119,6 +119,7 @@ void GameManager::LoadGameData() {
               true);
   LoadScoreData();
   LoadTilesUnlockedData();
+  LoadPacksBought();
   totalScore = SumOfScores();
   if (!prefs.FoundStoredValues()) RecoverLevelFromScores();
 }
@@ -133,6 +134,30 @@ void GameManager::RecoverLevelFromScores() {
                " is open, after the highest level with a score");
     return;
   }
+}
+
+void GameManager::LoadPacksBought() {
+  const int bought = Prefs::Instance().GetInt(_packsBought, 0);
+  const int firsts[] = {kPack2First, kPack3First, kPackedIcons};
+  for (int pack = 1; pack <= 2; ++pack) {
+    if (!(bought & (1 << pack))) continue;
+    const int end = std::min(firsts[pack], static_cast<int>(iconsUnlocked.size()));
+    for (int i = firsts[pack - 1]; i < end; ++i) iconsUnlocked[i] = true;
+  }
+  if (bought) ParseUnlockedTilesData();
+}
+
+void GameManager::SavePurchase() {
+  // The balance and the packs bought go to the preference store in one write, so a crash
+  // cannot charge for a pack without unlocking it; the unlock file and the backup follow.
+  int bought = Prefs::Instance().GetInt(_packsBought, 0);
+  for (int pack = 1; pack <= 2; ++pack)
+    if (imagePack[static_cast<std::size_t>(pack)]) bought |= 1 << pack;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_coins, coins);
+  prefs.SetInt(_packsBought, bought);
+  prefs.Save();
+  UnlockAllIcons();
 }
 
 void GameManager::LoadScoreData() {

@@ -52,6 +52,7 @@ TEST(PanelScreenTest, EveryTemplateDrawsAStyledPanelOverTheLevel) {
   int drawn = 0;
   for (UIColor theme : {UIColor::Purple, UIColor::Dark, UIColor::Yellow})
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;  // parts of panels
       const std::string name =
           entry.path().stem().string() + " (theme " + std::to_string(static_cast<int>(theme)) + ")";
       GameManager::Instance->uiColor = theme;

@@ -75,11 +75,11 @@ TEST_F(NavigationTest, TypesTheMenuDoesNotOpen) {
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(warnings.empty());
 
-  gm().OpenPanel.Raise(PanelType::Levels);  // a template a later version ships
+  gm().OpenPanel.Raise(PanelType::Refer);  // a template a later version ships
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(stack().empty());
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("LevelsOriginal"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("Refer Panel"), std::string::npos) << warnings[0];
 }
 
 TEST_F(NavigationTest, PanelOfAnUnloadedSceneHearsNoCloseAndTheNewOneClosesFirst) {

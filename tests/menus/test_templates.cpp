@@ -29,15 +29,21 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
   Load(Row(3));
   const std::string folder = Config().dataDir + "/panels";
   int seen = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().stem().string();
+  // Panels, and the parts that panels create inside themselves.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name =
+        std::filesystem::relative(entry.path(), folder).replace_extension().string();
+    const bool part = name.rfind("parts/", 0) == 0;
     std::string error;
     auto t = LoadUiTemplate(folder, name, error);
     ASSERT_TRUE(t) << error;
     GameObject* root =
         InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry(), error);
     ASSERT_NE(root, nullptr) << error;
-    EXPECT_NE(root->GetComponent<Canvas>(), nullptr) << name << " draws on a canvas of its own";
+    if (!part) {
+      EXPECT_NE(root->GetComponent<Canvas>(), nullptr) << name << " draws on a canvas of its own";
+    }
     engine.StepSeconds(1.5f);  // its entrance runs to the end
     engine.Destroy(root);
     engine.Step();

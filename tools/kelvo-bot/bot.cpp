@@ -23,10 +23,9 @@ namespace kelvo {
 using nlohmann::json;
 
 namespace {
-constexpr const char* kPlainActions[] = {"hint",     "undo", "shuffle", "quick",
-                                         "tryagain", "skip", "restart", "next",
-                                         "home",     "back", "watchad", "closead",
-                                         "online"};
+constexpr const char* kPlainActions[] = {"hint",    "undo",    "shuffle", "quick", "tryagain",
+                                         "skip",    "restart", "next",    "home",  "back",
+                                         "watchad", "closead", "online",  "play"};
 
 bool IsPlainAction(const std::string& name) {
   for (const char* a : kPlainActions)
@@ -56,8 +55,18 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
       } else if (a.name == "wait") {
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
-      } else if (a.name == "press" || a.name == "shot" || a.name == "open") {
+      } else if (a.name == "press" || a.name == "shot" || a.name == "open" || a.name == "key") {
         if (arg.empty()) throw std::invalid_argument(arg);
+      } else if (a.name == "level") {
+        a.tile = std::stoi(arg, &used);
+        if (used != arg.size() || a.tile < 1) throw std::invalid_argument(arg);
+      } else if (a.name == "drag") {
+        const auto at = arg.rfind(':');
+        if (at == std::string::npos || at == 0) throw std::invalid_argument(arg);
+        const std::string fraction = arg.substr(at + 1);
+        a.seconds = std::stof(fraction, &used);
+        if (used != fraction.size() || a.seconds < 0 || a.seconds > 1)
+          throw std::invalid_argument(arg);
       } else if (IsPlainAction(a.name)) {
         if (!arg.empty()) throw std::invalid_argument(arg);
       } else {
@@ -139,6 +148,8 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
         return std::nullopt;
       }
       o.servicesFail.push_back(*v);
+    } else if (a == "--menu") {
+      o.menu = true;
     } else if (a == "--pace") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -283,6 +294,7 @@ void Bot::Trace(const BotAction& a) {
   line["reminders"] = reminders;
   TraceAds(line);
   TraceOnline(line);
+  TraceMenus(line);
   opened_.clear();
   analytics_.clear();
   out_ << line.dump() << '\n';
@@ -343,6 +355,7 @@ PlayResult Bot::Play(std::uint64_t seed) {
 }
 
 int Bot::Run() {
+  if (options_.menu) return RunMenu();
   if (options_.level >= app_->engine().sceneCount() - 1) {
     out_ << json{{"error", "no level " + std::to_string(options_.level)}}.dump() << '\n';
     return 2;

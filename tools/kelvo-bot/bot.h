@@ -37,10 +37,11 @@ struct BotOptions {
   std::optional<int> unlocked;  // the highest level the player may play
   bool adFail = false;          // every ad load fails
   // The backend and the game services.
-  std::string server;                   // the backend's base address; empty = the build's
-  std::string caFile;                   // CA certificates to trust for it
-  std::string services;                 // the game-services folder; empty = the game's default
+  std::string server;                     // the backend's base address; empty = the build's
+  std::string caFile;                     // CA certificates to trust for it
+  std::string services;                   // the game-services folder; empty = the game's default
   std::vector<std::string> servicesFail;  // signin, open, commit: what the services refuse
+  bool menu = false;                      // start on the main screen (scene 0) instead of a level
 };
 
 struct BotAction {
@@ -49,6 +50,9 @@ struct BotAction {
                      // watchad (the offer panel's button), closead (waits until it may close),
                      // online (runs in real time until no request is in flight),
                      // open:PANEL (raises OpenPanel with that panel type)
+                     // level:N (the level map's button of level N),
+                     // drag:NAME:FRACTION (a slider along its track), key:NAME,
+                     // play (the built-in strategy plays the open level to its end)
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -108,6 +112,19 @@ class Bot {
   void PressPanelOr(void (T::*click)());
   void Shot(const std::string& file);
   void Trace(const BotAction& action);
+
+  // --- menus ---
+  // A script on the main screen, once.
+  int RunMenu();
+  // level:N: pages the open map to N's chapter and taps N's button.
+  void PickLevel(int level);
+  // drag:NAME:FRACTION: presses the slider's handle and drags it through the pointer path.
+  void Drag(const std::string& name, float fraction);
+  void PressKey(const std::string& name);
+  // play: the built-in strategy plays the open level to its end.
+  void PlayOut();
+  // Settings, themes, packs and, while open, the level map and the icon panel.
+  void TraceMenus(nlohmann::json& line) const;
 
   // --- ads ---
   void ApplyAdOptions();

@@ -140,6 +140,15 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "back") {
     e.input().KeyDown(Key::Back);
     e.Step();
+  } else if (n == "play") {
+    PlayOut();
+  } else if (n == "level") {
+    PickLevel(a.tile);
+  } else if (n == "drag") {
+    const std::string arg = a.text.substr(a.text.find(':') + 1);
+    Drag(arg.substr(0, arg.rfind(':')), a.seconds);
+  } else if (n == "key") {
+    PressKey(a.text.substr(a.text.find(':') + 1));
   } else if (n == "watchad") {
     WatchAd();
   } else if (n == "closead") {

@@ -355,6 +355,7 @@ void Engine::DestroyNow(GameObject* object) {
     }
     tweens_->StopFor(o);
     if (pressedButton_ == o) pressedButton_ = nullptr;
+    if (draggedSlider_ == o) draggedSlider_ = nullptr;
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
   }
@@ -405,10 +406,23 @@ void Engine::Step() {
       input_->down_.push_back(item.key);
       continue;
     }
+    if (item.type == Input::Type::Move) {
+      if (auto* s = DraggedSlider()) s->PointerAt(item.px);
+      continue;
+    }
     GameObject* ui = UiHitTest(*this, item.px);
     if (item.type == Input::Type::Down) {
       pressedButton_ = nullptr;
+      draggedSlider_ = nullptr;
       if (ui) {
+        for (GameObject* o = ui; o; o = o->parent()) {
+          if (auto* s = o->GetComponent<Slider>(); s && s->interactable && o->activeInHierarchy()) {
+            draggedSlider_ = o;
+            s->PointerAt(item.px);
+            break;
+          }
+        }
+        if (draggedSlider_) continue;
         for (GameObject* o = ui; o; o = o->parent()) {
           if (auto* b = o->GetComponent<Button>(); b && b->interactable && o->activeInHierarchy()) {
             b->pressed_ = true;
@@ -423,6 +437,11 @@ void Engine::Step() {
         for (std::size_t i = 0; i < top->components_.size(); ++i)
           if (top->components_[i]->isActiveAndEnabled()) top->components_[i]->OnMouseDown();
     } else {
+      if (auto* s = DraggedSlider()) {
+        s->PointerAt(item.px);
+        draggedSlider_ = nullptr;
+        continue;
+      }
       GameObject* pressed = pressedButton_;
       pressedButton_ = nullptr;
       if (!pressed || pressed->destroyed()) continue;
@@ -448,6 +467,12 @@ void Engine::Step() {
   RunCalls();
   tweens_->Update(kStep);
   EndOfFrame();
+}
+
+Slider* Engine::DraggedSlider() const {
+  if (!draggedSlider_ || draggedSlider_->destroyed() || !draggedSlider_->activeInHierarchy())
+    return nullptr;
+  return draggedSlider_->GetComponent<Slider>();
 }
 
 void Engine::StepSeconds(float seconds) {

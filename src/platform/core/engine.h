@@ -23,6 +23,7 @@ class Engine;
 class GameObject;
 class Collider;
 class RectTransform;
+class Slider;
 
 class Component {
  public:
@@ -310,6 +311,8 @@ class Engine {
   double levelLoadTime_ = 0;
   Camera camera_;
   GameObject* pressedButton_ = nullptr;
+  GameObject* draggedSlider_ = nullptr;  // the slider a pointer went down on, until it is up
+  Slider* DraggedSlider() const;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;
   int screenW_ = 1080, screenH_ = 1920;

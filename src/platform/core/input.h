@@ -9,13 +9,15 @@
 
 namespace kelvo {
 
-enum class Key { Back, Enter, Space, Left, Right, Up, Down };
+enum class Key { Back, Enter, Space, Left, Right, Up, Down, Tab, BackTab };
 
 class Input {
  public:
   // Positions are in screen pixels, origin top-left.
   void PointerDown(Vec2 px) { queue_.push_back({Type::Down, px, Key::Back}); }
   void PointerUp(Vec2 px) { queue_.push_back({Type::Up, px, Key::Back}); }
+  // A pointer moved while down (a drag); moves of a pointer that is up mean nothing.
+  void PointerMove(Vec2 px) { queue_.push_back({Type::Move, px, Key::Back}); }
   void Tap(Vec2 px) { PointerDown(px), PointerUp(px); }
   void KeyDown(Key k) { queue_.push_back({Type::Key, {}, k}); }
 
@@ -24,7 +26,7 @@ class Input {
 
  private:
   friend class Engine;
-  enum class Type { Down, Up, Key };
+  enum class Type { Down, Up, Move, Key };
   struct Item {
     Type type;
     Vec2 px;

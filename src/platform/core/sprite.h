@@ -22,6 +22,8 @@ enum class Shape : std::uint16_t {
   Pill,  // a fully rounded button
   Coin,
   Heart,
+  Ring,  // the outline of a rounded card (a focus ring)
+  Lock,  // a padlock
   Count
 };
 

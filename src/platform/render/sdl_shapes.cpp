@@ -258,6 +258,14 @@ float SdStarInBox(float x, float y) {
   return SdStar5(x, y + 0.095f * outer, outer, 0.5f) - round;
 }
 
+// A padlock: a rounded body under a shackle (y up, unit space).
+float SdLock(float x, float y) {
+  const float body = SdRoundBox(x, -y, -0.78f, -0.12f, 0.78f, 0.92f, 0.16f);
+  const float arch = std::fabs(std::hypot(x, std::max(y - 0.38f, 0.f) * 1.1f) - 0.44f) - 0.13f;
+  const float shackle = y > 0.05f ? arch : 1.f;
+  return std::min(body, shackle);
+}
+
 Rgb UnitGradient(float y, Rgb top, Rgb bottom) {
   return Mix(bottom, top, (y + 1) / 2);
 }
@@ -329,7 +337,7 @@ float DefaultRadius(Shape shape) {
 
 bool IsSquareShape(Shape shape) {
   return shape == Shape::Circle || shape == Shape::Star || shape == Shape::Coin ||
-         shape == Shape::Heart;
+         shape == Shape::Heart || shape == Shape::Lock;
 }
 
 Pixmap BakeShape(Shape shape, int wi, int hi, float radius) {
@@ -385,6 +393,21 @@ Pixmap BakeShape(Shape shape, int wi, int hi, float radius) {
           [](float, float y) {
             return UnitGradient(y, {1, 1, 1}, {0.86f, 0.86f, 0.86f});
           });
+      break;
+    case Shape::Ring: {
+      const float stroke = std::max(2.f, 0.045f * s);
+      r.Paint(
+          0, 0, w, h,
+          [=](float x, float y) {
+            return Cover(std::fabs(SdRoundBox(x, y, 0, 0, w, h, radius) + stroke / 2) - stroke / 2);
+          },
+          Rgb{1, 1, 1});
+      break;
+    }
+    case Shape::Lock:
+      PaintUnit(r, w, h, SdLock, [](float, float y) {
+        return UnitGradient(y, {1, 1, 1}, {0.88f, 0.88f, 0.88f});
+      });
       break;
     case Shape::Count:
       break;

@@ -61,6 +61,46 @@ GameObject* HitIn(GameObject& obj, const UiPlacement& place, Vec2 px) {
 
 }  // namespace
 
+void Slider::SetValue(float v) {
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  v = std::clamp(v, lo, hi);
+  if (v == value_) {
+    Place();
+    return;
+  }
+  value_ = v;
+  Place();
+  onValueChanged.Raise(value_);
+}
+
+float Slider::normalizedValue() const {
+  return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue);
+}
+
+void Slider::PointerAt(Vec2 px) {
+  UiPlacement place;
+  if (!interactable || !PlaceUi(gameObject(), place)) return;
+  const Rect r = place.ScreenRect();
+  if (r.Width() <= 0) return;
+  SetNormalizedValue(std::clamp((px.x - r.min.x) / r.Width(), 0.f, 1.f));
+}
+
+void Slider::Place() {
+  const float t = std::clamp(normalizedValue(), 0.f, 1.f);
+  if (fill && fill->rect()) {
+    RectTransform& f = *fill->rect();
+    f.anchorMin = {0, 0}, f.anchorMax = {t, 1};
+    f.pivot = {0, 0.5f};
+    f.anchoredPosition = {0, 0};
+    f.sizeDelta.x = 0;
+  }
+  if (handle && handle->rect()) {
+    RectTransform& h = *handle->rect();
+    h.anchorMin = h.anchorMax = {t, 0.5f};
+    h.anchoredPosition = {0, 0};
+  }
+}
+
 Rect UiPlacement::ScreenRect() const {
   const Vec2 a = map.Apply(rect.min), b = map.Apply(rect.max);
   return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};

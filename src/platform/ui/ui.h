@@ -60,6 +60,10 @@ class Graphic : public Component, public ColorTarget {
  public:
   Color color{1, 1, 1, 1};
   bool raycastTarget = true;
+  // The design data's name for its colour ("theme:dark"), so that it can be resolved again
+  // when the theme changes; empty for a fixed colour or one its own component sets.
+  std::string colorRole;
+  float roleAlpha = -1;  // the alpha the design data gave over the role's own (-1: none)
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }
 };
@@ -94,6 +98,33 @@ class Button : public Component {
  private:
   friend class Engine;
   bool pressed_ = false;
+};
+
+// A value between minValue and maxValue picked along a horizontal track: dragged with a
+// pointer, set by a tap on the track, stepped with the arrow keys while focused. Every change
+// of the value, by the player or by code, raises onValueChanged.
+class Slider : public Component {
+ public:
+  float minValue = 0, maxValue = 1;
+  bool interactable = true;
+  GameObject* fill = nullptr;    // stretched from the track's left edge to the value
+  GameObject* handle = nullptr;  // centred on the value
+  Event<float> onValueChanged;
+
+  float value() const { return value_; }
+  void SetValue(float v);
+  // Share of the track, 0 at minValue.
+  float normalizedValue() const;
+  void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
+  // The value under a pointer at this screen point.
+  void PointerAt(Vec2 px);
+  // One keyboard step: a twentieth of the range.
+  void Step(int direction) { SetValue(value_ + direction * (maxValue - minValue) / 20); }
+  void OnEnable() override { Place(); }
+
+ private:
+  void Place();
+  float value_ = 0;
 };
 
 // Screen-pixel rectangle and mapping of a UI object (after layout and scale).

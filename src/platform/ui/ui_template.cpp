@@ -1,6 +1,7 @@
 #include "platform/ui/ui_template.h"
 
 #include <fstream>
+#include <list>
 
 #include "platform/services/log.h"
 #include "platform/ui/ui_builder.h"
@@ -16,7 +17,8 @@ const std::pair<const char*, Shape> kShapes[] = {
     {"Circle", Shape::Circle},       {"Star", Shape::Star},
     {"Pill", Shape::Pill},           {"Coin", Shape::Coin},
     {"Heart", Shape::Heart},         {"Tray", Shape::Tray},
-    {"TraySlot", Shape::TraySlot},
+    {"TraySlot", Shape::TraySlot},   {"Ring", Shape::Ring},
+    {"Lock", Shape::Lock},
 };
 
 [[noreturn]] void Fault(std::string message) {
@@ -81,7 +83,19 @@ class Builder {
     }
     if (node.contains("children")) {
       if (!node["children"].is_array()) Fault(here + ": 'children' is not a list");
-      for (const Json& child : node["children"]) Objects(child, &o, here);
+      for (const Json& child : node["children"]) {
+        if (!child.is_object() || !child.contains("repeat")) {
+          Objects(child, &o, here);
+          continue;
+        }
+        if (!child["repeat"].is_number_integer() || child["repeat"].get<int>() < 1)
+          Fault(here + ": 'repeat' is not a count");
+        for (int k = 1; k <= child["repeat"].get<int>(); ++k) {
+          Json& copy = copies_.emplace_back(Numbered(child, k));
+          copy.erase("repeat");
+          Objects(copy, &o, here);
+        }
+      }
     }
     if (node.contains("active") && !node["active"].get<bool>()) inactive_.push_back(&o);
     return o;
@@ -136,6 +150,12 @@ class Builder {
     }
   }
 
+  static void Remember(Graphic& g, const std::string& color, float alpha) {
+    if (!color.empty() && color[0] == '#') return;
+    g.colorRole = color;
+    g.roleAlpha = alpha;
+  }
+
   void Widgets(const Json& node, GameObject& o) {
     if (node.contains("canvas"))
       o.AddComponent<Canvas>().sortingOrder = node["canvas"].value("sortingOrder", 0);
@@ -154,9 +174,11 @@ class Builder {
           if (s == n) sprite = Sprite::Of(shape), found = true;
         if (!found) Fault("unknown sprite '" + s + "'");
       }
-      Color c = Resolve(j.value("color", std::string("#FFFFFF")), registry_.colors);
+      const std::string role = j.value("color", std::string("#FFFFFF"));
+      Color c = Resolve(role, registry_.colors);
       if (j.contains("alpha")) c.a = ReadFloat(j["alpha"], "alpha");
       Image& img = AddImage(o, c, sprite, j.value("radius", 24.f));
+      Remember(img, role, j.contains("alpha") ? c.a : -1);
       img.raycastTarget = j.value("raycast", true);
       if (j.contains("fill")) {
         const std::string f = j["fill"].get<std::string>();
@@ -173,8 +195,11 @@ class Builder {
     }
     if (node.contains("text")) {
       const Json& j = node["text"];
-      Color c = Resolve(j.value("color", std::string("#000000")), registry_.colors);
+      const std::string role = j.value("color", std::string("#000000"));
+      Color c = Resolve(role, registry_.colors);
+      if (j.contains("alpha")) c.a = ReadFloat(j["alpha"], "alpha");
       Text& t = AddText(o, j.value("text", std::string()), j.value("size", 64.f), c);
+      Remember(t, role, j.contains("alpha") ? c.a : -1);
       const std::string align = j.value("align", std::string("center"));
       if (align == "left")
         t.align = Text::Align::Left;
@@ -184,6 +209,26 @@ class Builder {
         Fault("unknown align '" + align + "'");
     }
     if (node.value("button", false)) EnsureButton(o);
+  }
+
+  // A repeated node's k-th copy: "{n}" in its texts reads k, "{nn}" k with two digits, and a
+  // field that is "{number}" becomes the number k.
+  static Json Numbered(const Json& j, int k) {
+    if (j.is_string()) {
+      std::string t = j.get<std::string>();
+      if (t == "{number}") return k;
+      const std::string n = std::to_string(k), nn = (k < 10 ? "0" : "") + n;
+      for (auto [key, with] : {std::pair{"{nn}", &nn}, std::pair{"{n}", &n}})
+        for (auto at = t.find(key); at != std::string::npos; at = t.find(key, at + with->size()))
+          t.replace(at, std::string_view(key).size(), *with);
+      return t;
+    }
+    if (j.is_array() || j.is_object()) {
+      Json out = j;
+      for (auto it = out.begin(); it != out.end(); ++it) *it = Numbered(*it, k);
+      return out;
+    }
+    return j;
   }
 
   struct Pending {
@@ -196,6 +241,7 @@ class Builder {
   NodeMap nodes_;
   std::vector<Pending> order_;
   std::vector<GameObject*> inactive_;
+  std::list<Json> copies_;  // the expanded copies of repeated nodes, kept while building
   GameObject* root_ = nullptr;
 };
 }  // namespace
@@ -307,6 +353,7 @@ GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
     builder.Objects(tmpl.root, parent, "");
     builder.Components();
     root = builder.root();
+    if (registry.onBuilt) registry.onBuilt(*root);
     root->SetActive(tmpl.root.value("active", true));
   } catch (TemplateFault& f) {
     error = tmpl.path + ": " + f.message;

@@ -16,6 +16,8 @@
 //                "alpha": 0.5 },
 //     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right" },
 //     "button": true,
+//     "repeat": 40,  (this node 40 times: "{n}" in its texts reads 1..40, "{nn}" 01..40, and a
+//                     field that is "{number}" becomes that number)
 //     "active": false,
 //     "components": [ { "type": "PopupScript", "timeDelay": 0.2, "target": "OtherNode" } ],
 //     "children": [ ... ] }
@@ -94,6 +96,8 @@ class ComponentRegistry {
   const ComponentFactory* Find(std::string_view type) const;
   bool Has(std::string_view type) const { return Find(type) != nullptr; }
   ColorResolver colors;
+  // Runs on every built template's root before it wakes (the game adds what all panels share).
+  std::function<void(GameObject& root)> onBuilt;
 
  private:
   std::map<std::string, ComponentFactory, std::less<>> factories_;

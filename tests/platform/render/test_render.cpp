@@ -207,7 +207,9 @@ TEST_F(RenderTest, EveryShapeDrawsInsideItsBodyAndShadow) {
     auto& sprite = AddSprite(Sprite::Of(static_cast<Shape>(s)), {0, 0}, {2, 2});
     engine.EndBatch();
     host->Draw(engine);
-    EXPECT_NE(Px(180, 320), kClearPx);               // the body's centre
+    if (static_cast<Shape>(s) != Shape::Ring) {
+      EXPECT_NE(Px(180, 320), kClearPx);  // the body's centre (a ring has none)
+    }
     const int reach = static_cast<int>(ppu * 1.6f);  // body half-size 64 px plus shadow
     EXPECT_EQ(Count(0, 0, 360, 320 - reach, [](auto p) { return p != kClearPx; }), 0);
     EXPECT_EQ(Count(0, 320 + reach, 360, 640, [](auto p) { return p != kClearPx; }), 0);

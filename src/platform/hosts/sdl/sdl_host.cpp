@@ -39,6 +39,9 @@ bool MapKey(SDL_Keycode sym, Key& key) {
     case SDLK_DOWN:
       key = Key::Down;
       return true;
+    case SDLK_TAB:
+      key = (SDL_GetModState() & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+      return true;
     default:
       return false;
   }
@@ -161,6 +164,15 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
       else
         input.PointerUp(
             WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+      input.PointerMove(
+          WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_FINGERMOTION:
+      if (touching_ && e.tfinger.fingerId == finger_)
+        input.PointerMove({e.tfinger.x * outputW_, e.tfinger.y * outputH_});
       break;
     case SDL_FINGERDOWN:
       if (touching_) break;

@@ -1,0 +1,20 @@
+#pragma once
+// A label with a colour of its own for the Dark theme and one for the others.
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class LargeTextUIColor : public Component {
+ public:
+  Text* largeText = nullptr;
+  Color darkText, whiteText;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void ChangeColor();
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,87 @@
+#include "menus/level.h"
+
+#include <string>
+
+#include "menus/level_original.h"
+#include "menus/theme_colors.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void Level::Awake() {
+  for (Graphic* g :
+       {static_cast<Graphic*>(levelText), static_cast<Graphic*>(lockImage),
+        static_cast<Graphic*>(back), static_cast<Graphic*>(front), static_cast<Graphic*>(frontTop)})
+    Claim(g);
+  for (Image* s : starsImage) Claim(s);
+}
+
+void Level::OnEnable() {
+  if (GameManager* gm = GameManager::Instance)
+    colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+}
+
+void Level::OnDisable() {
+  if (GameManager::Instance && colorToken_)
+    GameManager::Instance->UIColorChange.Remove(colorToken_);
+  colorToken_ = 0;
+}
+
+void Level::Start() {
+  levelNum = levelNumber + 40 * chapterNum - 40;
+  UpdateLevel();
+  ChangeUIColor();
+}
+
+void Level::UpdateLevelTile(int chapter) {
+  chapterNum = chapter;
+  levelNum = levelNumber + 40 * chapter - 40;
+  UpdateLevel();
+  ChangeUIColor();
+}
+
+void Level::UpdateLevel() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
+  for (GameObject* c : gameObject().children()) c->SetActive(exists);
+  if (!exists) return;
+  auto show = [](GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+  };
+  if (levelNum < gm->currentLevel) {
+    show(lockObject, false), show(frontTopObj, false), show(levelTextObject, true);
+    UpdateStars(gm->GetStars(levelNum));
+  } else if (levelNum == gm->currentLevel) {
+    show(lockObject, false), show(frontTopObj, true), show(levelTextObject, true);
+    UpdateStars(0);
+  } else {
+    show(lockObject, true), show(frontTopObj, false), show(levelTextObject, false);
+  }
+}
+
+void Level::ChangeUIColor() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const Color backColor = gm->GetCurrentBackroungdColor();
+  SetThemed(back, backColor);
+  SetThemed(levelText, backColor);
+  SetThemed(lockImage, backColor);
+  for (Image* s : starsImage) SetThemed(s, backColor);
+  SetThemed(front, gm->GetCurrentDarkColor());
+  SetThemed(frontTop, gm->GetCurrentDarkColor());
+}
+
+void Level::UpdateStars(int num) {
+  if (levelText) levelText->text = std::to_string(levelNum);
+  for (int i = 0; i < 3; ++i)
+    if (stars[i]) stars[i]->SetActive(num > i);
+}
+
+void Level::OnLevelButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  StartLevelFromMap(engine(), levelNum);
+}
+
+}  // namespace kelvo

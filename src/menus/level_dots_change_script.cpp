@@ -1,0 +1,59 @@
+#include "menus/level_dots_change_script.h"
+
+#include <string>
+
+#include "menus/theme_colors.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void LevelDotsChangeScript::Awake() {
+  mainTransform = &gameObject();
+  Claim(mainText);
+}
+
+void LevelDotsChangeScript::OnEnable() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+  levelToken_ = gm->OnLevelChange.Add([this](int n) { UpdateLevelTile(n); });
+}
+
+void LevelDotsChangeScript::OnDisable() {
+  if (GameManager* gm = GameManager::Instance) {
+    gm->UIColorChange.Remove(colorToken_);
+    gm->OnLevelChange.Remove(levelToken_);
+  }
+  colorToken_ = levelToken_ = 0;
+}
+
+void LevelDotsChangeScript::Start() {
+  if (mainText) mainText->text = std::to_string(ChapterNumber);
+}
+
+void LevelDotsChangeScript::UpdateLevelTile(int num) {
+  chapterSelected = num == ChapterNumber;
+  ChangeUIColor();
+}
+
+void LevelDotsChangeScript::ChangeUIColor() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !mainTransform) return;
+  const float duration = 0.5f * gm->animationSpeed;
+  if (chapterSelected) {
+    SetThemed(mainText, gm->GetCurrentDarkColor());
+    engine().tweens().Scale(*mainTransform, {1.5f, 1.5f, 1}, duration);
+    return;
+  }
+  SetThemed(mainText, gm->GetTileDotsColor());
+  if (mainTransform->transform().localScale().x == 1) return;
+  engine().tweens().Scale(*mainTransform, {1, 1, 1}, duration);
+}
+
+void LevelDotsChangeScript::ChapterClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(ChapterNumber);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,26 @@
+#pragma once
+// One numbered dot of the level map's chapter strip; the shown chapter's dot is enlarged.
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class LevelDotsChangeScript : public Component {
+ public:
+  int ChapterNumber = 1;
+  bool chapterSelected = false;
+  Text* mainText = nullptr;
+  GameObject* mainTransform = nullptr;  // its own object
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void UpdateLevelTile(int num);
+  void ChangeUIColor();
+  void ChapterClick();
+
+ private:
+  EventToken colorToken_ = 0, levelToken_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,133 @@
+#include "menus/level_original.h"
+
+#include "menus/theme_colors.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+bool StartLevelFromMap(Engine& engine, int levelNum) {
+  GameManager* gm = GameManager::Instance;
+  // Scene totalLevels + 1 is the level's panel scene, not a level.
+  if (!gm || levelNum < 1 || levelNum > gm->totalLevels || gm->currentLevel < levelNum)
+    return false;
+  engine.LoadScene(levelNum);
+  return true;
+}
+
+void LevelOriginal::Awake() {
+  for (Graphic* g : {static_cast<Graphic*>(levelText), static_cast<Graphic*>(levelBackgroundImage),
+                     static_cast<Graphic*>(lockImage), static_cast<Graphic*>(tileShadow)})
+    Claim(g);
+  for (Image* s : starsImage) Claim(s);
+}
+
+void LevelOriginal::OnEnable() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+  levelToken_ = gm->OnLevelChange.Add([this](int c) { UpdateLevelTile(c); });
+  engine()
+      .tweens()
+      .Scale(gameObject(), {1, 1, 1}, static_cast<float>(levelNumber) * 0.05f * gm->animationSpeed)
+      .From(Vec3{0, 0, 0});
+}
+
+void LevelOriginal::OnDisable() {
+  if (GameManager* gm = GameManager::Instance) {
+    gm->UIColorChange.Remove(colorToken_);
+    gm->OnLevelChange.Remove(levelToken_);
+  }
+  colorToken_ = levelToken_ = 0;
+}
+
+void LevelOriginal::UpdateLevelTile(int chapter) {
+  levelNum = levelNumber + 40 * chapter - 40;
+  chapterNum = chapter;
+  ChangeUIColor();
+}
+
+void LevelOriginal::ChangeUIColor() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  const Color ink = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
+  SetThemed(levelText, ink);
+  SetThemed(lockImage, ink);
+  for (Image* s : starsImage) SetThemed(s, ink);
+  SetThemed(tileShadow, dark ? gm->darkShadow : gm->whiteShadow);
+  UpdateLevel();
+}
+
+LevelOriginal::State LevelOriginal::state() const {
+  const int current = GameManager::Instance ? GameManager::Instance->currentLevel : 1;
+  if (levelNum == current) return State::Current;
+  return levelNum < current ? State::Completed : State::Locked;
+}
+
+void LevelOriginal::UpdateLevel() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  // Levels past the last one have no scene: their places stay empty.
+  const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
+  for (GameObject* c : gameObject().children()) c->SetActive(exists);
+  if (auto* b = gameObject().GetComponent<Button>()) b->interactable = exists;
+  if (!exists) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  auto show = [](GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+  };
+  switch (state()) {
+    case State::Current: {
+      SetThemed(levelBackgroundImage, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+      const Color label = dark ? gm->Dark12 : gm->GetCurrentLightColor();
+      SetThemed(levelText, label);
+      SetThemed(lockImage, label);
+      for (Image* s : starsImage) SetThemed(s, label);
+      UpdateStars(0);
+      show(lockObject, false);
+      show(levelTextObject, true);
+      break;
+    }
+    case State::Completed:
+      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      show(lockObject, false);
+      show(levelTextObject, true);
+      UpdateStars(gm->GetStars(levelNum));
+      break;
+    case State::Locked:
+      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      show(lockObject, true);
+      show(levelTextObject, false);
+      break;
+  }
+}
+
+void LevelOriginal::UpdateStars(int num) {
+  if (levelText) levelText->text = std::to_string(levelNum);
+  for (int i = 0; i < 3; ++i)
+    if (stars[i]) stars[i]->SetActive(num > i);
+}
+
+int LevelOriginal::shownStars() const {
+  if (state() != State::Completed || !GameManager::Instance) return 0;
+  return GameManager::Instance->GetStars(levelNum);
+}
+
+const char* LevelOriginal::ToString(State s) {
+  switch (s) {
+    case State::Completed:
+      return "completed";
+    case State::Current:
+      return "current";
+    default:
+      return "locked";
+  }
+}
+
+void LevelOriginal::OnLevelButtonClick() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  StartLevelFromMap(engine(), levelNum);
+}
+
+}  // namespace kelvo

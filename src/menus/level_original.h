@@ -1,0 +1,49 @@
+#pragma once
+// A level button of the level map: completed (its number and one to three stars), current
+// (inverted) or locked (a padlock). A level past the last one has no button.
+#include <array>
+#include <string>
+
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class LevelOriginal : public Component {
+ public:
+  enum class State { Completed, Current, Locked };
+
+  int levelNumber = 1;  // its place in the chapter, 1 to 40
+  int levelNum = 0;     // the level it shows
+  int chapterNum = 0;
+  GameObject* levelTextObject = nullptr;  // the number and the stars
+  GameObject* lockObject = nullptr;
+  std::array<GameObject*, 3> stars{};
+  Text* levelText = nullptr;
+  Image* levelBackgroundImage = nullptr;
+  Image* lockImage = nullptr;
+  std::array<Image*, 3> starsImage{};
+  Image* tileShadow = nullptr;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void UpdateLevelTile(int chapterNum);
+  void ChangeUIColor();
+  void UpdateLevel();
+  void UpdateStars(int num);
+  void OnLevelButtonClick();
+
+  State state() const;
+  // Stars shown now (0 on the current and on locked levels).
+  int shownStars() const;
+  static const char* ToString(State s);
+
+ private:
+  EventToken colorToken_ = 0, levelToken_ = 0;
+};
+
+// Loads a level's scene from a level button; nothing for a number that is no level or one
+// the player may not play yet.
+bool StartLevelFromMap(Engine& engine, int levelNum);
+
+}  // namespace kelvo

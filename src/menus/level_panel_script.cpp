@@ -1,0 +1,73 @@
+#include "menus/level_panel_script.h"
+
+#include <algorithm>
+
+#include "menus/theme_colors.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+namespace {
+void Click() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+}
+}  // namespace
+
+std::string LevelPanelScript::ChapterTitle(int chapter) {
+  return (chapter > 9 ? "CHAPTER " : "CHAPTER 0") + std::to_string(chapter);
+}
+
+int LevelPanelScript::ChapterOf(int level) {
+  return level / 40 + (level % 40 ? 1 : 0);
+}
+
+void LevelPanelScript::Awake() {
+  Claim(mainBack);
+  if (mainBack && GameManager::Instance)
+    mainBack->color = GameManager::Instance->GetCurrentLightColor();
+  currentChapter = 1;
+}
+
+void LevelPanelScript::OnEnable() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  token_ = gm->OnLevelChange.Add([this](int c) { UpdateLevelTile(c); });
+  // After the last level the current level lies past the last chapter: the map opens on the
+  // last chapter there is.
+  if (gm->currentLevel > 0)
+    currentChapter = std::clamp(ChapterOf(gm->currentLevel), 1, std::max(1, gm->totalChapters));
+}
+
+void LevelPanelScript::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->OnLevelChange.Remove(token_);
+  token_ = 0;
+}
+
+void LevelPanelScript::Start() {
+  if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(currentChapter);
+}
+
+void LevelPanelScript::UpdateLevelTile(int chapter) {
+  currentChapter = chapter;
+  if (mainText) mainText->text = ChapterTitle(chapter);
+}
+
+void LevelPanelScript::LeftButtonClick() {
+  Click();
+  GameManager* gm = GameManager::Instance;
+  if (!gm || currentChapter <= 1) return;
+  --currentChapter;
+  gm->OnLevelChange.Raise(currentChapter);
+  if (mainText) mainText->text = ChapterTitle(currentChapter);
+}
+
+void LevelPanelScript::RightButtonClicked() {
+  Click();
+  GameManager* gm = GameManager::Instance;
+  if (!gm || currentChapter >= gm->totalChapters) return;
+  ++currentChapter;
+  gm->OnLevelChange.Raise(currentChapter);
+  if (mainText) mainText->text = ChapterTitle(currentChapter);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,34 @@
+#pragma once
+// The level map "LevelsOriginal": one chapter of 40 level buttons at a time, its title and
+// the arrows that page through the chapters. Every part of the map follows OnLevelChange.
+#include <string>
+
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class LevelPanelScript : public Component {
+ public:
+  int currentChapter = 1;
+  Text* mainText = nullptr;
+  Image* mainBack = nullptr;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void UpdateLevelTile(int chapter);
+  void LeftButtonClick();
+  void RightButtonClicked();
+
+  // "CHAPTER 07", "CHAPTER 12".
+  static std::string ChapterTitle(int chapter);
+  // The chapter of a level: 1 to 40 give 1, 41 gives 2.
+  static int ChapterOf(int level);
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

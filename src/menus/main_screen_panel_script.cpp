@@ -1,0 +1,114 @@
+#include "menus/main_screen_panel_script.h"
+
+#include <string>
+
+#include "menus/theme_colors.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+#include "state/gpgs_manager.h"
+
+namespace kelvo {
+namespace {
+void Click() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+}
+void Open(PanelType p) {
+  Click();
+  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(p);
+}
+}  // namespace
+
+bool MainScreenPanelScript::AllLevelsDone() {
+  GameManager* gm = GameManager::Instance;
+  return gm && gm->totalLevels > 0 && gm->currentLevel > gm->totalLevels;
+}
+
+void MainScreenPanelScript::OnEnable() {
+  for (Image* b : backs) Claim(b);
+  for (Graphic* i : icons) Claim(i);
+  for (Graphic* g : {static_cast<Graphic*>(mainBack), static_cast<Graphic*>(referButtonBack),
+                     static_cast<Graphic*>(userButtonBack), userImage})
+    Claim(g);
+  GameManager* gm = GameManager::Instance;
+  if (gm) colorToken_ = gm->UIColorChange.Add([this] { ChangeUiColorSlow(); });
+  if (playButton) {
+    const float speed = gm ? gm->animationSpeed : 1;
+    engine().tweens().StopFor(playButton);
+    engine()
+        .tweens()
+        .Scale(*playButton, {1, 1, 1}, speed)
+        .SetEase(Ease::OutBack)
+        .From(Vec3{0, 0, 0});
+  }
+}
+
+void MainScreenPanelScript::OnDisable() {
+  if (GameManager::Instance && colorToken_)
+    GameManager::Instance->UIColorChange.Remove(colorToken_);
+  colorToken_ = 0;
+}
+
+void MainScreenPanelScript::Start() {
+  GameManager* gm = GameManager::Instance;
+  if (howToPlay) howToPlay->SetActive(gm && gm->firstTime);
+  ShowProgress();
+  ChangeUiColorSlow();
+}
+
+void MainScreenPanelScript::ShowProgress() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool done = AllLevelsDone();
+  if (levelText)
+    levelText->text =
+        done ? kAllDoneText : "LEVEL " + std::to_string(std::max(1, gm->currentLevel));
+  if (playLabel) playLabel->text = done ? "LEVEL MAP" : "PLAY";
+}
+
+void MainScreenPanelScript::PlayButtonClick() {
+  // After the last level there is nothing to play; the map shows what was won instead of a
+  // button that does nothing.
+  if (AllLevelsDone()) {
+    Open(PanelType::Levels);
+    return;
+  }
+  Click();
+  if (GameManager::Instance) GameManager::Instance->Play();
+}
+
+void MainScreenPanelScript::SettingButtonClick() {
+  Open(PanelType::Settings);
+}
+void MainScreenPanelScript::LevelButtonClick() {
+  Open(PanelType::Levels);
+}
+void MainScreenPanelScript::HowToPlayButtonClick() {
+  Open(PanelType::Tutorial);
+}
+void MainScreenPanelScript::ImageButtonClick() {
+  Open(PanelType::IconPanel);
+}
+void MainScreenPanelScript::ReferPanelButtonClick() {
+  Open(PanelType::Refer);
+}
+void MainScreenPanelScript::UserPanelButtonClick() {
+  Open(PanelType::User);
+}
+void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
+  Click();
+  if (GPGSManager::Instance) GPGSManager::Instance->ShowLeaderBoard();
+}
+
+void MainScreenPanelScript::ChangeUiColorSlow() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  for (Image* b : backs) SetThemed(b, dark ? backsColor : gm->GetCurrentMediumColor());
+  for (Graphic* i : icons) SetThemed(i, dark ? iconsColor : gm->GetCurrentDarkColor());
+  SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentDarkColor());
+  for (Image* b : {referButtonBack, userButtonBack})
+    SetThemed(b, dark ? gm->Dark39 : gm->GetCurrentLightColor());
+  SetThemed(userImage, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+}
+
+}  // namespace kelvo

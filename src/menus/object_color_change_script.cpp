@@ -1,0 +1,42 @@
+#include "menus/object_color_change_script.h"
+
+#include "menus/theme_colors.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void ObjectColorChangeScript::OnEnable() {
+  if (GameManager* gm = GameManager::Instance)
+    token_ = gm->UIColorChange.Add([this] { ChangeUiColorSlow(); });
+  ChangeUIColor();
+}
+
+void ObjectColorChangeScript::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+  token_ = 0;
+}
+
+void ObjectColorChangeScript::ChangeUIColor() {
+  Apply(false);
+}
+void ObjectColorChangeScript::ChangeUiColorSlow() {
+  Apply(true);
+}
+
+void ObjectColorChangeScript::Apply(bool slow) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  const Color ink = gm->GetCurrentDarkColor();
+  // The slow form fades button backgrounds to Dark26, which stays until the panel is shown
+  // again and takes Dark39.
+  const Color buttonBack = dark ? (slow ? gm->Dark26 : gm->Dark39) : gm->whiteBack;
+  for (Image* i : buttonBackgrounds) SetThemed(i, buttonBack, slow);
+  for (Text* t : texts) SetThemed(t, ink, slow);
+  for (Image* i : shadows) SetThemed(i, dark ? gm->darkShadow : gm->whiteShadow);
+  for (Image* i : backPanels) SetThemed(i, dark ? gm->Dark12 : gm->white, slow);
+  for (Image* i : icons) SetThemed(i, ink, slow);
+  for (Text* t : normalTexts) SetThemed(t, ink);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,30 @@
+#pragma once
+// Colours a panel's parts by their role in the current theme: button backgrounds, texts,
+// shadows, back panels, icons and plain texts; at once when shown, with half-second fades
+// on a theme change.
+#include <vector>
+
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class ObjectColorChangeScript : public Component {
+ public:
+  std::vector<Image*> buttonBackgrounds;
+  std::vector<Text*> texts;
+  std::vector<Image*> shadows;  // drop shadows: images under their card
+  std::vector<Image*> backPanels;
+  std::vector<Image*> icons;
+  std::vector<Text*> normalTexts;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void ChangeUIColor();
+  void ChangeUiColorSlow();
+
+ private:
+  void Apply(bool slow);
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

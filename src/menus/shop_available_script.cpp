@@ -1,0 +1,26 @@
+#include "menus/shop_available_script.h"
+
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void ShopAvailableScript::OnEnable() {
+  if (GameManager* gm = GameManager::Instance)
+    token_ = gm->CheckButtonText.Add([this] { UpdateTexts(); });
+  UpdateTexts();
+}
+
+void ShopAvailableScript::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->CheckButtonText.Remove(token_);
+  token_ = 0;
+}
+
+void ShopAvailableScript::UpdateTexts() {
+  if (coins && GameManager::Instance) coins->text = GetText(GameManager::Instance->coins);
+}
+
+std::string ShopAvailableScript::GetText(int a) {
+  return (a <= 9 ? "0" : "") + std::to_string(a);
+}
+
+}  // namespace kelvo

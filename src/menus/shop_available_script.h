@@ -1,0 +1,22 @@
+#pragma once
+// A coin balance label: "07" for 7, "1250" for 1250; follows every change of the balance.
+#include <string>
+
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class ShopAvailableScript : public Component {
+ public:
+  Text* coins = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void UpdateTexts();
+  static std::string GetText(int a);
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

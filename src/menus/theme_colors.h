@@ -1,0 +1,27 @@
+#pragma once
+// The colours the design data names by role ("theme:dark", "palette:Dark12"), answered for
+// the current theme, and the one way themed widgets set a colour: at once, or with the half
+// second fade of a theme change.
+#include <optional>
+#include <string_view>
+
+#include "platform/ui/ui.h"
+#include "state/palette.h"
+
+namespace kelvo {
+
+// Seconds of a theme change's fade; fixed, whatever the animation speed.
+inline constexpr float kThemeFade = 0.5f;
+
+// Nothing when the name is unknown.
+std::optional<Color> ThemeColor(std::string_view role);
+// The hub's palette, or the palette file's when there is no hub (a bare test engine).
+const Palette& GamePalette();
+bool DarkTheme();
+
+// Sets a graphic's colour now, or fades to it over kThemeFade. A widget that colours a graphic
+// itself claims it first, so that the generic theme follower leaves it alone.
+void SetThemed(Graphic* g, Color c, bool slow = false);
+void Claim(Graphic* g);
+
+}  // namespace kelvo

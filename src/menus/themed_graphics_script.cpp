@@ -1,0 +1,32 @@
+#include "menus/themed_graphics_script.h"
+
+#include "menus/theme_colors.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void ThemedGraphicsScript::OnEnable() {
+  if (GameManager* gm = GameManager::Instance)
+    token_ = gm->UIColorChange.Add([this] { Recolor(true); });
+  Recolor(false);
+}
+
+void ThemedGraphicsScript::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+  token_ = 0;
+}
+
+void ThemedGraphicsScript::Recolor(bool slow) {
+  std::vector<Graphic*> graphics;
+  gameObject().GetComponentsInChildren(graphics);
+  for (Graphic* g : graphics) {
+    if (g->colorRole.empty()) continue;
+    auto c = ThemeColor(g->colorRole);
+    if (!c) continue;
+    if (g->roleAlpha >= 0) c->a = g->roleAlpha;
+    // A hidden part (a sub-panel, a lock notice) takes the colour at once, ready to be shown.
+    SetThemed(g, *c, slow && g->gameObject().activeInHierarchy());
+  }
+}
+
+}  // namespace kelvo

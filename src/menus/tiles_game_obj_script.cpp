@@ -1,0 +1,159 @@
+#include "menus/tiles_game_obj_script.h"
+
+#include <numeric>
+#include <string>
+
+#include "menus/theme_colors.h"
+#include "online/api_manager.h"
+#include "platform/core/random.h"
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+std::pair<int, int> TilesGameObjScript::PackRange(ImageGroup group) {
+  switch (group) {
+    case ImageGroup::Pack2:
+      return {50, 106};
+    case ImageGroup::Pack3:
+      return {107, 209};
+    default:
+      return {0, 49};
+  }
+}
+
+bool TilesGameObjScript::unlocked() const {
+  GameManager* gm = GameManager::Instance;
+  return gm && gm->imagePack[static_cast<std::size_t>(imageGroup)];
+}
+
+void TilesGameObjScript::Awake() {
+  for (Graphic* g : {static_cast<Graphic*>(mainBack), static_cast<Graphic*>(titleBack),
+                     static_cast<Graphic*>(unlockBack), static_cast<Graphic*>(opaqueRect)})
+    Claim(g);
+  for (Image* i : iconBacks) Claim(i);
+}
+
+void TilesGameObjScript::OnEnable() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  selectedToken_ = gm->OtherImageGroupSelected.Add([this] { SwitchText(); });
+  referredToken_ = gm->UpdateReferredTo.Add([this] { CheckIsUnlocked(); });
+  colorToken_ = gm->UIColorChange.Add([this] { Colour(); });
+  Colour();
+  CheckIsUnlocked();
+  PutIcons();
+}
+
+void TilesGameObjScript::OnDisable() {
+  if (GameManager* gm = GameManager::Instance) {
+    gm->OtherImageGroupSelected.Remove(selectedToken_);
+    gm->UpdateReferredTo.Remove(referredToken_);
+    gm->UIColorChange.Remove(colorToken_);
+  }
+  selectedToken_ = referredToken_ = colorToken_ = 0;
+}
+
+// The card's colours; the card follows a theme change while it is shown.
+void TilesGameObjScript::Colour() {
+  GameManager* gm = GameManager::Instance;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
+  for (Image* i : {unlockBack, titleBack})
+    SetThemed(i, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  if (opaqueRect)
+    SetThemed(opaqueRect, (dark ? gm->Dark39 : gm->GetCurrentDarkColor()).WithAlpha(0.55f));
+  for (Image* i : iconBacks) SetThemed(i, dark ? gm->Dark39 : gm->white);
+}
+
+void TilesGameObjScript::ShowLocked(bool locked) {
+  if (unlockTextObj) unlockTextObj->SetActive(locked);
+  if (opaqueRect) opaqueRect->gameObject().SetActive(locked);
+}
+
+void TilesGameObjScript::CheckIsUnlocked() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (!unlocked()) {
+    const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+    if (gm->currentLevel < levelToUnlock && referred < static_cast<int>(abilityType)) {
+      if (titleText) titleText->text = "Unlocks at Level " + std::to_string(levelToUnlock);
+      ShowLocked(true);
+      if (unlockText) unlockText->text = std::to_string(cost) + " COINS";
+      return;
+    }
+    UnlockIcons();
+  }
+  SwitchText();
+}
+
+void TilesGameObjScript::SwitchText() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !unlocked()) return;
+  if (titleText)
+    titleText->text =
+        static_cast<int>(imageGroup) == gm->selectedImageGroup ? "SELECTED" : "SELECT";
+  ShowLocked(false);
+}
+
+void TilesGameObjScript::UnlockIcons() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  if (imageGroup != ImageGroup::Pack1) {
+    const auto [first, last] = PackRange(imageGroup);
+    for (int i = first; i <= last && i < static_cast<int>(gm->iconsUnlocked.size()); ++i)
+      gm->iconsUnlocked[i] = true;
+    gm->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+  }
+  gm->UnlockAllIcons();
+  gm->UpdateReferredTo.Raise();
+}
+
+void TilesGameObjScript::UnlockAllBUtton() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  GameManager* gm = GameManager::Instance;
+  if (!gm || unlocked()) return;
+  if (gm->coins >= cost) {
+    // Coins and the unlock are stored together, so that a crash between the two can never
+    // charge the player for a pack that stays locked.
+    gm->coins -= cost;
+    if (imageGroup != ImageGroup::Pack1) {
+      const auto [first, last] = PackRange(imageGroup);
+      for (int i = first; i <= last && i < static_cast<int>(gm->iconsUnlocked.size()); ++i)
+        gm->iconsUnlocked[i] = true;
+      gm->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+    }
+    gm->SavePurchase();
+    gm->CheckButtonText.Raise();
+    gm->UpdateReferredTo.Raise();
+    return;
+  }
+  gm->OpenPanel.Raise(PanelType::IconShopPanel);
+}
+
+void TilesGameObjScript::SelectImageGroup() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  GameManager* gm = GameManager::Instance;
+  if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
+  gm->selectedImageGroup = static_cast<int>(imageGroup);
+  gm->OtherImageGroupSelected.Raise();
+  gm->SaveImageGroup();
+}
+
+void TilesGameObjScript::PutIcons() {
+  GameManager* gm = GameManager::Instance;
+  const auto [first, last] = PackRange(imageGroup);
+  std::vector<int> list(static_cast<std::size_t>(last - first + 1));
+  std::iota(list.begin(), list.end(), first);
+  const int n = static_cast<int>(list.size());
+  for (int e = 0; e < n; ++e) std::swap(list[e], list[Random::Range(e, n)]);
+  int index = 0;
+  for (Image* icon : icons) {
+    const int sprite = list[static_cast<std::size_t>(index)];
+    icon->sprite = gm && sprite < static_cast<int>(gm->sprites.size()) ? gm->sprites[sprite]
+                                                                       : Sprite::Icon(sprite);
+    index = index + 1 >= n - 1 ? 0 : index + 1;
+  }
+}
+
+}  // namespace kelvo

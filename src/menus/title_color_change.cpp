@@ -1,0 +1,33 @@
+#include "menus/title_color_change.h"
+
+#include <utility>
+
+#include "menus/theme_colors.h"
+#include "platform/core/random.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void TitleColorChange::OnEnable() {
+  for (Image* b : backs) Claim(b);
+  for (Text* l : letters) Claim(l);
+  if (GameManager* gm = GameManager::Instance)
+    token_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+  ChangeUIColor();
+}
+
+void TitleColorChange::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+  token_ = 0;
+}
+
+void TitleColorChange::ChangeUIColor() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  for (int i = 0; i < 6; ++i) std::swap(nums[i], nums[Random::Range(i, 6)]);
+  for (Image* b : backs) SetThemed(b, gm->GetCurrentBackroungdColor());
+  for (std::size_t i = 0; i < letters.size() && i < nums.size(); ++i)
+    SetThemed(letters[i], gm->DarkColor[nums[i]]);
+}
+
+}  // namespace kelvo

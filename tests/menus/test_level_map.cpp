@@ -1,0 +1,151 @@
+// The level map over a generated set of more than 40 levels: the chapter it opens on, paging
+// at both ends, the dot strip, the buttons' three states with stars from the saved scores,
+// and what happens after the last level.
+#include "menus/level_original.h"
+#include "menus/level_panel_script.h"
+#include "menus/levels_original_scroll_content_script.h"
+#include "menus/main_screen_panel_script.h"
+#include "menus/map_fixture.h"
+#include "menus/ui_color_custom_grid.h"
+
+namespace kelvo::testing {
+namespace {
+
+LevelPanelScript& Map(Engine& e) {
+  for (const auto& o : e.objects())
+    if (!o->destroyed() && o->activeInHierarchy())
+      if (auto* m = o->GetComponent<LevelPanelScript>()) return *m;
+  throw std::runtime_error("no map");
+}
+
+LevelOriginal& MapButton(GameObject& b) {
+  return *b.GetComponent<LevelOriginal>();
+}
+
+TEST_F(MapTest, OpensOnTheChapterOfTheCurrentLevelAndNeverPastTheLast) {
+  struct Case {
+    int current, chapter;
+    const char* title;
+  };
+  // 85 levels: 3 chapters; 86 means every level is done.
+  for (Case c : {Case{1, 1, "CHAPTER 01"}, Case{40, 1, "CHAPTER 01"}, Case{41, 2, "CHAPTER 02"},
+                 Case{80, 2, "CHAPTER 02"}, Case{85, 3, "CHAPTER 03"}, Case{86, 3, "CHAPTER 03"}}) {
+    SCOPED_TRACE(c.current);
+    LoadMainScreen(85, c.current);
+    OpenMap();
+    EXPECT_EQ(Map(engine).currentChapter, c.chapter);
+    EXPECT_EQ(Map(engine).mainText->text, c.title);
+    Back();
+  }
+}
+
+TEST_F(MapTest, ArrowsAndDotsPageThroughTheChaptersAndStopAtBothEnds) {
+  LoadMainScreen(85, 1);
+  OpenMap();
+  auto* strip = Named("Strip").GetComponent<LevelsOriginalScrollContentScript>();
+  EXPECT_EQ(strip->content->rect()->sizeDelta.x, 3 * 95 + 405);
+  EXPECT_TRUE(IsShown("ChapterDot3"));
+  EXPECT_FALSE(IsShown("ChapterDot4"));
+
+  TapUi(Named("ChapterLeft"));  // already the first chapter
+  EXPECT_EQ(Map(engine).currentChapter, 1);
+  EXPECT_EQ(MapButton(Named(ButtonName(1))).levelNum, 1);
+  for (int expected : {2, 3, 3}) {  // the last press finds no chapter to the right
+    TapUi(Named("ChapterRight"));
+    EXPECT_EQ(Map(engine).currentChapter, expected);
+  }
+  EXPECT_EQ(Map(engine).mainText->text, "CHAPTER 03");
+  engine.StepSeconds(0.6f);
+  EXPECT_FLOAT_EQ(strip->content->rect()->anchoredPosition.x, -2 * 95.f);
+  EXPECT_FLOAT_EQ(Named("ChapterDot3").transform().localScale().x, 1.5f);
+  EXPECT_FLOAT_EQ(Named("ChapterDot1").transform().localScale().x, 1.f);
+
+  TapUi(Named("ChapterDot1"));
+  engine.StepSeconds(0.6f);
+  EXPECT_EQ(Map(engine).currentChapter, 1);
+  EXPECT_FLOAT_EQ(strip->content->rect()->anchoredPosition.x, 0.f);
+}
+
+TEST_F(MapTest, ButtonsShowTheirStateAndTheStarsOfTheSavedScores) {
+  LoadMainScreen(85, 5);
+  gm().scores[0] = 1001, gm().scores[1] = 1000, gm().scores[2] = 601, gm().scores[3] = 0;
+  OpenMap();
+  struct Case {
+    int level;
+    LevelOriginal::State state;
+    int stars;
+  };
+  using S = LevelOriginal::State;
+  for (Case c : {Case{1, S::Completed, 3}, Case{2, S::Completed, 2}, Case{3, S::Completed, 2},
+                 Case{4, S::Completed, 1}, Case{5, S::Current, 0}, Case{6, S::Locked, 0}}) {
+    SCOPED_TRACE(c.level);
+    GameObject& b = Named(ButtonName(c.level));
+    EXPECT_EQ(MapButton(b).state(), c.state);
+    EXPECT_EQ(MapButton(b).shownStars(), c.stars);
+    EXPECT_EQ(IsShown(ButtonName(c.level) + "Lock"), c.state == S::Locked);
+    for (int s = 1; s <= 3; ++s)
+      EXPECT_EQ(IsShown(ButtonName(c.level) + "Star" + std::to_string(s)), s <= c.stars);
+  }
+  // The current level is inverted: dark background, light label.
+  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelBackgroundImage->color,
+            gm().GetCurrentDarkColor());
+  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelText->color, gm().GetCurrentLightColor());
+}
+
+TEST_F(MapTest, TheCurrentAndWonLevelsStartTheirSceneALockedOneNothing) {
+  LoadMainScreen(85, 3);
+  OpenMap();
+  TapUi(Named(ButtonName(4)));  // locked
+  engine.Step();
+  EXPECT_EQ(engine.activeSceneIndex(), 0);
+  TapUi(Named(ButtonName(2)));  // won
+  engine.Step();
+  EXPECT_EQ(engine.activeSceneIndex(), 2);
+}
+
+TEST_F(MapTest, AfterTheLastLevelTheMainScreenSaysSoAndTheMapStartsNoOtherScene) {
+  LoadMainScreen(45, 46);
+  engine.LoadScene(0);  // the main screen shows the progress it finds
+  engine.ApplyPendingLoads();
+  gm().currentLevel = 46;
+  engine.StepSeconds(1.2f);
+  EXPECT_EQ(Named("NextLevel").GetComponent<Text>()->text, MainScreenPanelScript::kAllDoneText);
+  EXPECT_EQ(Named("PlayButton").Find("Label")->GetComponent<Text>()->text, "LEVEL MAP");
+
+  TapUi(Named("PlayButton"));  // offers the map instead of doing nothing
+  engine.StepSeconds(2.5f);
+  ASSERT_EQ(stack(), std::vector<PanelType>{PanelType::Levels});
+  EXPECT_EQ(Map(engine).currentChapter, 2);
+  for (int k = 1; k <= 5; ++k)
+    EXPECT_EQ(MapButton(Named(ButtonName(k))).state(), LevelOriginal::State::Completed) << k;
+  // Level 46 would be scene 46, the level's panel scene: its place stays empty.
+  GameObject* past = nullptr;
+  for (const auto& o : engine.objects())
+    if (!o->destroyed() && o->name() == ButtonName(6)) past = o.get();
+  ASSERT_NE(past, nullptr);
+  EXPECT_FALSE(past->GetComponent<Button>()->interactable);
+  EXPECT_FALSE(IsShown(ButtonName(6) + "Back"));
+  MapButton(*past).OnLevelButtonClick();
+  engine.Step();
+  EXPECT_EQ(engine.activeSceneIndex(), 0);
+  EXPECT_FALSE(StartLevelFromMap(engine, 46));
+}
+
+TEST(GridLayoutTest, CellsFillTheRectangleRowByRow) {
+  Engine engine;
+  GameObject& grid = engine.CreateObject("Grid");
+  grid.AddRectTransform();
+  for (int i = 0; i < 7; ++i) engine.CreateObject("Cell", &grid).AddRectTransform();
+  auto& g = grid.AddComponent<UIColorCustomGrid>();
+  g.rows = 8, g.columns = 5, g.spacing = {10, 10};
+  g.Layout(500, 800);
+  EXPECT_FLOAT_EQ(g.cellsize.x, 92);
+  EXPECT_FLOAT_EQ(g.cellsize.y, 91.25f);
+  // Child 6: column 1, row 1, its top-left corner at (102, 101.25) from the grid's top left.
+  const RectTransform& r = *grid.children()[6]->rect();
+  EXPECT_FLOAT_EQ(r.anchoredPosition.x - g.cellsize.x / 2, 102);
+  EXPECT_FLOAT_EQ(-r.anchoredPosition.y - g.cellsize.y / 2, 101.25f);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

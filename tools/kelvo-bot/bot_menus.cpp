@@ -1,0 +1,201 @@
+// The bot on the main screen and in the menus: opening panels, the level map, sliders, keys,
+// and what the trace shows of the settings, the map and the icon packs.
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/game_app.h"
+#include "board/level_script.h"
+#include "bot.h"
+#include "menus/level_original.h"
+#include "menus/level_panel_script.h"
+#include "menus/tiles_game_obj_script.h"
+#include "online/api_manager.h"
+#include "platform/core/random.h"
+#include "platform/ui/ui.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+using nlohmann::json;
+
+namespace {
+// The live component of this type that is shown, or null.
+template <class T>
+T* Shown(Engine& e) {
+  for (const auto& o : e.objects())
+    if (!o->destroyed() && o->activeInHierarchy())
+      if (T* c = o->GetComponent<T>()) return c;
+  return nullptr;
+}
+
+bool KeyNamed(const std::string& name, Key& key) {
+  const std::pair<const char*, Key> keys[] = {
+      {"Up", Key::Up},       {"Down", Key::Down},   {"Left", Key::Left},
+      {"Right", Key::Right}, {"Tab", Key::Tab},     {"BackTab", Key::BackTab},
+      {"Enter", Key::Enter}, {"Space", Key::Space}, {"Back", Key::Back},
+  };
+  for (auto& [n, k] : keys)
+    if (name == n) return key = k, true;
+  return false;
+}
+}  // namespace
+
+int Bot::RunMenu() {
+  Engine& e = app_->engine();
+  std::string error;
+  auto actions = ParseBotScript(options_.script, error);
+  if (!actions) {
+    out_ << json{{"error", error}}.dump() << '\n';
+    return 2;
+  }
+  Random::Seed(options_.seed);
+  if (GameManager* gm = GameManager::Instance) {
+    if (options_.coins) gm->coins = *options_.coins;
+    if (options_.unlocked) gm->currentLevel = *options_.unlocked;
+  }
+  if (options_.referred && ApiManager::Instance)
+    ApiManager::Instance->user.referredTo = *options_.referred;
+  e.Step();
+  // The first start asks for ad consent over everything: the player gives it.
+  if (GameObject* accept = e.FindObject("AcceptButton")) {
+    e.StepSeconds(1);
+    TapUi(*accept);
+  }
+  e.StepSeconds(0.5f);
+  opened_.clear();
+  analytics_.clear();
+  for (const auto& a : *actions) {
+    Perform(a);
+    if (options_.trace) Trace(a);
+  }
+  if (!options_.screenshot.empty() && !app_->host().Screenshot(e, options_.screenshot)) {
+    out_ << json{{"error", "cannot write " + options_.screenshot}}.dump() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+void Bot::PickLevel(int level) {
+  Engine& e = app_->engine();
+  const int chapter = LevelPanelScript::ChapterOf(level);
+  for (int tries = 0; tries < 100; ++tries) {
+    LevelPanelScript* map = Shown<LevelPanelScript>(e);
+    if (!map) break;
+    if (map->currentChapter == chapter) {
+      const int k = level - 40 * (chapter - 1);
+      const std::string name = std::string("LevelButton") + (k < 10 ? "0" : "") + std::to_string(k);
+      // The buttons grow in one after another: wait until this one has.
+      for (int f = 0; f < 180; ++f) {
+        GameObject* b = FindNamedButton(name);
+        if (b && b->transform().localScale().x >= 0.99f && !e.tweens().IsTweening(b)) break;
+        e.Step();
+      }
+      PressNamed(name);
+      return;
+    }
+    const int before = map->currentChapter;
+    GameObject* arrow = FindNamedButton(before < chapter ? "ChapterRight" : "ChapterLeft");
+    if (!arrow || !TapUi(*arrow) || map->currentChapter == before) break;  // no such chapter
+  }
+  out_ << json{{"error", "level " + std::to_string(level) + " is not on the map"}}.dump() << '\n';
+  e.Step();
+}
+
+void Bot::Drag(const std::string& name, float fraction) {
+  Engine& e = app_->engine();
+  Slider* slider = nullptr;
+  for (const auto& o : e.objects())
+    if (!o->destroyed() && o->activeInHierarchy() && o->name() == name)
+      if (auto* s = o->GetComponent<Slider>()) slider = s;
+  UiPlacement place;
+  if (!slider || !PlaceUi(slider->gameObject(), place)) {
+    out_ << json{{"error", "no visible slider \"" + name + "\""}}.dump() << '\n';
+    e.Step();
+    return;
+  }
+  const Rect r = place.ScreenRect();
+  auto at = [&](float t) { return Vec2{r.min.x + r.Width() * t, r.Center().y}; };
+  // From the handle, in small moves, as a finger drags.
+  const float from = slider->normalizedValue();
+  e.input().PointerDown(at(from));
+  e.Step();
+  constexpr int kMoves = 8;
+  for (int i = 1; i <= kMoves; ++i) {
+    e.input().PointerMove(at(from + (fraction - from) * i / kMoves));
+    e.Step();
+  }
+  e.input().PointerUp(at(fraction));
+  e.Step();
+}
+
+void Bot::PressKey(const std::string& name) {
+  Key key;
+  if (!KeyNamed(name, key)) {
+    out_ << json{{"error", "no key \"" + name + "\""}}.dump() << '\n';
+  } else {
+    app_->engine().input().KeyDown(key);
+  }
+  app_->engine().Step();
+}
+
+void Bot::PlayOut() {
+  LevelScript* level = LevelScript::Instance;
+  for (int n = 0; n < options_.maxActions && level && level->gamePlaying; ++n) {
+    const BotAction a = ChooseAction();
+    if (a.name.empty() || a.name == "play") break;
+    Perform(a);
+    if (a.name == "quick") app_->engine().StepSeconds(1.1f);
+    level = LevelScript::Instance;
+  }
+}
+
+void Bot::TraceMenus(json& line) const {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  Engine& e = app_->engine();
+  line["uiColor"] = static_cast<int>(gm->uiColor);
+  line["imagePack"] = gm->imagePack;
+  // Unlocked pictures per pack.
+  const int firsts[] = {0, 50, 107, 210};
+  json unlocked = json::array();
+  for (int p = 0; p < 3; ++p) {
+    int n = 0;
+    for (int i = firsts[p]; i < firsts[p + 1] && i < static_cast<int>(gm->iconsUnlocked.size());
+         ++i)
+      n += gm->iconsUnlocked[i];
+    unlocked.push_back(n);
+  }
+  line["iconsUnlocked"] = unlocked;
+  line["selectedImageGroup"] = gm->selectedImageGroup;
+  line["difficultyLevel"] = static_cast<int>(gm->difficultyLevel);
+  line["animationSpeed"] = gm->animationSpeed;
+  line["tileScaleSize"] = gm->tileScaleSize;
+  line["firstTime"] = gm->firstTime;
+  if (auto* map = Shown<LevelPanelScript>(e)) {
+    json buttons = json::array();
+    std::vector<LevelOriginal*> all;
+    map->gameObject().GetComponentsInChildren(all);
+    for (LevelOriginal* b : all)
+      if (b->levelNum >= 1 && b->levelNum <= gm->totalLevels)
+        buttons.push_back({b->levelNum, LevelOriginal::ToString(b->state()), b->shownStars()});
+    line["map"] = {{"chapter", map->currentChapter},
+                   {"title", map->mainText ? map->mainText->text : ""},
+                   {"buttons", buttons}};
+  }
+  std::vector<TilesGameObjScript*> cards;
+  for (const auto& o : e.objects())
+    if (!o->destroyed() && o->activeInHierarchy())
+      if (auto* c = o->GetComponent<TilesGameObjScript>()) cards.push_back(c);
+  if (!cards.empty()) {
+    json packs = json::array();
+    for (auto* c : cards)
+      packs.push_back({{"pack", static_cast<int>(c->imageGroup)},
+                       {"unlocked", gm->imagePack[static_cast<std::size_t>(c->imageGroup)]},
+                       {"price", c->cost},
+                       {"title", c->titleText ? c->titleText->text : ""}});
+    line["packs"] = packs;
+  }
+  // The tutorial's page, its button and its playing clips go here as "tutorial".
+}
+
+}  // namespace kelvo

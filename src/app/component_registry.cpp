@@ -18,10 +18,12 @@
 #include "board/try_again.h"
 #include "board/undo.h"
 #include "board/won_particle_system_script.h"
+#include "menus/animation_speed_slider_script.h"
 #include "menus/camera_back_color_change.h"
 #include "menus/chapter_pop_up.h"
 #include "menus/close_panel_button_script.h"
 #include "menus/deactivate_object_script.h"
+#include "menus/difficulty_level_script.h"
 #include "menus/fade_in_script.h"
 #include "menus/icon_panel_script.h"
 #include "menus/large_text_ui_color.h"
@@ -37,11 +39,13 @@
 #include "menus/quit_game.h"
 #include "menus/rate_app.h"
 #include "menus/sceen_capture.h"
+#include "menus/settings_ui_color_script.h"
 #include "menus/share.h"
 #include "menus/shop_available_script.h"
 #include "menus/star_click.h"
 #include "menus/theme_colors.h"
 #include "menus/themed_graphics_script.h"
+#include "menus/tile_image_scale_slider_script.h"
 #include "menus/tiles_game_obj_script.h"
 #include "menus/title_color_change.h"
 #include "menus/ui_color_custom_grid.h"
@@ -380,6 +384,53 @@ void RegisterIconPackParts(ComponentRegistry& r) {
     ctx.object().AddComponent<IconPanelScript>().iconShopPanel = &ctx.Node("iconShopPanel");
   });
 }
+void RegisterSettingsParts(ComponentRegistry& r) {
+  r.Register("Slider", [](ComponentContext& ctx) {
+    auto& s = ctx.object().AddComponent<Slider>();
+    s.minValue = ctx.Float("min", 0);
+    s.maxValue = ctx.Float("max", 1);
+    s.fill = ctx.OptionalNode("fill");
+    s.handle = ctx.OptionalNode("handle");
+    s.SetValue(s.minValue);
+  });
+  r.Register("DifficultyLevelScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<DifficultyLevelScript>();
+    c.backs = Exactly<5, Image>(ctx, "backs");
+    c.labels = Exactly<5, Text>(ctx, "labels");
+    c.nameText = &ctx.NodeComponent<Text>("nameText");
+    Claim(c.nameText);
+    const auto buttons = Exactly<5, GameObject>(ctx, "buttons");
+    for (int i = 0; i < 5; ++i)
+      EnsureButton(*buttons[i]).onClick.Add([&c, i] { c.SelectDifficultyLevel(i); });
+  });
+  r.Register("AnimationSpeedSliderScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<AnimationSpeedSliderScript>();
+    c.slider = &ctx.NodeComponent<Slider>("slider");
+    c.mainText = &ctx.NodeComponent<Text>("mainText");
+    Claim(c.mainText);
+    EnsureButton(ctx.Node("oneButton")).onClick.Add([&c] { c.OnOneClicked(); });
+    EnsureButton(ctx.Node("fiveButton")).onClick.Add([&c] { c.OnFiveClicked(); });
+  });
+  r.Register("TileImageScaleSliderScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<TileImageScaleSliderScript>();
+    c.slider = &ctx.NodeComponent<Slider>("slider");
+    EnsureButton(ctx.Node("minButton")).onClick.Add([&c] { c.OnMinClicked(); });
+    EnsureButton(ctx.Node("maxButton")).onClick.Add([&c] { c.OnMaxClicked(); });
+  });
+  r.Register("SettingsUIColorScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<SettingsUIColorScript>();
+    c.uiColor = EnumField<UIColor>(ctx, "uiColor",
+                                   {{"Red", UIColor::Red},
+                                    {"Orange", UIColor::Orange},
+                                    {"Green", UIColor::Green},
+                                    {"Blue", UIColor::Blue},
+                                    {"Yellow", UIColor::Yellow},
+                                    {"Purple", UIColor::Purple},
+                                    {"Dark", UIColor::Dark}});
+    c.backDotObject = &ctx.Node("backDotObject");
+    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
+  });
+}
 }  // namespace
 
 ComponentRegistry BuildComponentRegistry() {
@@ -391,6 +442,7 @@ ComponentRegistry BuildComponentRegistry() {
   RegisterThemeParts(r);
   RegisterLevelMapParts(r);
   RegisterIconPackParts(r);
+  RegisterSettingsParts(r);
   RegisterSoundParts(r);
   RegisterLevelParts(r);
   RegisterAdsComponents(r);

@@ -15,7 +15,10 @@ void IconPanelScript::OnDisable() {
 }
 
 void IconPanelScript::OpenPanel(PanelType panelType) {
-  if (panelType == PanelType::IconShopPanel && iconShopPanel) iconShopPanel->SetActive(true);
+  if (panelType != PanelType::IconShopPanel || !iconShopPanel) return;
+  // The sub-panel's ad pays coins, as the in-level offer's does.
+  if (GameManager::Instance) GameManager::Instance->adFor = AdFor::Help;
+  iconShopPanel->SetActive(true);
 }
 
 }  // namespace kelvo

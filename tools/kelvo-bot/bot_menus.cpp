@@ -189,7 +189,7 @@ void Bot::TraceMenus(json& line) const {
   if (!cards.empty()) {
     json packs = json::array();
     for (auto* c : cards)
-      packs.push_back({{"pack", static_cast<int>(c->imageGroup)},
+      packs.push_back({{"pack", static_cast<int>(c->imageGroup) + 1},
                        {"unlocked", gm->imagePack[static_cast<std::size_t>(c->imageGroup)]},
                        {"price", c->cost},
                        {"title", c->titleText ? c->titleText->text : ""}});

@@ -1,0 +1,55 @@
+#include "menus/animation_speed_slider_script.h"
+
+#include <cstdio>
+
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void AnimationSpeedSliderScript::Awake() {
+  if (slider) slider->onValueChanged.Add([this](float) { OnSliderValueChange(); });
+}
+
+void AnimationSpeedSliderScript::OnEnable() {
+  animationSpeedChanged = false;
+}
+
+void AnimationSpeedSliderScript::Start() {
+  GameManager* gm = GameManager::Instance;
+  if (gm && slider && gm->animationSpeed > 0) slider->SetValue(1 / gm->animationSpeed);
+  SetMainText();
+}
+
+void AnimationSpeedSliderScript::OnDisable() {
+  if (animationSpeedChanged && GameManager::Instance)
+    GameManager::Instance->SaveAnimationSpeedData();
+}
+
+void AnimationSpeedSliderScript::SetMainText() {
+  if (!mainText || !slider) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2fX", static_cast<double>(slider->value()));
+  mainText->text = text;
+}
+
+void AnimationSpeedSliderScript::OnSliderValueChange() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || !slider || slider->value() <= 0) return;
+  gm->animationSpeed = 1 / slider->value();
+  SetMainText();
+  animationSpeedChanged = true;
+}
+
+void AnimationSpeedSliderScript::OnOneClicked() {
+  if (GameManager::Instance) GameManager::Instance->animationSpeed = 1;
+  if (slider) slider->SetValue(1);
+  SetMainText();
+}
+
+void AnimationSpeedSliderScript::OnFiveClicked() {
+  if (GameManager::Instance) GameManager::Instance->animationSpeed = 0.2f;
+  if (slider) slider->SetValue(5);
+  SetMainText();
+}
+
+}  // namespace kelvo

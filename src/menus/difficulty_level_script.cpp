@@ -1,0 +1,57 @@
+#include "menus/difficulty_level_script.h"
+
+#include "menus/theme_colors.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+const char* DifficultyLevelScript::Name(int level) {
+  static const char* names[] = {"VERY EASY", "EASY", "NORMAL", "HARD", "VERY HARD"};
+  return level >= 0 && level < 5 ? names[level] : "";
+}
+
+void DifficultyLevelScript::Start() {
+  if (GameManager::Instance)
+    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+}
+
+void DifficultyLevelScript::OnEnable() {
+  for (Image* b : backs) Claim(b);
+  for (Text* l : labels) Claim(l);
+  if (GameManager* gm = GameManager::Instance)
+    token_ = gm->UIColorChange.Add([this] { ColorChange(); });
+}
+
+void DifficultyLevelScript::OnDisable() {
+  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+  token_ = 0;
+}
+
+void DifficultyLevelScript::ColorChange() {
+  if (GameManager::Instance)
+    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+}
+
+void DifficultyLevelScript::ActivateBacks(int level) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  for (int i = 0; i < 5; ++i) {
+    const bool on = i == level;
+    SetThemed(backs[i], on ? gm->GetCurrentDarkColor() : (dark ? gm->Dark12 : gm->white));
+    SetThemed(labels[i], on ? (dark ? gm->Dark12 : gm->white)
+                            : (dark ? gm->whiteText : gm->GetCurrentDarkColor()));
+  }
+  if (nameText) nameText->text = Name(level);
+}
+
+void DifficultyLevelScript::SelectDifficultyLevel(int a) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm || a < 0 || a > 4) return;
+  gm->difficultyLevel = static_cast<DifficultyLevel>(a);
+  // Stored, so that the choice is still there at the next start.
+  gm->SaveDifficltyLevelData();
+  ActivateBacks(a);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,23 @@
+#pragma once
+// One theme button of the settings; its marker shows on the current theme's button.
+#include "platform/ui/ui.h"
+#include "state/game_types.h"
+
+namespace kelvo {
+
+class SettingsUIColorScript : public Component {
+ public:
+  UIColor uiColor = UIColor::Red;
+  GameObject* backDotObject = nullptr;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+  void UpdateUIColor();
+  void OnButtonClick();
+
+ private:
+  EventToken token_ = 0;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,21 @@
+#pragma once
+// The tile picture size slider; the tiles follow, and the size is stored, when the settings
+// are hidden after a change.
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class TileImageScaleSliderScript : public Component {
+ public:
+  Slider* slider = nullptr;
+  bool tileSizeChanged = false;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnSliderValueChange();
+  void OnMinClicked();
+  void OnMaxClicked();
+};
+
+}  // namespace kelvo

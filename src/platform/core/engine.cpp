@@ -403,7 +403,12 @@ void Engine::Step() {
   input_->queue_.clear();
   for (const auto& item : queue) {
     if (item.type == Input::Type::Key) {
-      input_->down_.push_back(item.key);
+      if (input_->keyTaker_) {
+        auto taker = input_->keyTaker_;  // it may release itself
+        taker(item.key);
+      } else {
+        input_->down_.push_back(item.key);
+      }
       continue;
     }
     if (item.type == Input::Type::Move) {

@@ -3,6 +3,7 @@
 // delivers them at the start of the next frame: a tap goes to the topmost UI element that
 // takes pointers (a button clicks on release over itself), or else to the topmost
 // collision shape under the point (Component::OnMouseDown).
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -24,6 +25,10 @@ class Input {
   // True in the frame in which the key went down.
   bool GetKeyDown(Key k) const;
 
+  // While set, keys go to this handler alone and the game sees none (a full-screen activity
+  // over the game, such as an ad, owns the back key). One taker at a time; null releases.
+  void SetKeyTaker(std::function<void(Key)> taker) { keyTaker_ = std::move(taker); }
+
  private:
   friend class Engine;
   enum class Type { Down, Up, Move, Key };
@@ -34,6 +39,7 @@ class Input {
   };
   std::vector<Item> queue_;
   std::vector<Key> down_;  // keys that went down this frame
+  std::function<void(Key)> keyTaker_;
 };
 
 // World-to-screen mapping of the orthographic camera.

@@ -65,15 +65,7 @@ void SdlRenderer::Draw(Engine& engine) {
 
   DrawWorld(engine);
 
-  std::vector<const Canvas*> canvases;
-  for (const Component* c : engine.canvases())
-    if (c->isActiveAndEnabled() && !c->gameObject().destroyed())
-      canvases.push_back(static_cast<const Canvas*>(c));
-  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return a->gameObject().id() < b->gameObject().id();
-  });
-  for (const Canvas* canvas : canvases) DrawTree(canvas->gameObject(), 1);
+  for (const Canvas* canvas : CanvasesInDrawOrder(engine)) DrawTree(canvas->gameObject(), 1);
   list_.Flush(screenW_, screenH_);
 
   pictures_.EndFrame();

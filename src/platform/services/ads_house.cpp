@@ -87,6 +87,11 @@ void HouseAdService::ShowInterstitial() {
   }
   ready_ = false;
   BuildCard();
+  // Like a phone's ad activity, the ad owns the back key while it is on screen: it closes
+  // the ad once the close button shows, and does nothing before.
+  engine().input().SetKeyTaker([this](Key k) {
+    if (k == Key::Back && closeButton()) Close();
+  });
   Invoke("HouseAdClosable", closeAfterSeconds, [this] {
     if (close_) close_->SetActive(true);
   });
@@ -148,6 +153,7 @@ void HouseAdService::BuildCard() {
 void HouseAdService::Close() {
   if (!card_) return;
   CancelInvoke("HouseAdClosable");
+  engine().input().SetKeyTaker(nullptr);
   engine().Destroy(card_);
   card_ = close_ = nullptr;
   onInterstitialAdClosedEvent.Raise();
@@ -155,6 +161,7 @@ void HouseAdService::Close() {
 
 void HouseAdService::OnDestroy() {
   AdService::OnDestroy();
+  if (card_) engine().input().SetKeyTaker(nullptr);
   card_ = close_ = nullptr;
 }
 

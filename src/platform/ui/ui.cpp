@@ -49,7 +49,8 @@ GameObject* HitIn(GameObject& obj, const UiPlacement& place, Vec2 px) {
   const auto& kids = obj.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     GameObject* child = *it;
-    if (!child->rect() || !child->activeInHierarchy()) continue;
+    // A nested canvas is tested in its own place in the drawing order.
+    if (!child->rect() || !child->activeInHierarchy() || child->GetComponent<Canvas>()) continue;
     UiPlacement cp;
     Descend(*child, place, cp);
     if (GameObject* hit = HitIn(*child, cp, px)) return hit;
@@ -127,16 +128,25 @@ bool PlaceUi(const GameObject& obj, UiPlacement& out) {
   return true;
 }
 
-GameObject* UiHitTest(Engine& engine, Vec2 px) {
-  std::vector<std::pair<int, GameObject*>> canvases;
+std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
+  std::vector<Canvas*> canvases;
   for (Component* c : engine.canvases())
-    canvases.emplace_back(static_cast<Canvas*>(c)->sortingOrder, &c->gameObject());
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](auto& a, auto& b) { return a.first > b.first; });
-  for (auto& [order, root] : canvases) {
-    UiPlacement p = RootPlacement(*root);
-    p.map = ScaledAround(p.map, p.rect.Center(), root->transform().localScale());
-    if (GameObject* hit = HitIn(*root, p, px)) return hit;
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyed())
+      canvases.push_back(static_cast<Canvas*>(c));
+  std::sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->gameObject().id() < b->gameObject().id();
+  });
+  return canvases;
+}
+
+GameObject* UiHitTest(Engine& engine, Vec2 px) {
+  const std::vector<Canvas*> canvases = CanvasesInDrawOrder(engine);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    GameObject& root = (*it)->gameObject();
+    UiPlacement p = RootPlacement(root);
+    p.map = ScaledAround(p.map, p.rect.Center(), root.transform().localScale());
+    if (GameObject* hit = HitIn(root, p, px)) return hit;
   }
   return nullptr;
 }

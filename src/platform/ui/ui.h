@@ -3,6 +3,7 @@
 // canvas). Rectangles are laid out from anchors, pivot, anchored position and size, as
 // designers expect; an element's scale applies around its pivot to its whole subtree.
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/sprite.h"
@@ -136,7 +137,12 @@ struct UiPlacement {
 // Lays out one object of a canvas tree. Returns false if it is not on a canvas.
 bool PlaceUi(const GameObject& obj, UiPlacement& out);
 
-// Topmost UI object under a screen point that takes pointers, or null.
+// The canvases that are drawn, bottom first: by sorting order, then by creation. A canvas
+// nested in another is a root of its own. Drawing and hit-testing both follow this order.
+std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine);
+
+// Topmost UI object under a screen point that takes pointers, or null: the canvases in the
+// reverse of their drawing order, within one the last drawn first.
 GameObject* UiHitTest(Engine& engine, Vec2 px);
 
 }  // namespace kelvo

@@ -6,13 +6,14 @@
 #include "board/try_again.h"
 #include "menus/deactivate_object_script.h"
 #include "platform/services/ads_house.h"
+#include "state/game_config.h"
 
 namespace kelvo::testing {
 namespace {
 
 class AdOfferTest : public BoardTest {
  protected:
-  AdOfferTest() { InstallGameTemplates(std::string(KELVO_DATA_DIR) + "/panels"); }
+  AdOfferTest() { InstallGameTemplates(Config().dataDir + "/panels"); }
 
   // Level 1 of two, lost with a full box of three slots, the end panel on screen and an ad
   // loaded.

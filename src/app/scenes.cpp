@@ -1,10 +1,12 @@
 #include "app/scenes.h"
 
 #include <memory>
+#include <optional>
 
 #include "app/component_registry.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
+#include "board/level_unavailable.h"
 #include "board/ui_scene.h"
 #include "menus/main_menu_scene.h"
 #include "platform/services/log.h"
@@ -17,16 +19,28 @@ std::vector<SceneInfo> BuildSceneList(const std::string& dataDir,
   InstallGameTemplates(dataDir + "/panels");
   std::vector<SceneInfo> scenes;
   scenes.push_back({"MainMenu", BuildMainMenuScene});
-  for (const std::string& path : ListLevelFiles(dataDir)) {
+  // A level's number is its file's: one that is missing or does not load keeps its place,
+  // so later levels, stored scores and the unlocked level still point at the right boards.
+  const LevelFiles levels = FindLevelFiles(dataDir);
+  auto refuse = [errors](const std::string& fault) {
+    LogWarning("level refused: " + fault);
+    if (errors) errors->push_back(fault);
+  };
+  for (const std::string& fault : levels.faults) refuse(fault);
+  for (std::size_t i = 0; i < levels.files.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::string name = "Level " + std::to_string(number);
     std::string error;
-    auto layout = LoadLevelFile(path, error);
+    std::optional<LevelLayout> layout;
+    if (!levels.files[i].empty()) {
+      layout = LoadLevelFile(levels.files[i], error);
+      if (!layout) refuse(error);
+    }
     if (!layout) {
-      LogWarning("level refused: " + error);
-      if (errors) errors->push_back(error);
+      scenes.push_back({name, [number](Engine& e) { BuildUnavailableLevelScene(e, number); }});
       continue;
     }
     auto shared = std::make_shared<LevelLayout>(std::move(*layout));
-    const std::string name = "Level " + std::to_string(scenes.size());
     scenes.push_back({name, [shared](Engine& e) { BuildLevelScene(e, *shared); }});
   }
   scenes.push_back({"UI", BuildLevelUiScene});

@@ -109,6 +109,14 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
         return std::nullopt;
       }
       const LevelLayout::TilePos p{t[0].get<int>(), t[1].get<int>(), number};
+      if (std::abs(p.col) > kMaxCol || std::abs(p.row) > kMaxRow) {
+        std::ostringstream m;
+        m << "layer " << number << ": tile [" << p.col << ", " << p.row
+          << "] lies outside the board (columns -" << kMaxCol << " to " << kMaxCol << ", rows -"
+          << kMaxRow << " to " << kMaxRow << ")";
+        Fail(error, src, m.str());
+        return std::nullopt;
+      }
       for (std::size_t i = first; i < level.tiles.size(); ++i) {
         const auto& q = level.tiles[i];
         if (std::abs(q.col - p.col) < 2 && std::abs(q.row - p.row) < 2) {
@@ -142,20 +150,48 @@ std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& e
   return ParseLevel(text.str(), path, error);
 }
 
-std::vector<std::string> ListLevelFiles(const std::string& dataDir) {
-  std::vector<std::string> files;
+int LevelNumberFromFileName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string prefix = "level_", suffix = ".json";
+  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string digits =
+      name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return 0;
+  return std::stoi(digits);
+}
+
+LevelFiles FindLevelFiles(const std::string& dataDir) {
+  LevelFiles found;
+  std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(dataDir + "/levels", ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("level_", 0) == 0 && e.path().extension() == ".json")
-      files.push_back(e.path().string());
+  for (const auto& e : std::filesystem::directory_iterator(dataDir + "/levels", ec))
+    if (e.path().filename().string().rfind("level_", 0) == 0) names.push_back(e.path().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& path : names) {
+    const int n = LevelNumberFromFileName(path);
+    if (n < 1) {
+      found.faults.push_back(path + ": a level file is named level_NN.json, NN from 01");
+      continue;
+    }
+    if (static_cast<int>(found.files.size()) < n) found.files.resize(n);
+    if (!found.files[n - 1].empty()) {
+      found.faults.push_back(path + ": level " + std::to_string(n) + " is also " +
+                             found.files[n - 1]);
+      continue;
+    }
+    found.files[n - 1] = path;
   }
-  // By level number, so level_100 follows level_99.
-  auto number = [](const std::string& path) {
-    const std::string name = std::filesystem::path(path).stem().string().substr(6);
-    return std::atoi(name.c_str());
-  };
-  std::sort(files.begin(), files.end(), [&](auto& a, auto& b) { return number(a) < number(b); });
+  for (std::size_t i = 0; i < found.files.size(); ++i)
+    if (found.files[i].empty())
+      found.faults.push_back(dataDir + "/levels: no file for level " + std::to_string(i + 1));
+  return found;
+}
+
+std::vector<std::string> ListLevelFiles(const std::string& dataDir) {
+  std::vector<std::string> files = FindLevelFiles(dataDir).files;
+  std::erase(files, std::string());
   return files;
 }
 

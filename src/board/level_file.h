@@ -22,11 +22,27 @@ struct LevelLayout {
 
 inline constexpr int kLevelFormat = 1;
 inline constexpr int kMaxLayer = 30;
+// The board's drawable area on the layout grid: every tile's column lies within +-kMaxCol and
+// its row within +-kMaxRow, the area the play screen keeps clear for the board.
+inline constexpr int kMaxCol = 6;
+inline constexpr int kMaxRow = 7;
 
 // Parses and checks a layout. On a fault returns nothing and error names the source and the fault.
 std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& source,
                                       std::string& error);
 std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error);
+
+// The number a level file's name gives it: "level_07.json" is level 7; 0 for any other name.
+int LevelNumberFromFileName(const std::string& path);
+
+// The level files of a data folder by number: files[n - 1] is level n, empty where no file
+// has that number. faults names each "level_*" file without a number or with a number
+// another file has, and each gap in the numbering.
+struct LevelFiles {
+  std::vector<std::string> files;
+  std::vector<std::string> faults;
+};
+LevelFiles FindLevelFiles(const std::string& dataDir);
 
 // The shipped level files of a data folder, in level order (level_01.json, level_02.json, ...).
 std::vector<std::string> ListLevelFiles(const std::string& dataDir);

@@ -1,9 +1,15 @@
 // Level files: what the loader refuses, and that every shipped scene builds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "app/scenes.h"
 #include "board/level_file.h"
 #include "board/level_script.h"
+#include "board/level_text.h"
+#include "platform/ui/ui.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 
@@ -36,6 +42,11 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
       {With("\"Nine9\"", "\"Twelve\""), "numberOfTiles"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[1,0],[4,0]]"), "overlap"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4]]"), "[col, row]"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[100000000,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[7,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-7,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,8]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,-8]]"), "outside the board"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -44,9 +55,83 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << error;
   }
   std::string error;
+  EXPECT_TRUE(ParseLevel(With("[[0,0],[2,0],[4,0]]", "[[-6,-7],[6,7],[0,0]]"), "corners", error))
+      << error;
   auto good = ParseLevel(kGood, "good.json", error);
   ASSERT_TRUE(good) << error;
   EXPECT_EQ(good->tiles.size(), 3u);
+}
+
+TEST(LevelFileTest, ALevelKeepsTheNumberOfItsFileWhateverHappensToOthers) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, text
+    int levels;
+    std::vector<int> unavailable;
+    const char* fault;
+  };
+  const std::string good = kGood;
+  const Case cases[] = {
+      {"a broken file",
+       {{"level_01.json", good}, {"level_02.json", "{ broken"}, {"level_03.json", good}},
+       3,
+       {2},
+       "level_02.json: not valid JSON"},
+      {"a gap", {{"level_01.json", good}, {"level_03.json", good}}, 3, {2}, "no file for level 2"},
+      {"two files, one number",
+       {{"level_01.json", good}, {"level_1.json", good}},
+       1,
+       {},
+       "level 1 is also"},
+      {"a name without a number",
+       {{"level_01.json", good}, {"level_two.json", good}},
+       1,
+       {},
+       "named level_NN.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = std::filesystem::path(KELVO_TEST_TMP) / "levels-numbering";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "levels");
+    for (const auto& [name, text] : c.files) std::ofstream(dir / "levels" / name) << text;
+    std::vector<std::string> errors;
+    Engine engine;
+    engine.SetSceneList(BuildSceneList(dir.string(), &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.fault), std::string::npos) << errors[0];
+    ASSERT_EQ(engine.sceneCount(), c.levels + 2) << "the menu, every number, the UI";
+    for (int n = 1; n <= c.levels; ++n) {
+      SCOPED_TRACE("level " + std::to_string(n));
+      engine.LoadScene(n);
+      engine.ApplyPendingLoads();
+      engine.Step();
+      const bool unavailable =
+          std::find(c.unavailable.begin(), c.unavailable.end(), n) != c.unavailable.end();
+      EXPECT_EQ(LevelScript::Instance == nullptr, unavailable);
+      if (!unavailable) {
+        EXPECT_EQ(LevelScript::Instance->currentLevel, n);
+        continue;
+      }
+      // No board: the level's title, a message and a way back to the menu.
+      GameObject* title = engine.FindObject("Title");
+      ASSERT_NE(title, nullptr);
+      EXPECT_EQ(title->GetComponent<Text>()->text, LevelText::Title(n));
+      ASSERT_NE(engine.FindObject("Message"), nullptr);
+      GameObject* menu = engine.FindObject("MenuButton");
+      ASSERT_NE(menu, nullptr);
+      UiPlacement place;
+      ASSERT_TRUE(PlaceUi(*menu, place));
+      engine.input().Tap(place.ScreenRect().Center());
+      engine.Step();
+      EXPECT_EQ(engine.activeSceneIndex(), 0);
+      engine.LoadScene(n);
+      engine.ApplyPendingLoads();
+      engine.input().KeyDown(Key::Back);
+      engine.Step();
+      EXPECT_EQ(engine.activeSceneIndex(), 0) << "the back key leaves too";
+    }
+  }
 }
 
 TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
@@ -59,7 +144,8 @@ TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
   std::vector<std::string> errors;
   Engine engine;
   engine.SetSceneList(BuildSceneList(Config().dataDir, &errors));
-  EXPECT_TRUE(errors.empty());
+  // Any file that does not load, and any gap in the numbering, fails here.
+  for (const auto& e : errors) ADD_FAILURE() << e;
   ASSERT_EQ(engine.sceneCount(), static_cast<int>(files.size()) + 2);
   for (int s = 0; s < engine.sceneCount() - 1; ++s) {
     SCOPED_TRACE("scene " + std::to_string(s));

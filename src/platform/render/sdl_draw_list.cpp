@@ -64,7 +64,24 @@ void DrawList::Issue(const Cmd& c, const SDL_Rect& src, const SDL_Rect& dst) {
   }
 }
 
+bool DrawList::SameAsLastFlush() const {
+  if (cmds_.size() != last_.size()) return false;
+  auto same = [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+  };
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    const Cmd& c = cmds_[i];
+    const Seen& l = last_[i];
+    if (c.texture != l.texture || c.colour != l.colour || !same(c.src, l.src) ||
+        !same(c.dst, l.dst))
+      return false;
+  }
+  return true;
+}
+
 void DrawList::Flush(int screenW, int screenH) {
+  last_.clear();
+  for (const Cmd& c : cmds_) last_.push_back({c.texture, c.src, c.dst, c.colour});
   if (!occlusion_) {
     for (const Cmd& c : cmds_) Issue(c, c.src, c.dst);
     cmds_.clear();

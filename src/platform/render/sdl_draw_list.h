@@ -24,6 +24,10 @@ class DrawList {
   void Fill(SDL_Rect rect, Rgba8 colour);
   // Issues the queue and empties it.
   void Flush(int screenW, int screenH);
+  // Whether the queue holds exactly the draws of the last flush (the same frame again).
+  bool SameAsLastFlush() const;
+  // Empties the queue without drawing.
+  void Drop() { cmds_.clear(); }
 
  private:
   struct Cmd {
@@ -40,6 +44,13 @@ class DrawList {
   SDL_Renderer* renderer_;
   bool occlusion_ = true;
   std::vector<Cmd> cmds_;
+  // What the last flush drew: texture, rectangles and colour of each draw.
+  struct Seen {
+    SDL_Texture* texture;
+    SDL_Rect src, dst;
+    Rgba8 colour;
+  };
+  std::vector<Seen> last_;
   std::vector<SDL_Rect> covers_, parts_, scratch_;
 };
 

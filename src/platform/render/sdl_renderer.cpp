@@ -54,22 +54,29 @@ void SdlRenderer::SetExact(bool on) {
   texts_.SetExact(on);
 }
 
-void SdlRenderer::Draw(Engine& engine) {
+bool SdlRenderer::Draw(Engine& engine, bool onlyChanges) {
+  const bool resized = screenW_ != engine.screenWidth() || screenH_ != engine.screenHeight();
   screenW_ = engine.screenWidth(), screenH_ = engine.screenHeight();
-  const Color clear = engine.camera().clear;
-  const Rgba8 c = ToRgba8(clear.WithAlpha(1));
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, c >> 24, (c >> 16) & 0xff, (c >> 8) & 0xff, 255);
-  SDL_RenderClear(renderer_);
+  const Rgba8 c = ToRgba8(engine.camera().clear.WithAlpha(1));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
   DrawWorld(engine);
-
   for (const Canvas* canvas : CanvasesInDrawOrder(engine)) DrawTree(canvas->gameObject(), 1);
-  list_.Flush(screenW_, screenH_);
 
+  const bool same = !resized && c == lastClear_ && list_.SameAsLastFlush();
+  if (onlyChanges && same) {
+    list_.Drop();
+  } else {
+    lastClear_ = c;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c >> 24, (c >> 16) & 0xff, (c >> 8) & 0xff, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    list_.Flush(screenW_, screenH_);
+  }
   pictures_.EndFrame();
   texts_.EndFrame();
+  return !(onlyChanges && same);
 }
 
 void SdlRenderer::DrawWorld(Engine& engine) {

@@ -22,7 +22,8 @@ class SdlRenderer {
   SdlRenderer(SDL_Renderer* renderer, const std::string& assetDir);
 
   // Draws the engine's current state at its screen size; the caller presents or reads it.
-  void Draw(Engine& engine);
+  // With onlyChanges, a frame that would repeat the last one draws nothing and returns false.
+  bool Draw(Engine& engine, bool onlyChanges = false);
   // On: every picture is baked at its exact size and tint, as a one-off frame (a
   // screenshot) needs; off: animated sizes borrow the nearest baked picture until they settle.
   void SetExact(bool on);
@@ -55,6 +56,7 @@ class SdlRenderer {
   IconAtlas icons_;
   TextPainter painter_;
   int screenW_ = 0, screenH_ = 0;
+  Rgba8 lastClear_ = 0;
 };
 
 // Colour and alpha (times alphaScale) as 8-bit RGBA.

@@ -135,6 +135,10 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           UpdateScreenSize(engine);
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          redraw_ = true;  // the window's contents were lost
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
           minimised_ = true;
@@ -142,6 +146,7 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
           break;
         case SDL_WINDOWEVENT_RESTORED:
           minimised_ = false;
+          redraw_ = true;
           SetPaused(engine, false);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -197,14 +202,15 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
 int SdlHost::Run(Engine& engine, long maxFrames) {
   UpdateScreenSize(engine);
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
+  auto now = [frequency] { return SDL_GetPerformanceCounter() / frequency; };
+  double last = now();
   double lag = 0;
   for (long frame = 0; !engine.quitRequested() && (maxFrames <= 0 || frame < maxFrames); ++frame) {
-    const Uint64 loopStart = SDL_GetPerformanceCounter();
+    const double loopStart = now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(engine, e);
 
-    lag += (loopStart - last) / frequency;
+    lag += loopStart - last;
     last = loopStart;
     for (int steps = 0; lag >= Engine::kStep && steps < kMaxCatchUpSteps; ++steps) {
       engine.Step();
@@ -212,16 +218,17 @@ int SdlHost::Run(Engine& engine, long maxFrames) {
       if (engine.quitRequested()) break;
     }
     if (lag >= Engine::kStep) lag = std::fmod(lag, static_cast<double>(Engine::kStep));
+    if (engine.quitRequested()) break;
 
-    if (minimised_) {
-      SDL_Delay(50);  // nothing is shown, and vsync no longer paces the loop
-      continue;
-    }
-    drawer_->Draw(engine);
-    SDL_RenderPresent(renderer_);
-    if (!vsync_) {
-      const double spent = (SDL_GetPerformanceCounter() - loopStart) / frequency;
-      if (spent < Engine::kStep) SDL_Delay(static_cast<Uint32>((Engine::kStep - spent) * 1000));
+    // A frame that shows nothing new is not drawn again (an idle screen costs next to nothing).
+    const bool drawn = !minimised_ && drawer_->Draw(engine, /*onlyChanges=*/!redraw_);
+    if (drawn) SDL_RenderPresent(renderer_);
+    redraw_ = false;
+    // Paced by the clock, not by the present: a present may return at once (no vsync, or a
+    // vsync that a virtual display only reports). Until the next step is due, wait for input.
+    const double wait = Engine::kStep - (now() - loopStart);
+    if (wait > 0.001) {
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000))) HandleEvent(engine, e);
     }
   }
   if (engine.quitRequested()) engine.NotifyQuit();

@@ -38,6 +38,7 @@ class SdlHost : public Host {
   bool vsync_ = false;
   bool paused_ = false;
   bool minimised_ = false;
+  bool redraw_ = true;  // draw the next frame even if it repeats the last
   bool videoStarted_ = false;
   // The one finger that acts as the pointer; other fingers are ignored until it lifts.
   bool touching_ = false;

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
@@ -86,6 +87,56 @@ void LoadGameData(benchmark::State& state) {
   SetLogSink({});
 }
 BENCHMARK(LoadGameData)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A preference file of n int keys, as the store writes it.
+std::string PrefsText(int n) {
+  Prefs::Values values;
+  for (int i = 0; i < n; ++i) values.emplace("key_" + std::to_string(i), i);
+  return Prefs::Encode(values);
+}
+
+// The parse of the store stays linear in its keys (it was quadratic: each insert searched the
+// keys before it). Compare the time per key across the sizes.
+void DecodePrefs(benchmark::State& state) {
+  SetLogSink([](LogLevel, std::string_view) {});
+  const std::string text = PrefsText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string error;
+    auto values = Prefs::Decode(text, &error);
+    if (!values) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["bytes"] = static_cast<double>(text.size());
+  SetLogSink({});
+}
+BENCHMARK(DecodePrefs)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
+
+// The largest file the store still reads (1 MiB): from disk, as a start does.
+void LoadPrefsAtTheSizeLimit(benchmark::State& state) {
+  SetLogSink([](LogLevel, std::string_view) {});
+  const auto dir = std::filesystem::temp_directory_path() / "kelvo-bench-prefs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  int n = 1000;
+  while (PrefsText(n * 2).size() <= kMaxKeptFileBytes) n *= 2;
+  const auto file = dir / "prefs.json";
+  WriteFileAtomic(file, PrefsText(n));
+  for (auto _ : state) {
+    Prefs prefs(file);
+    if (prefs.All().size() != static_cast<std::size_t>(n)) state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(prefs.All());
+  }
+  state.counters["keys"] = n;
+  std::filesystem::remove_all(dir);
+  SetLogSink({});
+}
+BENCHMARK(LoadPrefsAtTheSizeLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvo

@@ -126,7 +126,7 @@ void LoadPrefsAtTheSizeLimit(benchmark::State& state) {
   int n = 1000;
   while (PrefsText(n * 2).size() <= kMaxKeptFileBytes) n *= 2;
   const auto file = dir / "prefs.json";
-  WriteFileAtomic(file, PrefsText(n));
+  if (!WriteFileAtomic(file, PrefsText(n))) state.SkipWithError("cannot write the file");
   for (auto _ : state) {
     Prefs prefs(file);
     if (prefs.All().size() != static_cast<std::size_t>(n)) state.SkipWithError("not loaded");

@@ -66,7 +66,8 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
   }
   // A record claims no more levels than its own scores cover (one entry per level of the build
   // that wrote it), so one from a build with more levels still merges.
-  levelCompleted = std::min<std::int64_t>(levelCompleted, recordScores.size());
+  levelCompleted = static_cast<int>(
+      std::min<std::int64_t>(levelCompleted, static_cast<std::int64_t>(recordScores.size())));
   bool progressChanged = false, scoresChanged = false, iconsChanged = false;
   // The record's completed count against the level played next, strictly: a record just one
   // level ahead moves nothing, as devices in the field already merge it.

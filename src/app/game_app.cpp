@@ -3,6 +3,7 @@
 #include "app/scenes.h"
 #include "platform/services/audio.h"
 #include "platform/services/browser.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/files.h"
 #include "platform/services/notifications_systemd.h"
 #include "platform/services/screenshot.h"
@@ -16,6 +17,7 @@ GameApp::GameApp(const HostOptions& options) {
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;
   AudioDevice::Init(o.headless);
   EnableSystemBrowser(!o.headless);
+  EnableSystemClipboard(!o.headless);
   if (!o.headless) {
     SystemdReminderOptions reminders;
     reminders.fallbackFile = DataFolderPath() + "/reminders.json";

@@ -4,9 +4,30 @@
 #include <iostream>
 
 #include "app/game_app.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/paths.h"
+#include "platform/services/single_instance.h"
 
 namespace kelvo {
+namespace {
+
+// Takes what later starts of the game hand over, inside the frame loop.
+class InstanceListener : public Component {
+ public:
+  InstanceListener(SingleInstance& instance, Host& host) : instance_(instance), host_(host) {}
+  void Update() override {
+    for (const std::string& link : instance_.Poll()) {
+      host_.Raise();
+      if (!link.empty()) DeepLinks::Deliver(link);
+    }
+  }
+
+ private:
+  SingleInstance& instance_;
+  Host& host_;
+};
+
+}  // namespace
 
 std::optional<GameOptions> ParseGameArgs(const std::vector<std::string>& args, std::string& error) {
   GameOptions o;
@@ -31,6 +52,8 @@ std::optional<GameOptions> ParseGameArgs(const std::vector<std::string>& args, s
         return std::nullopt;
       }
       o.screenshot = args[++i];
+    } else if (a.rfind("--", 0) != 0 && a.find("://") != std::string::npos && o.link.empty()) {
+      o.link = a;
     } else {
       error = "unknown option " + a;
       return std::nullopt;
@@ -48,9 +71,21 @@ int RunGame(const GameOptions& options) {
     std::cerr << "kelvo: " << found.error << "\n";
     return 1;
   }
+  // One game per user: a second start hands its link to the running one and goes.
+  SingleInstance instance;
+  if (!options.headless) {
+    const std::string path = SingleInstance::DefaultPath();
+    if (!instance.Claim(path) && SingleInstance::Forward(path, options.link)) return 0;
+  }
+  DeepLinks::SetLaunchLink(options.link);
   HostOptions host;
   host.headless = options.headless;
   GameApp app(host);
+  if (!options.headless) {
+    GameObject& listener = app.engine().CreateObject("InstanceListener");
+    listener.AddComponent<InstanceListener>(instance, app.host());
+    app.engine().DontDestroyOnLoad(&listener);
+  }
   const int status = app.Run(options.frames);
   if (!options.screenshot.empty() && !app.host().Screenshot(app.engine(), options.screenshot)) {
     std::cerr << "kelvo: cannot write the screenshot " << options.screenshot << "\n";

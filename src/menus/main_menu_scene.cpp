@@ -13,6 +13,7 @@
 #include "menus/title_color_change.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
+#include "online/firebase_manager.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
@@ -160,6 +161,7 @@ void BuildMainMenuScene(Engine& engine) {
   engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
   engine.CreateObject("AdsManager").AddComponent<AdsManager>();
   engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+  engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
   SaveNotice::Create(engine);
 
   // The reminders start again from every start of the game.

@@ -4,11 +4,15 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "online/api_manager.h"
+#include "online/referral_link.h"
 #include "platform/core/singleton.h"
 #include "platform/services/browser.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/game_config.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -154,7 +158,13 @@ void GameManager::QuitGame() {
 }
 
 void GameManager::ShareApp() {
-  Log("Share: " + Settings().storePageUrl);
+  const int id = ApiManager::Instance ? ApiManager::Instance->user.id : 0;
+  const BuildSettings& s = Settings();
+  const std::string text =
+      id == 0 ? s.storePageUrl
+              : ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, id, true);
+  ShareText("Hey, check out this Game!", text);
+  Toast::Show(engine(), "Link copied");
 }
 
 }  // namespace kelvo

@@ -25,7 +25,7 @@ using nlohmann::json;
 namespace {
 constexpr const char* kPlainActions[] = {"hint",    "undo",    "shuffle", "quick", "tryagain",
                                          "skip",    "restart", "next",    "home",  "back",
-                                         "watchad", "closead", "online",  "play"};
+                                         "watchad", "closead", "online",  "play",  "share"};
 
 bool IsPlainAction(const std::string& name) {
   for (const char* a : kPlainActions)
@@ -55,7 +55,8 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
       } else if (a.name == "wait") {
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
-      } else if (a.name == "press" || a.name == "shot" || a.name == "open" || a.name == "key") {
+      } else if (a.name == "press" || a.name == "shot" || a.name == "open" || a.name == "key" ||
+                 a.name == "link") {
         if (arg.empty()) throw std::invalid_argument(arg);
       } else if (a.name == "level") {
         a.tile = std::stoi(arg, &used);

@@ -20,7 +20,9 @@
 #include "menus/deactivate_object_script.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
+#include "platform/services/deep_links.h"
 #include "platform/ui/ui.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 
@@ -157,6 +159,12 @@ void Bot::Perform(const BotAction& a) {
     Online();
   } else if (n == "open") {
     OpenPanelNamed(a.text.substr(a.text.find(':') + 1));
+  } else if (n == "link") {
+    DeepLinks::Deliver(a.text.substr(a.text.find(':') + 1));
+    e.Step();
+  } else if (n == "share") {
+    if (GameManager::Instance) GameManager::Instance->ShareApp();
+    e.Step();
   }
 }
 

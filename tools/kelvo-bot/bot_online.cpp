@@ -8,6 +8,7 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "online/api_manager.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
@@ -91,6 +92,8 @@ void Bot::TraceOnline(nlohmann::json& line) const {
                {"referredTo", api->user.referredTo}};
   }
   line["account"] = account;
+  line["referredBy"] = api ? api->user.referredBy : 0;
+  line["shareText"] = LastSharedText();
   line["backupPending"] = api && api->backupPending;
   line["analyticsPending"] =
       api ? api->user.analyticsData.size() + api->user.savinAnalyticsData.size() : 0;

@@ -32,6 +32,8 @@ class Host {
   virtual bool Screenshot(Engine& engine, const std::string& path) = 0;
   // The renderer in use ("software" headless).
   virtual std::string RendererName() const = 0;
+  // Brings the window to the front (a second start of the game asked for it).
+  virtual void Raise() {}
 };
 
 }  // namespace kelvo

@@ -246,5 +246,10 @@ bool SdlHost::Screenshot(Engine& engine, const std::string& path) {
   return ok;
 }
 
+void SdlHost::Raise() {
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 }  // namespace sdl
 }  // namespace kelvo

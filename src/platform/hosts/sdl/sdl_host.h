@@ -22,6 +22,7 @@ class SdlHost : public Host {
   // Draws offscreen at the options' width x height, like the headless host.
   bool Screenshot(Engine& engine, const std::string& path) override;
   std::string RendererName() const override;
+  void Raise() override;
 
  private:
   explicit SdlHost(const HostOptions& options) : options_(options) {}

@@ -1,0 +1,45 @@
+#include "platform/services/deep_links.h"
+
+#include <SDL.h>
+
+#include "platform/services/log.h"
+
+namespace kelvo {
+namespace {
+std::string& Launch() {
+  static std::string url;
+  return url;
+}
+std::string& Shared() {
+  static std::string text;
+  return text;
+}
+bool clipboard = false;
+}  // namespace
+
+void DeepLinks::SetLaunchLink(std::string url) {
+  Launch() = std::move(url);
+}
+const std::string& DeepLinks::LaunchLink() {
+  return Launch();
+}
+Event<std::string>& DeepLinks::Activated() {
+  static Event<std::string> event;
+  return event;
+}
+
+void EnableSystemClipboard(bool on) {
+  clipboard = on;
+}
+const std::string& LastSharedText() {
+  return Shared();
+}
+
+void ShareText(const std::string& subject, const std::string& text) {
+  Shared() = text;
+  Log("Share: " + subject);
+  if (clipboard && SDL_SetClipboardText(text.c_str()) != 0)
+    LogWarning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+}
+
+}  // namespace kelvo

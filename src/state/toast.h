@@ -1,0 +1,24 @@
+#pragma once
+// A short message over everything ("Link copied") that goes by itself after two seconds.
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class Toast : public Component {
+ public:
+  static constexpr float kSeconds = 2.0f;
+  static Toast* Instance;
+
+  // Shows the message, building the toast once for the whole run.
+  static void Show(Engine& engine, const std::string& message);
+
+  GameObject* strip = nullptr;
+  Text* text = nullptr;
+
+  void OnDestroy() override;
+};
+
+}  // namespace kelvo

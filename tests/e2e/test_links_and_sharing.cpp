@@ -1,0 +1,48 @@
+// Links that open the game and sharing, through the bot: what the trace shows afterwards.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bot.h"
+#include "e2e/bot_lines.h"
+#include "state/build_settings.h"
+
+namespace kelvo {
+namespace {
+
+nlohmann::json LastAction(const std::string& script) {
+  std::ostringstream out;
+  BotOptions options;
+  options.trace = true;
+  options.script = script;
+  Bot(options, out).Run();
+  nlohmann::json last;
+  for (const nlohmann::json& line : testing::BotLines(out.str()))
+    if (line.contains("action")) last = line;
+  return last;
+}
+
+TEST(LinksAndSharing, ALinkRecordsTheReferrerAndABadOneChangesNothing) {
+  const struct {
+    std::string script;
+    int referredBy;
+  } cases[] = {
+      {"link:kelvo://refer?ref=1042", 1042},
+      {"link:https://kelvo.example/?ref=1042", 1042},
+      {"link:kelvo://refer?ref=1042,link:kelvo://refer?ref=1043", 1043},  // not yet recorded
+      {"link:kelvo://refer?ref=1042,link:kelvo://refer?ref=1042&src=mail", 1042},
+      {"link:kelvo://refer?ref=0", 0},
+      {"link:kelvo://refer?ref=-7", 0},
+      {"link:kelvo://refer", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LastAction(c.script)["referredBy"], c.referredBy) << c.script;
+}
+
+TEST(LinksAndSharing, SharingWithoutAnAccountSharesTheStorePage) {
+  const nlohmann::json last = LastAction("share,wait:0.1");
+  EXPECT_EQ(last["shareText"], Settings().storePageUrl);
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -1,0 +1,59 @@
+// The referral link and share texts, and reading the referrer from a link that opened the game.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "online/referral_link.h"
+
+namespace kelvo {
+namespace {
+
+const ReferralHosts kHosts{"kelvo.example/link", "kelvo.example", "com.kelvo.tiles"};
+
+TEST(ReferralLink, BuiltPieceByPieceFromTheSettings) {
+  EXPECT_EQ(ReferralLink(kHosts, 1042),
+            "https://kelvo.example/link/?link=https://kelvo.example/?ref=1042"
+            "&apn=com.kelvo.tiles&amv=54");
+  EXPECT_EQ(ReferralShareText(kHosts, 1042), "\nDownload the game using the link below.\n\n" +
+                                                 ReferralLink(kHosts, 1042) +
+                                                 "\n\nReferral Code : 1042");
+  EXPECT_EQ(ReferralShareText(kHosts, 1042, /*fromMenu=*/true),
+            "\n" + ReferralShareText(kHosts, 1042));
+}
+
+TEST(ReferralLink, ReferrerFromHostileAndOrdinaryLinks) {
+  const struct {
+    std::string url;
+    std::optional<int> ref;
+  } cases[] = {
+      {"https://kelvo.example/?ref=42", 42},
+      {"kelvo://refer?ref=1042", 1042},
+      {"kelvo://refer?ref=42&ref=43", 43},
+      {"kelvo://refer?&&ref=42&&", 42},
+      {"kelvo://refer?ref= +42 ", 42},
+      {"kelvo://refer?ref=42&src=mail", std::nullopt},  // one value is not a number
+      {"kelvo://refer?ref=42&flag", 42},                // not key=value: skipped
+      {"kelvo://refer?ref==42", 42},                    // empty pieces dropped
+      {"kelvo://refer?ref=4=2", std::nullopt},          // three parts: skipped, so no ref
+      {"kelvo://refer", std::nullopt},
+      {"kelvo://refer?", std::nullopt},
+      {"kelvo://refer?src=1", std::nullopt},
+      {"kelvo://refer?ref=0", std::nullopt},
+      {"kelvo://refer?ref=-1000", std::nullopt},
+      {"kelvo://refer?ref=2147483648", std::nullopt},  // out of range
+      {"kelvo://refer?ref=+-5", std::nullopt},
+      {"kelvo://refer?ref%3D42", std::nullopt},  // encoded: no "=" to split at
+      {"kelvo://refer?ref=4%32", std::nullopt},
+      {"kelvo://a?b?ref=42", std::nullopt},  // the query is the text after the first "?" only
+      {"kelvo://refer?ref=42\xff", std::nullopt},
+      {std::string("kelvo://refer?ref=42\0", 21), std::nullopt},
+      {"kelvo://refer?ref=" + std::string(5000, '1'), std::nullopt},
+      {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=com.kelvo.tiles&amv=54",
+       std::nullopt},  // the outer link: the service hands over the inner one
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReferrerFromLink(c.url), c.ref) << c.url;
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -23,7 +23,9 @@ TEST(GameOptionsTest, ArgumentsParseOrAreRefusedWithAReason) {
       {{"--frames", "-3"}, false, false, 0, "--frames needs"},
       {{"--frames", "12x"}, false, false, 0, "--frames needs"},
       {{"--screenshot"}, false, false, 0, "--screenshot needs"},
-      {{"kelvo://ref"}, false, false, 0, "unknown option kelvo://ref"},
+      {{"kelvo://refer?ref=1042"}, true, false, 0, ""},  // a link that opened the game
+      {{"kelvo://a", "kelvo://b"}, false, false, 0, "unknown option kelvo://b"},
+      {{"refer"}, false, false, 0, "unknown option refer"},
   };
   for (const Case& c : cases) {
     std::string trace;

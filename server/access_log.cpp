@@ -12,15 +12,23 @@ AccessLog::AccessLog(const std::string& target) {
   if (target == "off") return;
   if (target == "-") {
     out_ = stdout;
-    return;
+  } else {
+    out_ = std::fopen(target.c_str(), "a");
+    if (!out_) throw std::runtime_error("cannot open the access log " + target);
+    owned_ = true;
   }
-  out_ = std::fopen(target.c_str(), "a");
-  if (!out_) throw std::runtime_error("cannot open the access log " + target);
-  owned_ = true;
+  std::setvbuf(out_, nullptr, _IOFBF, 1 << 16);
 }
 
 AccessLog::~AccessLog() {
+  Flush();
   if (owned_) std::fclose(out_);
+}
+
+void AccessLog::Flush() {
+  if (!out_) return;
+  std::lock_guard lock(mutex_);
+  std::fflush(out_);
 }
 
 void AccessLog::Write(const httplib::Request& req, const httplib::Response& res) {
@@ -40,7 +48,6 @@ void AccessLog::Write(const httplib::Request& req, const httplib::Response& res)
   std::lock_guard lock(mutex_);
   std::fputs(text.c_str(), out_);
   std::fputc('\n', out_);
-  std::fflush(out_);
 }
 
 }  // namespace kelvo::server

@@ -22,6 +22,8 @@ class AccessLog {
   AccessLog& operator=(const AccessLog&) = delete;
 
   void Write(const httplib::Request& req, const httplib::Response& res);
+  // Lines are buffered; the server flushes them every second and when it stops.
+  void Flush();
 
  private:
   std::FILE* out_ = nullptr;

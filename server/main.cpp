@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
       while (!stopping) {
         for (int i = 0; i < 600 && !stopping; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (i % 10 == 9) {
+            log.Flush();
+            storage->Background();
+          }
         }
         if (stopping) break;
         try {

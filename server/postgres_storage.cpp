@@ -52,6 +52,12 @@ CREATE UNLOGGED TABLE rate_hits (
   hits INT NOT NULL,
   PRIMARY KEY (key, window_start));
 )SQL",
+    // The newest backup version lives with the user, so a backup is one statement.
+    R"SQL(
+ALTER TABLE users ADD COLUMN backup_version BIGINT NOT NULL DEFAULT 0;
+UPDATE users SET backup_version =
+  COALESCE((SELECT MAX(version) FROM backups WHERE user_id = users.id), 0);
+)SQL",
 };
 
 constexpr int kBatchMarks = 16;
@@ -249,22 +255,20 @@ class PostgresStorage final : public Storage {
     c->Run("delete_hits", "DELETE FROM rate_hits WHERE window_start < $1", {S(now - 3600)});
   }
 
+  // One statement: the update of the user takes its row lock, so two backups of one user get
+  // two versions; all parts see the same snapshot, so the new row is never among those trimmed.
   void PutBackup(std::int64_t userId, const std::string& base64, Time now,
                  int keepVersions) override {
     auto c = Take();
-    Transaction tx(*c);
-    c->Run("lock_user", "SELECT 1 FROM users WHERE id = $1 FOR UPDATE", {S(userId)});
-    auto next =
-        c->Run("next_version",
-               "SELECT COALESCE(MAX(version), 0) + 1 FROM backups WHERE user_id = $1", {S(userId)});
-    std::int64_t version = next.Int(0, 0);
-    c->Run("insert_backup",
-           "INSERT INTO backups(user_id, version, data, created_at) VALUES ($1, $2, $3, $4)",
-           {S(userId), S(version), base64, S(now)});
-    c->Run("trim_backups", "DELETE FROM backups WHERE user_id = $1 AND version <= $2",
-           {S(userId), S(version - keepVersions)});
-    c->Run("touch_user", "UPDATE users SET updated_at = $2 WHERE id = $1", {S(userId), S(now)});
-    tx.Commit();
+    auto r = c->Run("put_backup",
+                    "WITH v AS (UPDATE users SET backup_version = backup_version + 1, "
+                    "updated_at = $3 WHERE id = $1 RETURNING backup_version), "
+                    "ins AS (INSERT INTO backups(user_id, version, data, created_at) "
+                    "SELECT $1, backup_version, $2, $3 FROM v RETURNING version) "
+                    "DELETE FROM backups WHERE user_id = $1 AND "
+                    "version <= (SELECT version FROM ins) - $4",
+                    {S(userId), base64, S(now), S(keepVersions)});
+    (void)r;
   }
 
   int BackupVersions(std::int64_t userId) override {

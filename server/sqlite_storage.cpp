@@ -50,6 +50,12 @@ CREATE TABLE analytics_batches (
   received_at INTEGER NOT NULL);
 CREATE INDEX analytics_batches_user ON analytics_batches(user_id, id);
 )SQL",
+    // The newest backup version lives with the user, so a backup takes one row lock.
+    R"SQL(
+ALTER TABLE users ADD COLUMN backup_version INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET backup_version =
+  COALESCE((SELECT MAX(version) FROM backups WHERE user_id = users.id), 0);
+)SQL",
 };
 
 // How many batch marks per user are kept to recognise a resent batch.
@@ -109,6 +115,8 @@ class Connection {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // Checkpoints (with their fsync) run in the background, not inside a request's commit.
+    Exec("PRAGMA wal_autocheckpoint=0");
     Exec("PRAGMA foreign_keys=ON");
   }
   ~Connection() {
@@ -122,6 +130,9 @@ class Connection {
       sqlite3_free(err);
       throw std::runtime_error(std::string("sqlite: ") + msg);
     }
+  }
+  void Checkpoint() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
   // Prepared once per connection, reused afterwards.
   Statement Prepare(const char* sql) {
@@ -174,18 +185,22 @@ void Migrate(Connection& c) {
   tx.Commit();
 }
 
+// SQLite lets one writer in at a time and makes the others sleep and retry; the threads of this
+// process queue on a mutex instead, which wastes no time asleep.
 class SqliteStorage final : public Storage {
  public:
   SqliteStorage(const std::string& path, int connections)
       : pool_(static_cast<std::size_t>(connections),
               [path] { return std::make_unique<Connection>(path); }) {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     Migrate(*c);
   }
 
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                           Time now) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     auto s = c->Prepare(
         "INSERT INTO users(game, password_hash, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) "
         "RETURNING id");
@@ -219,6 +234,7 @@ class SqliteStorage final : public Storage {
   void StoreToken(const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                   Time expiresAt) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     c->Prepare("INSERT INTO tokens(hash, user_id, kind, expires_at) VALUES (?1, ?2, ?3, ?4)")
         .Bind(1, tokenHash)
         .Bind(2, userId)
@@ -240,6 +256,7 @@ class SqliteStorage final : public Storage {
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,
                                                 Time graceUntil) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     auto s = c->Prepare(
         "UPDATE tokens SET expires_at = MIN(expires_at, ?3) "
         "WHERE hash = ?1 AND kind = ?4 AND expires_at > ?2 RETURNING user_id");
@@ -253,16 +270,23 @@ class SqliteStorage final : public Storage {
 
   void DeleteExpiredTokens(Time now) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     c->Prepare("DELETE FROM tokens WHERE expires_at <= ?1").Bind(1, now).Step();
   }
 
   void PutBackup(std::int64_t userId, const std::string& base64, Time now,
                  int keepVersions) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     Transaction tx(*c);
-    auto next = c->Prepare("SELECT COALESCE(MAX(version), 0) + 1 FROM backups WHERE user_id = ?1");
-    next.Bind(1, userId).Step();
+    auto next = c->Prepare(
+        "UPDATE users SET backup_version = backup_version + 1, updated_at = ?2 WHERE id = ?1 "
+        "RETURNING backup_version");
+    next.Bind(1, userId).Bind(2, now);
+    if (!next.Step()) throw std::runtime_error("sqlite: no user " + std::to_string(userId));
     std::int64_t version = next.Int(0);
+    while (next.Step()) {
+    }
     c->Prepare("INSERT INTO backups(user_id, version, data, created_at) VALUES (?1, ?2, ?3, ?4)")
         .Bind(1, userId)
         .Bind(2, version)
@@ -272,10 +296,6 @@ class SqliteStorage final : public Storage {
     c->Prepare("DELETE FROM backups WHERE user_id = ?1 AND version <= ?2")
         .Bind(1, userId)
         .Bind(2, version - keepVersions)
-        .Step();
-    c->Prepare("UPDATE users SET updated_at = ?2 WHERE id = ?1")
-        .Bind(1, userId)
-        .Bind(2, now)
         .Step();
     tx.Commit();
   }
@@ -290,6 +310,7 @@ class SqliteStorage final : public Storage {
   AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
                                   Time now) override {
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     Transaction tx(*c);
     std::size_t skip = 0;
     {
@@ -348,6 +369,7 @@ class SqliteStorage final : public Storage {
   ReferOutcome Refer(std::int64_t userId, std::int64_t referrerId, Time now) override {
     if (userId == referrerId) return {ReferOutcome::SelfReferral};
     auto c = pool_.Take();
+    std::lock_guard write(writeMutex_);
     Transaction tx(*c);
     auto exists = c->Prepare("SELECT 1 FROM users WHERE id = ?1");
     exists.Bind(1, referrerId);
@@ -365,6 +387,8 @@ class SqliteStorage final : public Storage {
     return {ReferOutcome::Credited};
   }
 
+  void Background() override { pool_.Take()->Checkpoint(); }
+
   // One process owns a SQLite file, so its counters can live in memory.
   bool Hit(const std::string& key, Time windowStart, int limit) override {
     std::lock_guard lock(hitsMutex_);
@@ -380,6 +404,7 @@ class SqliteStorage final : public Storage {
 
  private:
   ConnectionPool<Connection> pool_;
+  std::mutex writeMutex_;
   std::mutex hitsMutex_;
   Time hitsWindow_ = 0;
   std::unordered_map<std::string, int> hits_;

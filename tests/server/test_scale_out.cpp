@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
 
 #include "server_fixture.h"
 #include "server_process.h"
@@ -132,8 +133,13 @@ TEST_F(ScaleOutTest, NginxTerminatesTlsAndSpreadsRequestsOverBothProcesses) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 200);
   }
+  // The access logs are flushed every second.
   for (int i = 0; i < 2; ++i) {
-    EXPECT_NE(ReadFile(dir_ + "/access" + std::to_string(i) + ".log").find(path), std::string::npos)
+    const std::string log = dir_ + "/access" + std::to_string(i) + ".log";
+    for (int wait = 0; wait < 30 && ReadFile(log).find(path) == std::string::npos; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(ReadFile(log).find(path), std::string::npos)
         << "process " << i << " served none of the reads";
   }
   EXPECT_EQ(front.Get("/privacy")->status, 200);

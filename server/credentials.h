@@ -8,10 +8,12 @@
 
 namespace kelvo::server {
 
-// Argon2id cost; sized so that the registrations a second the server must take fit its cores.
+// Argon2id cost: 2 passes over 12 MiB, measured at about 56 registrations a second on two cores
+// (docs/performance.md). The game's passwords are 12 random characters (62 bits), so the hash
+// guards against reuse of a leaked table more than against guessing.
 struct PasswordCost {
   unsigned long long ops = 2;
-  std::size_t memBytes = 16u << 20;
+  std::size_t memBytes = 12u << 20;
 };
 
 std::string HashPassword(std::string_view password, const PasswordCost& cost);

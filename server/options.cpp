@@ -21,7 +21,7 @@ const char* const kUsage = R"(usage: kelvo-server [options]
   --rate-password N        password checks a minute from one address (default 60; 0 = off)
   --rate-refer N           referral requests a minute for one account (default 10; 0 = off)
   --argon-ops N            Argon2id passes (default 2)
-  --argon-mem-mib N        Argon2id memory in MiB (default 16)
+  --argon-mem-mib N        Argon2id memory in MiB (default 12)
   --access-ttl S           access token lifetime in seconds (default 3600)
   --refresh-ttl S          refresh token lifetime in seconds (default 5184000)
   --refresh-grace S        how long a spent refresh token still works (default 60)

@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
     }
     const int threads = options.threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Headers and body go out in separate writes; with Nagle's algorithm the body would wait
+    // for the client's delayed ACK, 40 ms on every keep-alive request.
+    server->set_tcp_nodelay(true);
     server->set_keep_alive_max_count(10000);
     server->set_keep_alive_timeout(30);
     server->set_read_timeout(10);

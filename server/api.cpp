@@ -115,7 +115,9 @@ class Api {
   }
 
   void IssueTokens(httplib::Response& res, std::int64_t id, const json* user = nullptr) {
-    Time now = s_.clock();
+    // The clock counts whole seconds; a second more keeps a token alive for at least its
+    // lifetime, however late in the second it was issued.
+    Time now = s_.clock() + 1;
     std::string access = NewToken();
     std::string refresh = NewToken();
     storage_.StoreToken(TokenHash(access), id, TokenKind::Access, now + s_.accessTtl);

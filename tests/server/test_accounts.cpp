@@ -88,8 +88,8 @@ TEST_F(AccountTest, AccessTokensExpire) {
   Account a = Register();
   const std::string path = "/api/user/" + std::to_string(a.id);
   EXPECT_EQ(Call("GET", path, "Bearer " + a.token).status, 200);
-  now_ += settings_.accessTtl - 1;
-  EXPECT_EQ(Call("GET", path, "Bearer " + a.token).status, 200);
+  now_ += settings_.accessTtl;
+  EXPECT_EQ(Call("GET", path, "Bearer " + a.token).status, 200) << "a whole lifetime at least";
   now_ += 1;
   EXPECT_EQ(Call("GET", path, "Bearer " + a.token).status, 401);
   // The refresh token outlives it.
@@ -120,7 +120,7 @@ TEST_F(AccountTest, RefreshTokensExpireAndAreNoAccessTokens) {
   EXPECT_EQ(Call("GET", path, "Bearer " + a.refresh).status, 401);
   EXPECT_EQ(Call("POST", "/api/user/token", "Refresh " + a.token).status, 401);
   EXPECT_EQ(Call("POST", "/api/user/token", "Refresh nonsense").status, 401);
-  now_ += settings_.refreshTtl;
+  now_ += settings_.refreshTtl + 1;
   EXPECT_EQ(Call("POST", "/api/user/token", "Refresh " + a.refresh).status, 401);
   // The password still gets the account back.
   EXPECT_EQ(Call("POST", "/api/user/token", BasicHeader(a.id, a.password)).status, 200);

@@ -20,7 +20,8 @@ void ShopAvailableScript::UpdateTexts() {
 }
 
 std::string ShopAvailableScript::GetText(int a) {
-  return (a <= 9 ? "0" : "") + std::to_string(a);
+  std::string text = a <= 9 ? "0" : "";
+  return text.append(std::to_string(a));
 }
 
 }  // namespace kelvo

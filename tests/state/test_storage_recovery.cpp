@@ -114,7 +114,8 @@ TEST_F(StorageTest, LostPreferencesLeaveThePlayerAfterTheHighestLevelWithAScore)
 
 TEST_F(StorageTest, WhatAnInterruptedSaveLeftIsRemovedAtTheNextStart) {
   const fs::path parent = dir.parent_path();
-  const std::string uadTemporary = "." + dir.filename().string() + "uad.save.tmp-Qw3rTy";
+  const std::string uadTemporary =
+      std::string(".").append(dir.filename().string()).append("uad.save.tmp-Qw3rTy");
   const char* ours[] = {".prefs.json.tmp-a1B2c3", ".sd.save.tmp-000000", ".tud2.save.tmp-zZzZzZ",
                         ".sd.save.bak.tmp-xYz123"};
   const char* theirs[] = {".other.tmp-abcdef", "notes.txt", ".sd.save.tmp-toolong1",

@@ -82,7 +82,7 @@ KeptFileRead ReadKeptFile(const fs::path& file, const KeptFileDecoder& decode) {
 void RemoveStaleTemporaries(const fs::path& file) {
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
-  const std::string prefix = "." + file.filename().string() + ".tmp-";
+  const std::string prefix = std::string(".").append(file.filename().string()).append(".tmp-");
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();

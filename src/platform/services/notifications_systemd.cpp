@@ -177,7 +177,7 @@ class SystemdNotifications : public NotificationBackend {
     timer += "\n[Install]\nWantedBy=timers.target\n";
     std::string exec = QuoteSystemdArgument(o_.execPath);
     for (const std::string& arg : {std::string("--reminder"), n.title, n.body, o_.iconName})
-      exec += " " + QuoteSystemdArgument(arg);
+      exec.append(" ").append(QuoteSystemdArgument(arg));
     const std::string service =
         "[Unit]\nDescription=Kelvo reminder\n\n[Service]\nType=exec\nExecStart=" + exec + "\n";
     std::error_code ec;

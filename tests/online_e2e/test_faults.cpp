@@ -28,7 +28,8 @@ void Sleep(double seconds) {
 class ShortTokensTest : public OnlineTest {
  protected:
   std::vector<std::string> ServerFlags() const override {
-    return {"--access-ttl", "1", "--refresh-ttl", "3", "--refresh-grace", "0"};
+    // Lifetimes with room to spare: a loaded machine must not expire a token a step early.
+    return {"--access-ttl", "2", "--refresh-ttl", "8", "--refresh-grace", "0"};
   }
 };
 
@@ -39,14 +40,14 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
   ASSERT_FALSE(api.user.token.empty());
   const std::string first = api.user.token;
 
-  Sleep(1.5);  // the access token has expired, the refresh token not yet
+  Sleep(3);  // the access token has expired, the refresh token not yet
   GameManager::Instance->BackupGameData();
   Run("online");
   EXPECT_EQ(proxy_->Count("POST /api/user/token"), 1) << "one refresh";
   EXPECT_NE(api.user.token, first);
   EXPECT_FALSE(api.backupPending) << "the backup went again with the new token";
 
-  Sleep(5);  // now the refresh token has expired too
+  Sleep(9);  // now the refresh token has expired too
   GameManager::Instance->BackupGameData();
   Run("online");
   EXPECT_EQ(proxy_->Count("POST /api/user/token"), 3) << "a refused refresh, then the password";

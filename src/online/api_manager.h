@@ -101,6 +101,9 @@ class ApiManager : public Component {
   void UpdateUserReference();
   void GetReferData();
 
+  // The wait before the next try after this many failures in a row.
+  static float RetryDelay(int failures);
+
   HttpClient& http() { return *http_; }
   bool registering() const { return registering_; }
 
@@ -109,7 +112,6 @@ class ApiManager : public Component {
   void Send(const std::string& method, const std::string& path, const std::string& credential,
             const std::string* jsonBody, HttpClient::Handler handler);
   void Raise(const std::string& message, bool success);
-  static float RetryDelay(int failures);
 
   void OnNewUserRegistered(const HttpResponse& r, const std::string& password);
   void OnTokenResponse(const HttpResponse& r, int id);

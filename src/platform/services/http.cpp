@@ -47,6 +47,12 @@ struct HttpClient::Transfer {
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
   GlobalInit();
   multi_ = curl_multi_init();
+  // A TLS handshake is real work on the game thread: few at a time, and connections are kept
+  // for the next request.
+  if (multi_) {
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, 8L);
+  }
 }
 
 HttpClient::~HttpClient() {

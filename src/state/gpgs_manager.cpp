@@ -1,6 +1,8 @@
 #include "state/gpgs_manager.h"
 
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "online/api_manager.h"

@@ -1,6 +1,7 @@
 #include "platform/services/game_services_local.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "platform/services/base64.h"

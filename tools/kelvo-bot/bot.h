@@ -159,7 +159,7 @@ class Bot {
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;
-  double maxFrameMs_ = 0;  // the longest frame while the bot waited on the network
+  double maxFrameMs_ = 0;  // the longest frame with a request in flight
 };
 
 }  // namespace kelvo

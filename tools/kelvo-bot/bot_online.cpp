@@ -43,10 +43,11 @@ void Bot::Online() {
   // A few frames first: game-services answers come a frame later and may start requests.
   int quiet = 0;
   while (Clock::now() < deadline && quiet < 5) {
+    const bool waiting = api && api->http().InFlight() > 0;
     const auto start = Clock::now();
     e.Step();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    maxFrameMs_ = std::max(maxFrameMs_, ms);
+    if (waiting) maxFrameMs_ = std::max(maxFrameMs_, ms);
     api = ApiManager::Instance;
     quiet = api && api->http().InFlight() > 0 ? 0 : quiet + 1;
     // Game time keeps pace with the wall clock, so no retry timer fires early.

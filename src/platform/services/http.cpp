@@ -38,6 +38,7 @@ struct HttpClient::Transfer {
   std::string reply;
   std::size_t maxBytes = 0;
   bool tooLong = false;
+  std::uint64_t generation = 0;
   Handler handler;
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -45,19 +46,29 @@ struct HttpClient::Transfer {
   }
 };
 
+struct HttpClient::Done {
+  Handler handler;
+  HttpResponse response;
+  std::uint64_t generation = 0;
+};
+
 HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
   GlobalInit();
   multi_ = curl_multi_init();
-  // A TLS handshake is real work on the game thread: few at a time, and connections are kept
-  // for the next request.
-  if (multi_) {
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
-    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, 8L);
-  }
+  if (!multi_) return;
+  // Connections are kept for the next request; a handful at a time is all the game needs.
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
+  curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAXCONNECTS, 8L);
+  worker_ = std::thread([this] { Work(); });
 }
 
 HttpClient::~HttpClient() {
-  AbortAll();
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (worker_.joinable()) worker_.join();
   if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
@@ -65,6 +76,7 @@ void HttpClient::Send(const HttpRequest& request, Handler handler) {
   auto t = std::make_unique<Transfer>();
   t->handler = std::move(handler);
   t->easy = curl_easy_init();
+  ++inFlight_;
   if (!t->easy || !multi_) {
     HttpResponse none;
     none.error = "cannot start a request";
@@ -108,47 +120,94 @@ void HttpClient::Send(const HttpRequest& request, Handler handler) {
       });
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-  curl_multi_add_handle(static_cast<CURLM*>(multi_), e);
-  transfers_.push_back(std::move(t));
+  {
+    std::lock_guard lock(mutex_);
+    t->generation = generation_;
+    incoming_.push_back(std::move(t));
+  }
+  curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-void HttpClient::Poll() {
-  // Handlers may send or abort: they run after the bookkeeping, on what has ended.
-  std::vector<std::pair<Handler, HttpResponse>> done = std::move(failedAtStart_);
-  failedAtStart_.clear();
-  if (multi_ && !transfers_.empty()) {
-    CURLM* m = static_cast<CURLM*>(multi_);
-    int running = 0;
-    curl_multi_perform(m, &running);
+void HttpClient::Work() {
+  CURLM* m = static_cast<CURLM*>(multi_);
+  std::vector<std::unique_ptr<Transfer>> running;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) break;
+      if (abort_) {
+        for (auto& t : running) curl_multi_remove_handle(m, t->easy);
+        running.clear();
+        abort_ = false;
+      }
+      for (auto& t : incoming_) {
+        curl_multi_add_handle(m, t->easy);
+        running.push_back(std::move(t));
+      }
+      incoming_.clear();
+    }
+    int still = 0;
+    curl_multi_perform(m, &still);
     int left = 0;
     while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Transfer* t = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
-      HttpResponse r;
+      Done d;
       const CURLcode code = msg->data.result;
       if (code == CURLE_OK) {
-        r.finished = true;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
-        r.body = std::move(t->reply);
+        d.response.finished = true;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &d.response.status);
+        d.response.body = std::move(t->reply);
       } else {
-        r.error = t->tooLong ? "reply longer than " + std::to_string(t->maxBytes) + " bytes"
-                             : curl_easy_strerror(code);
+        d.response.error = t->tooLong
+                               ? "reply longer than " + std::to_string(t->maxBytes) + " bytes"
+                               : curl_easy_strerror(code);
       }
+      d.handler = std::move(t->handler);
+      d.generation = t->generation;
       curl_multi_remove_handle(m, t->easy);
-      done.emplace_back(std::move(t->handler), std::move(r));
-      std::erase_if(transfers_, [t](const auto& p) { return p.get() == t; });
+      std::erase_if(running, [t](const auto& p) { return p.get() == t; });
+      std::lock_guard lock(mutex_);
+      done_.push_back(std::move(d));
     }
+    curl_multi_poll(m, nullptr, 0, 200, nullptr);
   }
-  for (auto& [handler, response] : done)
+  for (auto& t : running) curl_multi_remove_handle(m, t->easy);
+}
+
+void HttpClient::Poll() {
+  // Handlers may send or abort: they run after the queue has been taken.
+  std::vector<std::pair<Handler, HttpResponse>> failed = std::move(failedAtStart_);
+  failedAtStart_.clear();
+  std::vector<Done> done;
+  {
+    std::lock_guard lock(mutex_);
+    done.swap(done_);
+  }
+  for (auto& [handler, response] : failed) {
+    --inFlight_;
     if (handler) handler(response);
+  }
+  for (auto& d : done) {
+    // Only the game thread changes the generation; a handler may have aborted the rest.
+    if (d.generation != generation_) continue;
+    --inFlight_;
+    if (d.handler) d.handler(d.response);
+  }
 }
 
 void HttpClient::AbortAll() {
-  if (multi_)
-    for (auto& t : transfers_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-  transfers_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    abort_ = true;
+    incoming_.clear();
+    done_.clear();
+  }
   failedAtStart_.clear();
+  inFlight_ = 0;
+  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 }  // namespace kelvo

@@ -1,12 +1,17 @@
 #pragma once
-// The HTTPS client: requests run on libcurl's multi interface, driven by Poll() from the frame
-// loop, so no request ever blocks a frame and every completion runs on the game thread inside
-// Poll(). Certificates are always verified: the only TLS setting is which CA file to trust.
+// The HTTPS client: requests run on libcurl's multi interface. A worker thread of the client's
+// own moves the transfers along (TLS handshakes and socket work never cost a frame); what it
+// finishes waits in a queue that Poll() drains once a frame, so every completion runs on the
+// game thread inside Poll(). Certificates are always verified: the only TLS setting is which CA
+// file to trust.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,19 +67,31 @@ class HttpClient {
 
   // Starts the request; the handler runs inside a later Poll(), never inside Send.
   void Send(const HttpRequest& request, Handler handler);
-  // Moves transfers along without waiting and runs the handlers of those that ended.
+  // Runs the handlers of the requests that ended since the last call, without waiting.
   void Poll();
   // Drops every request in flight; their handlers never run.
   void AbortAll();
-  int InFlight() const { return static_cast<int>(transfers_.size()); }
+  // Requests sent whose handler has not run yet.
+  int InFlight() const { return inFlight_; }
 
  private:
   struct Transfer;
+  struct Done;
+  void Work();
 
   HttpOptions options_;
   void* multi_ = nullptr;
-  std::vector<std::unique_ptr<Transfer>> transfers_;
+  int inFlight_ = 0;
   std::vector<std::pair<Handler, HttpResponse>> failedAtStart_;
+
+  // Shared with the worker, under mutex_.
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Transfer>> incoming_;
+  std::vector<Done> done_;
+  bool abort_ = false;
+  bool stop_ = false;
+  std::uint64_t generation_ = 0;  // AbortAll starts a new one; older answers are dropped
+  std::thread worker_;
 };
 
 }  // namespace kelvo

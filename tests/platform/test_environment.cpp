@@ -25,6 +25,8 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     // live in one folder of the test's own.
     folder_ = std::filesystem::path(KELVO_TEST_TMP) /
               ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);  // a process of an earlier run had this number
     std::filesystem::create_directories(folder_ / "data");
     SetDataFolder(folder_ / "data");
     LocalGameServices::SetFolder(folder_ / "services");

@@ -8,6 +8,7 @@
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
 #include "platform/services/game_services_local.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
 #include "state/gpgs_manager.h"
 #include "state/save_records.h"
@@ -41,6 +42,7 @@ TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
     // Each case on a device that has no account yet.
     std::error_code ec;
     std::filesystem::remove(ApiManager::UserFilePath(), ec);
+    std::filesystem::remove(LastGoodCopyOf(ApiManager::UserFilePath()), ec);
     Prefs::Instance().DeleteAll();
     Engine engine;
     engine.CreateObject("ApiManager").AddComponent<ApiManager>();

@@ -51,7 +51,7 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
   Sleep(9);  // now the refresh token has expired too
   GameManager::Instance->BackupGameData();
   Run("online");
-  // A loaded machine may need one more round when a fresh three-second token runs out early.
+  // A loaded machine may need one more round when a fresh short-lived token runs out early.
   EXPECT_GE(proxy_->Count("POST /api/user/token"), afterRefresh + 2)
       << "a refused refresh, then the password";
   EXPECT_FALSE(api.backupPending);

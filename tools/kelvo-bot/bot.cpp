@@ -181,19 +181,17 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
 }
 
 Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
-  // Without --data the run gets a data folder of its own, so it never touches the player's.
-  std::filesystem::path data = options_.dataDir;
-  if (data.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-bot-XXXXXX").string();
-    if (mkdtemp(pattern.data())) data = tempData_ = pattern;
+  // Without --data the run keeps its data folder in memory, so it never touches the player's
+  // and no disk sync is part of a play's cost.
+  if (options_.dataDir.empty()) {
+    SetDataFolderInMemory("/kelvo-bot-memory");
+  } else {
+    SetDataFolder(options_.dataDir);
   }
-  if (!data.empty()) {
-    SetDataFolder(data);
-    Prefs::ResetInstance();
-  }
-  // A run in a temporary folder gets a game-services folder of its own too.
-  if (options_.services.empty() && !tempData_.empty())
-    options_.services = tempData_.string() + "-services";
+  // A run in memory keeps its game-services folder there too.
+  if (options_.services.empty() && options_.dataDir.empty())
+    options_.services = "/kelvo-bot-memory-services";
+  Prefs::ResetInstance();
   HostOptions host;
   host.headless = true;
   ApplyOnlineOptions();
@@ -223,13 +221,6 @@ Bot::~Bot() {
   app_->engine().sceneLoaded.Remove(sceneToken_);
   app_.reset();
   InstallNotificationBackend(nullptr);  // its clock reads this bot's engine
-  if (!tempData_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempData_, ec);
-    // The account file and the game-services folder lie beside the folder.
-    std::filesystem::remove(tempData_.string() + ApiManager::_uad, ec);
-    std::filesystem::remove_all(tempData_.string() + "-services", ec);
-  }
 }
 
 void Bot::StartLevel(std::uint64_t seed) {

@@ -24,7 +24,7 @@ struct BotOptions {
   bool trace = false;
   std::string script;      // "tap:12,wait:0.5,hint,..."; empty = the built-in strategy
   std::string screenshot;  // PNG of the last frame
-  std::string dataDir;     // the app's private data folder; empty = a fresh temporary one
+  std::string dataDir;     // the app's private data folder; empty = a fresh one in memory
   float pace = 0;          // game seconds between the strategy's actions (0 = one frame)
   int maxActions = 2000;
   // When the built-in strategy asks for a hint: when every tap is risky, whenever the tray
@@ -152,7 +152,6 @@ class Bot {
 
   BotOptions options_;
   std::ostream& out_;
-  std::filesystem::path tempData_;  // removed when the bot ends
   std::unique_ptr<GameApp> app_;
   GameObject* buttons_[static_cast<int>(HelpButton::Count)] = {};
   EventToken sceneToken_ = 0, panelToken_ = 0, analyticsToken_ = 0;

@@ -119,6 +119,7 @@ RectTransform& GameObject::AddRectTransform() {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
+  c->seq_ = engine_->nextSeq_++;
   if (auto* col = dynamic_cast<Collider*>(c)) collider_ = col;
   components_.push_back(std::move(component));
   if (engine_->batchDepth_ > 0) {
@@ -166,7 +167,9 @@ void GameObject::SetParent(GameObject* parent) {
     parent_->children_.push_back(this);
     sceneHandle_ = parent_->sceneHandle_;
   }
+  const bool wasActive = activeInHierarchy_;
   UpdateActiveInHierarchy(!parent_ || parent_->activeInHierarchy());
+  if (!wasActive && activeInHierarchy_) engine_->RequeueTree(this);
   TransformChanged();
 }
 
@@ -260,6 +263,7 @@ void Engine::BuildScene(int index, bool additive) {
         pendingDestroy_.push_back(o.get());
     for (auto* o : pendingDestroy_) DestroyNow(o);
     pendingDestroy_.clear();
+    ForgetDestroyed();
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     loadedScenes_.clear();
     activeScene_ = index;
@@ -327,6 +331,41 @@ void Engine::AwakeAndEnable(Component* c) {
     c->enabledCalled_ = true;
     c->OnEnable();
   }
+  if (c->isActiveAndEnabled()) QueueStartOrUpdate(c);
+}
+
+// Frame order: objects by creation, then components by attachment.
+bool Engine::BeforeInFrame(const Component* a, const Component* b) {
+  const std::uint64_t oa = a->gameObject().id(), ob = b->gameObject().id();
+  return oa != ob ? oa < ob : a->seq_ < b->seq_;
+}
+
+void Engine::QueueStartOrUpdate(Component* c) {
+  if (!c->started_) {
+    if (!c->queuedStart_) {
+      c->queuedStart_ = true;
+      startQueue_.push_back(c);
+    }
+    return;
+  }
+  if (c->idle_ || c->listedUpdate_) return;
+  c->listedUpdate_ = true;
+  updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), c, BeforeInFrame), c);
+}
+
+void Engine::RequeueTree(GameObject* object) {
+  // Moved under an active parent without being enabled anew: starts it missed are owed.
+  for (auto& c : object->components_)
+    if (c->awoken_ && c->isActiveAndEnabled()) QueueStartOrUpdate(c.get());
+  for (auto* child : object->children_) RequeueTree(child);
+}
+
+void Engine::ForgetDestroyed() {
+  if (!destroyedQueued_) return;
+  destroyedQueued_ = false;
+  auto gone = [](const Component* c) { return c->gameObject().destroyed(); };
+  std::erase_if(startQueue_, gone);
+  std::erase_if(updaters_, gone);
 }
 
 void Engine::DisableTree(GameObject* object) {
@@ -352,6 +391,7 @@ void Engine::DestroyNow(GameObject* object) {
     for (auto& c : o->components_) {
       if (c->awoken_) c->OnDestroy();
       CancelCallsOf(c.get());
+      if (c->queuedStart_ || c->listedUpdate_) destroyedQueued_ = true;
     }
     tweens_->StopFor(o);
     if (pressedButton_ == o) pressedButton_ = nullptr;
@@ -486,29 +526,34 @@ void Engine::StepSeconds(float seconds) {
 }
 
 void Engine::RunStarts() {
-  const std::size_t n = objects_.size();
-  for (std::size_t i = 0; i < n && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    for (std::size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
-        c->started_ = true;
-        c->Start();
-      }
-    }
+  if (startQueue_.empty()) return;
+  // Components queued by these starts wait for the next frame.
+  std::vector<Component*> queue = std::move(startQueue_);
+  startQueue_.clear();
+  std::sort(queue.begin(), queue.end(), BeforeInFrame);
+  for (Component* c : queue) {
+    c->queuedStart_ = false;
+    // One disabled since it was queued is queued again when it is enabled.
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+    if (c->isActiveAndEnabled()) QueueStartOrUpdate(c);
   }
 }
 
 void Engine::RunUpdates() {
-  const std::size_t n = objects_.size();
-  for (std::size_t i = 0; i < n && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    if (!o->activeInHierarchy_) continue;
-    for (std::size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (c->started_ && c->isActiveAndEnabled()) c->Update();
-    }
+  if (updaters_.empty()) return;
+  const std::vector<Component*> listed = updaters_;  // an update may enable others
+  bool idle = false;
+  for (Component* c : listed) {
+    if (c->isActiveAndEnabled()) c->Update();
+    idle = idle || c->idle_;
   }
+  if (!idle) return;
+  std::erase_if(updaters_, [](Component* c) {
+    if (c->idle_) c->listedUpdate_ = false;
+    return c->idle_;
+  });
 }
 
 void Engine::RunCalls() {
@@ -535,6 +580,7 @@ void Engine::EndOfFrame() {
       pendingDestroy_.clear();
       for (auto* o : pending) DestroyNow(o);
     }
+    ForgetDestroyed();
     std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
     if (pendingLoads_.empty()) break;
     ApplyPendingLoads();

@@ -42,7 +42,9 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The engine calls Update only on components that override it: the base marks the
+  // component idle, and the frame stops visiting it.
+  virtual void Update() { idle_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -68,6 +70,10 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool queuedStart_ = false;    // waits in the engine's start queue
+  bool listedUpdate_ = false;   // in the engine's update list
+  bool idle_ = false;           // has no Update of its own
+  std::uint64_t seq_ = 0;       // attach order, for the frame's order of Start and Update
 };
 
 // Placement of an object: local position and scale relative to its parent (no rotation).
@@ -280,6 +286,12 @@ class Engine {
   };
 
   void AwakeAndEnable(Component* c);
+  // Start and Update visit only the components that need them, in the order of objects,
+  // then of components on an object: the order a walk over every object would give.
+  void QueueStartOrUpdate(Component* c);
+  static bool BeforeInFrame(const Component* a, const Component* b);
+  void RequeueTree(GameObject* object);
+  void ForgetDestroyed();
   void RunStarts();
   void RunUpdates();
   void RunCalls();
@@ -303,6 +315,10 @@ class Engine {
   int buildingScene_ = -1;
   int batchDepth_ = 0;
   std::vector<Component*> batch_;
+  std::vector<Component*> startQueue_;
+  std::vector<Component*> updaters_;  // sorted by frame order
+  std::uint64_t nextSeq_ = 1;
+  bool destroyedQueued_ = false;  // a destroyed component may still be listed
   std::vector<Call> calls_;
   std::vector<std::pair<Component*, std::function<void()>>> nextFrame_;
   std::vector<std::pair<Component*, std::function<void()>>> thisFrame_;

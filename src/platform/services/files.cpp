@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "platform/services/log.h"
 
@@ -21,6 +22,9 @@ namespace {
 struct DataFolder {
   std::string path;
   bool created = false;
+  // In memory: the files of the folder (and those named after it) live in this map only.
+  bool inMemory = false;
+  std::map<std::string, std::vector<std::uint8_t>> files;
 };
 
 DataFolder& Folder() {
@@ -49,6 +53,20 @@ std::string Reason(const char* what, const std::filesystem::path& file) {
 
 void SetError(std::string* error, std::string message) {
   if (error) *error = std::move(message);
+}
+
+std::vector<std::uint8_t>* MemoryFile(const std::filesystem::path& file, bool create) {
+  DataFolder& folder = Folder();
+  const std::string name = file.string();
+  if (!folder.inMemory || !name.starts_with(folder.path)) return nullptr;
+  auto it = folder.files.find(name);
+  if (it != folder.files.end()) return &it->second;
+  return create ? &folder.files[name] : nullptr;
+}
+
+bool IsInMemory(const std::filesystem::path& file) {
+  const DataFolder& folder = Folder();
+  return folder.inMemory && file.string().starts_with(folder.path);
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -100,16 +118,39 @@ void SetDataFolder(const std::filesystem::path& path) {
   DataFolder& folder = Folder();
   folder.path = path.empty() ? DefaultDataFolderPath() : WithoutTrailingSeparator(path.string());
   folder.created = false;
+  folder.inMemory = false;
+  folder.files.clear();
   CreateFolder(folder);
 }
 
+void SetDataFolderInMemory(const std::string& name) {
+  DataFolder& folder = Folder();
+  folder.path = WithoutTrailingSeparator(name);
+  folder.created = true;
+  folder.inMemory = true;
+  folder.files.clear();
+}
+
+bool KeptInMemory(const std::filesystem::path& file) {
+  return IsInMemory(file);
+}
+
 bool FileExists(const std::filesystem::path& file) {
+  if (IsInMemory(file)) return MemoryFile(file, false) != nullptr;
   std::error_code ec;
   return std::filesystem::exists(file, ec);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
                                                        std::string* error, std::size_t maxBytes) {
+  if (IsInMemory(file)) {
+    const auto* bytes = MemoryFile(file, false);
+    if (!bytes) SetError(error, "cannot open " + file.string() + ": no such file");
+    if (bytes && bytes->size() > maxBytes)
+      SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+    if (!bytes || bytes->size() > maxBytes) return std::nullopt;
+    return *bytes;
+  }
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     SetError(error, Reason("cannot open", file));
@@ -161,6 +202,10 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
       return Failure{Reason("cannot write", file)};
     }
   }
+  if (auto* stored = MemoryFile(file, true)) {
+    stored->assign(bytes.begin(), bytes.end());
+    return {};
+  }
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   std::string name = ".";
@@ -202,6 +247,17 @@ std::optional<std::filesystem::path> MoveAsideCorrupt(const std::filesystem::pat
                                                       std::string_view reason) {
   constexpr int kMaxKept = 100;  // past that, the newest replaces the last one
   std::filesystem::path target;
+  if (IsInMemory(file)) {
+    auto* bytes = MemoryFile(file, false);
+    if (!bytes) return std::nullopt;
+    target = file;
+    target += ".corrupt";
+    *MemoryFile(target, true) = std::move(*bytes);
+    Folder().files.erase(file.string());
+    LogWarning("Moved the broken file " + file.string() + " aside to " + target.string() + ": " +
+               std::string(reason));
+    return target;
+  }
   for (int i = 0; i <= kMaxKept; ++i) {
     target = file;
     target += i == 0 ? std::string(".corrupt") : ".corrupt." + std::to_string(i);

@@ -23,6 +23,12 @@ const std::string& DataFolderPath();
 // path goes back to the default.
 void SetDataFolder(const std::filesystem::path& folder);
 
+// A data folder that lives in memory only (the bot's default): the save files and every file
+// named after the folder are kept in a map, never written, and lost with the process.
+void SetDataFolderInMemory(const std::string& name);
+// Whether this file lives in the in-memory data folder (no folder need be made for it).
+bool KeptInMemory(const std::filesystem::path& file);
+
 // Where the data folder is unless SetDataFolder says otherwise (nothing is created).
 std::string DefaultDataFolderPath();
 

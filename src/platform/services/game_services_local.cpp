@@ -35,7 +35,7 @@ json ReadJson(const std::filesystem::path& file) {
 
 bool WriteJson(const std::filesystem::path& file, const json& j) {
   std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  if (!KeptInMemory(file)) std::filesystem::create_directories(file.parent_path(), ec);
   auto written = WriteFileAtomic(file, j.dump(1));
   if (!written) LogWarning(written.Error());
   return written.IsOk();

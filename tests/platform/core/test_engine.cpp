@@ -55,6 +55,50 @@ TEST_F(EngineTest, InactiveObjectWakesOnFirstActivation) {
   EXPECT_EQ(journal, (std::vector<std::string>{"o.OnDisable"}));
 }
 
+// Starts come from a queue and updates from a list of the components that have an Update:
+// the order must stay that of objects, then components, and nothing may be missed or kept.
+TEST_F(EngineTest, StartsAndUpdatesKeepObjectOrderWhateverTheWayIn) {
+  struct Still : Component {
+    void Start() override { journal.push_back("still.Start"); }
+  };
+  GameObject& late = engine.CreateObject("late");  // older object, component added later
+  GameObject& first = engine.CreateObject("first");
+  first.AddComponent<Probe>("first");
+  first.AddComponent<Still>();
+  GameObject& parked = engine.CreateObject("parked");
+  auto& p = parked.AddComponent<Probe>("parked");
+  p.SetEnabled(false);  // waits until it is enabled
+  late.AddComponent<Probe>("late");
+  GameObject& gone = engine.CreateObject("gone");
+  gone.AddComponent<Probe>("gone");
+  engine.Destroy(&gone);  // listed for updates, then removed at the end of the frame
+  GameObject& hidden = engine.CreateObject("hidden");
+  hidden.SetActive(false);
+  GameObject& child = engine.CreateObject("child");
+  child.AddComponent<Probe>("child");
+  child.SetParent(&hidden);  // leaves the frame without being disabled
+  journal.clear();
+  engine.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"late.Start", "first.Start", "still.Start",
+                                               "gone.Start", "late.Update", "first.Update",
+                                               "gone.Update", "gone.OnDisable", "gone.OnDestroy"}));
+  journal.clear();
+  p.SetEnabled(true);
+  child.SetParent(nullptr);  // back under no parent: active again, its start is owed
+  engine.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"parked.OnEnable", "parked.Start", "child.Start",
+                                               "late.Update", "first.Update", "parked.Update",
+                                               "child.Update"}));
+  journal.clear();
+  first.SetActive(false);
+  engine.Step();
+  first.SetActive(true);
+  engine.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"first.OnDisable", "late.Update", "parked.Update",
+                                               "child.Update", "first.OnEnable", "late.Update",
+                                               "first.Update", "parked.Update", "child.Update"}));
+}
+
 TEST_F(EngineTest, LoadReplacesScenesButKeepsSurvivorsAndAddsAdditive) {
   GameObject* keeper = nullptr;
   engine.SetSceneList({{"menu",

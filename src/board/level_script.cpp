@@ -14,6 +14,7 @@ LevelScript* LevelScript::Instance = nullptr;
 void LevelScript::Awake() {
   if (!ClaimInstance(Instance, this, /*surviveLoads=*/false)) return;
   InitializeGame();
+  CheckIsActive.Add([this] { RetestChangedTiles(); });
 }
 
 void LevelScript::OnDestroy() {
@@ -21,6 +22,7 @@ void LevelScript::OnDestroy() {
   // Leaving a play in progress (home, restart, a skip during play) is reported as a quit.
   if (gamePlaying && AnalyticsManager::Instance)
     AnalyticsManager::Instance->LevelQuit(currentLevel);
+  engine().physics().TrackChanges(0);
   Instance = nullptr;
 }
 
@@ -59,16 +61,55 @@ void LevelScript::InitializeGame() {
 
 void LevelScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  std::uint32_t tracked = 0;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     Tile* t = tiles[i]->GetComponent<Tile>();
     t->num = static_cast<int>(i);
     const int kind = spriteInts[i];
     if (t->spriteRenderer && gm && kind >= 0 && kind < static_cast<int>(gm->sprites.size()))
       t->spriteRenderer->sprite = gm->sprites[kind];
+    if (Collider* c = tiles[i]->collider()) c->tag = static_cast<int>(i);
+    for (int above = 0; above <= 2; ++above) tracked |= 1u << ((t->layer + above) % 32);
     const Vec3 p = tiles[i]->transform().position();
     tileUnits[i] =
         TileUnit(std::to_string(i), tiles[i], t, &tiles[i]->transform(), t->spriteRenderer,
                  static_cast<int>(i), TileState::Inactive, {p.x, p.y}, kind);
+  }
+  seen_.assign(tiles.size(), 0);
+  engine().physics().TrackChanges(tracked);
+}
+
+void LevelScript::RetestAllTiles() {
+  for (TileUnit& u : tileUnits)
+    if (u.tileScript && u.tileScript->isActiveAndEnabled()) u.tileScript->CheckIsActive();
+}
+
+void LevelScript::RetestChangedTiles() {
+  CollisionWorld& world = engine().physics();
+  if (!world.TakeChanges(changes_)) {
+    RetestAllTiles();
+    return;
+  }
+  auto bit = [](int group) { return 1u << ((group % 32 + 32) % 32); };
+  near_.clear();
+  for (const ShapeChange& c : changes_) {
+    // The shape's own tile and its layer, and the tiles it may cover or uncover.
+    std::uint32_t mask = bit(c.group) | bit(c.group - 1);
+    if (toCheckNextLayer) mask |= bit(c.group - 2);
+    world.OverlapAll(c.rect.min, c.rect.max, mask, near_);
+  }
+  if (++seenStamp_ == 0) std::fill(seen_.begin(), seen_.end(), 0), seenStamp_ = 1;
+  retest_.clear();
+  for (const Collider* c : near_) {
+    const int t = c->tag;
+    if (t < 0 || t >= static_cast<int>(seen_.size()) || seen_[t] == seenStamp_) continue;
+    seen_[t] = seenStamp_;
+    retest_.push_back(t);
+  }
+  std::sort(retest_.begin(), retest_.end());
+  for (int t : retest_) {
+    Tile* tile = tileUnits[t].tileScript;
+    if (tile && tile->isActiveAndEnabled()) tile->CheckIsActive();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/tile_unit.h"
+#include "platform/core/collision.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "state/game_types.h"
@@ -28,6 +29,9 @@ class LevelScript : public Component {
   bool isAnimating = false;
   int extra = 0;
   int gameWonReward = 0;
+  // Raised to re-run the blocking test: the tiles whose blocking can have changed since the
+  // last raise re-test (an enabled tile near a shape that appeared, left or moved in its
+  // layer or the two above), which gives what a re-test of every tile would.
   Event<> CheckIsActive;
   std::vector<GameObject*> tiles;
   std::vector<TileUnit> tileUnits;
@@ -76,8 +80,17 @@ class LevelScript : public Component {
 
   int capacity() const { return static_cast<int>(inBoxPositions.size()); }
 
+  // Every enabled tile re-tests (what CheckIsActive amounts to); tests compare with it.
+  void RetestAllTiles();
+
  private:
   void MoveToSlot(int tile, int slot, float duration);
+  void RetestChangedTiles();
+  std::vector<ShapeChange> changes_;
+  std::vector<Collider*> near_;
+  std::vector<int> retest_;
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t seenStamp_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
   // Free with enough referred players; otherwise takes the price or, when the player is

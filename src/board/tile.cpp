@@ -22,16 +22,6 @@ const char* ToString(TileState s) {
   return "?";
 }
 
-void Tile::OnEnable() {
-  if (LevelScript::Instance)
-    checkToken_ = LevelScript::Instance->CheckIsActive.Add([this] { CheckIsActive(); });
-}
-
-void Tile::OnDisable() {
-  if (LevelScript::Instance) LevelScript::Instance->CheckIsActive.Remove(checkToken_);
-  checkToken_ = 0;
-}
-
 void Tile::Start() {
   myCollider = gameObject().GetComponent<Collider>();
   otherColliders.fill(nullptr);

@@ -20,8 +20,6 @@ class Tile : public Component {
   Collider* myCollider = nullptr;
   std::array<Collider*, 4> otherColliders{};
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void OnMouseDown() override { OnTileClick(); }
 
@@ -40,7 +38,6 @@ class Tile : public Component {
 
  private:
   int CountAbove(int mask);
-  EventToken checkToken_ = 0;
 };
 
 }  // namespace kelvo

@@ -51,6 +51,7 @@ void CollisionWorld::Remove(Collider* c) {
   if (!c->inWorld_) return;
   c->inWorld_ = false;
   --count_;
+  if (!c->dirty_ && c->cx1_ >= c->cx0_) Log(c->group_, c->cached_);
   Unfile(c);
   if (c->dirty_) {
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), c), dirty_.end());
@@ -61,6 +62,7 @@ void CollisionWorld::Remove(Collider* c) {
 void CollisionWorld::MarkDirty(Collider* c) {
   if (!c->inWorld_ || c->dirty_) return;
   c->dirty_ = true;
+  if (c->cx1_ >= c->cx0_) Log(c->group_, c->cached_);  // where it was filed
   dirty_.push_back(c);
 }
 
@@ -91,6 +93,33 @@ void CollisionWorld::Refile(Collider* c) {
   auto& grid = cells_[c->group_];
   for (int cx = c->cx0_; cx <= c->cx1_; ++cx)
     for (int cy = c->cy0_; cy <= c->cy1_; ++cy) grid[Key(cx, cy)].push_back(c);
+  Log(c->group_, b);
+}
+
+void CollisionWorld::Log(int group, const Rect& r) {
+  if (!(tracked_ & (1u << group)) || overflowed_) return;
+  constexpr std::size_t kMaxLog = std::size_t{1} << 16;
+  if (log_.size() >= kMaxLog) {
+    overflowed_ = true;
+    log_.clear();
+    return;
+  }
+  log_.push_back({group, r});
+}
+
+void CollisionWorld::TrackChanges(std::uint32_t mask) {
+  tracked_ = mask;
+  log_.clear();
+  overflowed_ = false;
+}
+
+bool CollisionWorld::TakeChanges(std::vector<ShapeChange>& out) {
+  Flush();
+  out.swap(log_);
+  log_.clear();
+  const bool complete = !overflowed_;
+  overflowed_ = false;
+  return complete;
 }
 
 void CollisionWorld::Flush() {
@@ -101,32 +130,53 @@ void CollisionWorld::Flush() {
   dirty_.clear();
 }
 
-int CollisionWorld::OverlapArea(Vec2 a, Vec2 b, std::span<Collider*> results, std::uint32_t mask) {
+// Calls visit(shape) for each shape of the groups in mask overlapping q, once each, until it
+// returns false.
+template <class Fn>
+void CollisionWorld::Visit(const Rect& q, std::uint32_t mask, Fn&& visit) {
   if (!dirty_.empty()) Flush();
-  const Rect q{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
   const int cx0 = CellOf(q.min.x), cx1 = CellOf(q.max.x);
   const int cy0 = CellOf(q.min.y), cy1 = CellOf(q.max.y);
   const std::uint64_t stamp = ++stamp_;
-  int count = 0;
-  const int capacity = static_cast<int>(results.size());
-  for (std::uint32_t m = mask; m && count < capacity; m &= m - 1) {
+  for (std::uint32_t m = mask; m; m &= m - 1) {
     const auto& grid = cells_[std::countr_zero(m)];
     if (grid.empty()) continue;
-    for (int cx = cx0; cx <= cx1 && count < capacity; ++cx) {
-      for (int cy = cy0; cy <= cy1 && count < capacity; ++cy) {
+    for (int cx = cx0; cx <= cx1; ++cx) {
+      for (int cy = cy0; cy <= cy1; ++cy) {
         auto it = grid.find(Key(cx, cy));
         if (it == grid.end()) continue;
         for (Collider* c : it->second) {
           if (c->stamp_ == stamp) continue;
           c->stamp_ = stamp;
-          if (!Overlaps(q, c->cached_)) continue;
-          results[count++] = c;
-          if (count == capacity) break;
+          if (Overlaps(q, c->cached_) && !visit(c)) return;
         }
       }
     }
   }
+}
+
+namespace {
+Rect Normalized(Vec2 a, Vec2 b) {
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+}  // namespace
+
+int CollisionWorld::OverlapArea(Vec2 a, Vec2 b, std::span<Collider*> results, std::uint32_t mask) {
+  int count = 0;
+  const int capacity = static_cast<int>(results.size());
+  if (capacity == 0) return 0;
+  Visit(Normalized(a, b), mask, [&](Collider* c) {
+    results[count++] = c;
+    return count < capacity;
+  });
   return count;
+}
+
+void CollisionWorld::OverlapAll(Vec2 a, Vec2 b, std::uint32_t mask, std::vector<Collider*>& out) {
+  Visit(Normalized(a, b), mask, [&](Collider* c) {
+    out.push_back(c);
+    return true;
+  });
 }
 
 void CollisionWorld::OverlapPoint(Vec2 p, std::uint32_t mask, std::vector<Collider*>& out) {

@@ -132,8 +132,16 @@ Tween& Tween::From(float v) {
   return *this;
 }
 
+Tween& Tween::SetTag(std::string tag) {
+  if (manager_ && !tag_.empty()) --manager_->tagged_[tag_];
+  tag_ = std::move(tag);
+  if (manager_ && !tag_.empty()) ++manager_->tagged_[tag_];
+  return *this;
+}
+
 Tween& TweenManager::Add(GameObject& obj, Tween::Kind kind, float duration) {
   auto t = std::make_unique<Tween>();
+  t->manager_ = this;
   t->target_ = &obj;
   t->kind_ = kind;
   t->duration_ = std::max(0.f, duration);
@@ -182,6 +190,8 @@ Tween& TweenManager::Value(GameObject& owner, float from, float to, float durati
 }
 
 void TweenManager::StopByTag(std::string_view tag) {
+  if (auto it = tagged_.find(std::string(tag)); it == tagged_.end() || it->second <= 0) return;
+  anyDead_ = true;
   for (auto* list : {&tweens_, &added_})
     for (auto& t : *list)
       if (t->tag_ == tag) t->dead_ = true;
@@ -189,6 +199,8 @@ void TweenManager::StopByTag(std::string_view tag) {
 }
 
 void TweenManager::CompleteByTag(std::string_view tag) {
+  if (auto it = tagged_.find(std::string(tag)); it == tagged_.end() || it->second <= 0) return;
+  anyDead_ = true;
   std::vector<Tween*> hits;
   for (auto* list : {&tweens_, &added_})
     for (auto& t : *list)
@@ -208,13 +220,14 @@ void TweenManager::CompleteByTag(std::string_view tag) {
 void TweenManager::StopFor(const GameObject* obj) {
   for (auto* list : {&tweens_, &added_})
     for (auto& t : *list)
-      if (t->target_ == obj) t->dead_ = true;
+      if (t->target_ == obj) t->dead_ = true, anyDead_ = true;
   if (!updating_) Sweep();
 }
 
 void TweenManager::StopAll() {
   for (auto* list : {&tweens_, &added_})
     for (auto& t : *list) t->dead_ = true;
+  anyDead_ = true;
   Sweep();
 }
 
@@ -234,9 +247,19 @@ std::size_t TweenManager::Count() const {
 
 void TweenManager::Sweep() {
   if (updating_) return;
-  std::erase_if(tweens_, [](const auto& t) { return t->dead_; });
-  for (auto& t : added_)
-    if (!t->dead_) tweens_.push_back(std::move(t));
+  if (anyDead_) {
+    anyDead_ = false;
+    auto gone = [this](const auto& t) {
+      if (t->dead_ && !t->tag_.empty()) {
+        auto it = tagged_.find(t->tag_);
+        if (--it->second <= 0) tagged_.erase(it);
+      }
+      return t->dead_;
+    };
+    std::erase_if(tweens_, gone);
+    std::erase_if(added_, gone);
+  }
+  for (auto& t : added_) tweens_.push_back(std::move(t));
   added_.clear();
 }
 
@@ -259,6 +282,7 @@ void TweenManager::Update(float dt) {
     t->Apply(done ? 1 : run / t->duration_);
     if (done) {
       t->dead_ = true;
+      anyDead_ = true;
       if (t->onComplete_) t->onComplete_();
     }
   }

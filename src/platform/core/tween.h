@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -25,6 +26,8 @@ class ColorTarget {
   virtual void SetColor(Color c) = 0;
 };
 
+class TweenManager;
+
 class Tween {
  public:
   enum class Kind { Position, Scale, AnchoredPosition, Color, Alpha, Value };
@@ -37,10 +40,7 @@ class Tween {
     delay_ = seconds;
     return *this;
   }
-  Tween& SetTag(std::string tag) {
-    tag_ = std::move(tag);
-    return *this;
-  }
+  Tween& SetTag(std::string tag);
   Tween& OnStart(std::function<void()> fn) {
     onStart_ = std::move(fn);
     return *this;
@@ -64,6 +64,7 @@ class Tween {
   void Capture();
   void Set(const float v[4]);
 
+  TweenManager* manager_ = nullptr;
   GameObject* target_ = nullptr;
   Kind kind_ = Kind::Value;
   float from_[4]{}, to_[4]{};
@@ -99,8 +100,12 @@ class TweenManager {
   void Update(float dt);
 
  private:
+  friend class Tween;
   Tween& Add(GameObject& obj, Tween::Kind kind, float duration);
   void Sweep();
+  // Live tweens per tag, so a stop by a tag nobody carries costs nothing.
+  std::unordered_map<std::string, int> tagged_;
+  bool anyDead_ = false;
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::vector<std::unique_ptr<Tween>> added_;
   int updating_ = 0;

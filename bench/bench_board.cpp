@@ -152,13 +152,6 @@ class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
-// The bot's saves go to memory when it can: a disk's flush per save would be the measure.
-std::string BotDataFolder() {
-  std::error_code ec;
-  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm/kelvo-bench-bot";
-  return (std::filesystem::temp_directory_path() / "kelvo-bench-bot").string();
-}
-
 // Plays level 1 with the built-in strategy; with arg 1 it asks for a hint whenever the tray
 // holds a tile, starting every play with 500 coins.
 void BM_BotPlaysLevel1(benchmark::State& state) {
@@ -166,8 +159,7 @@ void BM_BotPlaysLevel1(benchmark::State& state) {
   NullBuffer sink;
   std::ostream out(&sink);
   BotOptions options;
-  options.level = 1;
-  options.dataDir = BotDataFolder();
+  options.level = 1;  // no --data: the saves stay in memory
   if (state.range(0) == 1) {
     options.hints = BotOptions::Hints::Always;
     options.coins = 500;
@@ -183,9 +175,6 @@ void BM_BotPlaysLevel1(benchmark::State& state) {
       ++plays;
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(options.dataDir, ec);
-  std::filesystem::remove(options.dataDir + "uad.save", ec);
   state.counters["plays_per_s"] =
       benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kIsRate);
   state.counters["win_rate"] = plays ? static_cast<double>(won) / plays : 0;

@@ -3,7 +3,9 @@
 // hints.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 
@@ -13,6 +15,7 @@
 #include "bot.h"
 #include "platform/core/engine.h"
 #include "platform/core/tween.h"
+#include "platform/services/files.h"
 #include "platform/services/log.h"
 #include "state/game_manager.h"
 
@@ -38,6 +41,7 @@ struct Board {
   Engine engine;
   explicit Board(int n) {
     SetLogSink([](LogLevel, std::string_view) {});
+    SetDataFolderInMemory("/kelvo-bench-memory");  // a won play saves: never to a real folder
     const LevelLayout layout = Generated(n);
     engine.SetSceneList(
         {{"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }},
@@ -88,6 +92,37 @@ BENCHMARK(BM_TapOnBoard)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
+
+// A whole play of an n-tile board, a tap and a frame per tile: the board is cleared top
+// down, its kinds dealt so that every third tap completes a triple. The cost per tile should
+// not grow with the board.
+void BM_PlayWholeBoard(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<Board>(n);
+    std::vector<int> order;
+    for (auto& u : b->level().tileUnits) order.push_back(u.tileNumber);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+      return b->level().tileUnits[x].tileScript->layer > b->level().tileUnits[y].tileScript->layer;
+    });
+    for (std::size_t i = 0; i < order.size(); ++i)
+      b->level().tileUnits[order[i]].spriteNumber = static_cast<int>(i / 3) % 40;
+    state.ResumeTiming();
+    for (int t : order) {
+      b->level().tileUnits[t].tileScript->OnTileClick();
+      b->engine.Step();
+    }
+    state.PauseTiming();
+    if (b->level().tilesMatched != n / 3) state.SkipWithError("the play did not clear the board");
+    b.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_tile"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlayWholeBoard)->Arg(99)->Arg(999)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWhileEveryTileTweens(benchmark::State& state) {
   Board b(300);

@@ -51,7 +51,7 @@ void CollisionWorld::Remove(Collider* c) {
   if (!c->inWorld_) return;
   c->inWorld_ = false;
   --count_;
-  if (!c->dirty_ && c->cx1_ >= c->cx0_) Log(c->group_, c->cached_);
+  if (c->cx1_ >= c->cx0_) Log(c->group_, c->cached_);
   Unfile(c);
   if (c->dirty_) {
     dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), c), dirty_.end());
@@ -62,7 +62,6 @@ void CollisionWorld::Remove(Collider* c) {
 void CollisionWorld::MarkDirty(Collider* c) {
   if (!c->inWorld_ || c->dirty_) return;
   c->dirty_ = true;
-  if (c->cx1_ >= c->cx0_) Log(c->group_, c->cached_);  // where it was filed
   dirty_.push_back(c);
 }
 
@@ -84,8 +83,14 @@ void CollisionWorld::Unfile(Collider* c) {
 }
 
 void CollisionWorld::Refile(Collider* c) {
+  const Rect now = c->Compute();
+  const int group = c->gameObject().layer();
+  const bool filed = c->cx1_ >= c->cx0_;
+  // A scale animation of the tile itself moves nothing: leave it filed where it is.
+  if (filed && group == c->group_ && now.min == c->cached_.min && now.max == c->cached_.max) return;
+  if (filed) Log(c->group_, c->cached_);  // where it was
   Unfile(c);
-  c->cached_ = c->Compute();
+  c->cached_ = now;
   const Rect& b = c->cached_;
   c->group_ = c->gameObject().layer();
   c->cx0_ = CellOf(b.min.x), c->cx1_ = CellOf(b.max.x);

@@ -399,6 +399,7 @@ void Engine::DestroyNow(GameObject* object) {
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
   }
+  destroyedSome_ = true;
   if (object->parent_) {
     auto& sib = object->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
@@ -581,7 +582,11 @@ void Engine::EndOfFrame() {
       for (auto* o : pending) DestroyNow(o);
     }
     ForgetDestroyed();
-    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    // Only a frame that removed something walks the objects.
+    if (destroyedSome_) {
+      destroyedSome_ = false;
+      std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+    }
     if (pendingLoads_.empty()) break;
     ApplyPendingLoads();
   }

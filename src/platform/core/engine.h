@@ -319,6 +319,7 @@ class Engine {
   std::vector<Component*> updaters_;  // sorted by frame order
   std::uint64_t nextSeq_ = 1;
   bool destroyedQueued_ = false;  // a destroyed component may still be listed
+  bool destroyedSome_ = false;    // objects to erase at the end of the frame
   std::vector<Call> calls_;
   std::vector<std::pair<Component*, std::function<void()>>> nextFrame_;
   std::vector<std::pair<Component*, std::function<void()>>> thisFrame_;

@@ -240,6 +240,7 @@ void Bot::StartLevel(std::uint64_t seed) {
   e.Step();  // tiles start and run their first blocking test
   taps_ = 0;
   hints_ = 0;
+  refused_.clear();
 }
 
 void Bot::Trace(const BotAction& a) {
@@ -310,6 +311,24 @@ PlayResult Bot::Result() const {
     r.outcome = cleared ? "won" : "lost";
   }
   return r;
+}
+
+PlayResult Bot::Play(std::uint64_t seed, const std::function<int()>& chooseTile) {
+  StartLevel(seed);
+  for (int n = 0; n < options_.maxActions; ++n) {
+    const LevelScript* level = LevelScript::Instance;
+    if (!level || !level->gamePlaying) break;
+    if (ButtonShown(HelpButton::QuickErase)) {
+      Perform({"quick", -1, 0, "quick"});
+      const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+      app_->engine().StepSeconds(s + 2 * Engine::kStep);
+      break;
+    }
+    const int tile = chooseTile();
+    if (tile < 0) break;
+    Perform({"tap", tile, 0, "tap:" + std::to_string(tile)});
+  }
+  return Result();
 }
 
 PlayResult Bot::Play(std::uint64_t seed) {

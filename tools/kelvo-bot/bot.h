@@ -3,6 +3,7 @@
 // the screen position of a tile or a button, as a finger would. Prints one JSON object per line.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -81,6 +82,12 @@ class Bot {
   // Performs a script's actions where the game stands now (tracing them when asked); false
   // with the reason printed when the script does not parse.
   bool RunScript(const std::string& script);
+  // A play whose taps another player chooses (a tile number; below 0 ends the play).
+  PlayResult Play(std::uint64_t seed, const std::function<int()>& chooseTile);
+  // Options may change between plays (the level, the coins, the hints).
+  BotOptions& options() { return options_; }
+  // Whether a finger can reach the tile: some point of it where it is the tile on top.
+  bool CanTap(int tile) const;
   GameApp& app() { return *app_; }
 
  private:
@@ -158,7 +165,8 @@ class Bot {
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;
-  double maxFrameMs_ = 0;  // the longest frame with a request in flight
+  std::vector<int> refused_;  // tiles whose tap took nothing since the board last changed
+  double maxFrameMs_ = 0;     // the longest frame with a request in flight
 };
 
 }  // namespace kelvo

@@ -38,6 +38,18 @@ std::vector<Vec2> FingerPoints(const Rect& r) {
 }
 }  // namespace
 
+bool Bot::CanTap(int tile) const {
+  const LevelScript* level = LevelScript::Instance;
+  if (!level || tile < 0 || tile >= static_cast<int>(level->tileUnits.size())) return false;
+  GameObject* obj = level->tileUnits[tile].tile;
+  const Collider* shape = obj->GetComponent<Collider>();
+  if (!shape || !shape->isActiveAndEnabled()) return false;
+  if (std::find(refused_.begin(), refused_.end(), tile) != refused_.end()) return false;
+  for (Vec2 p : FingerPoints(shape->Bounds()))
+    if (app_->engine().TopmostShapeAt(p) == obj) return true;
+  return false;
+}
+
 void Bot::TapTile(int tile) {
   Engine& e = app_->engine();
   LevelScript* level = LevelScript::Instance;
@@ -59,6 +71,13 @@ void Bot::TapTile(int tile) {
   if (obj->activeInHierarchy())
     e.input().Tap(e.camera().WorldToScreen(target, e.screenWidth(), e.screenHeight()));
   e.Step();
+  // A tap that takes nothing is not tried again until the board changes.
+  if (LevelScript::Instance && tile < static_cast<int>(LevelScript::Instance->tileUnits.size()) &&
+      LevelScript::Instance->tileUnits[tile].tileState == TileState::Active) {
+    refused_.push_back(tile);
+  } else {
+    refused_.clear();
+  }
 }
 
 GameObject* Bot::FindButton(HelpButton which) {

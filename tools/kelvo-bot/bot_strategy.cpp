@@ -1,7 +1,9 @@
 // The bot's built-in strategy: finish pairs, start kinds it can finish, never fill the tray
 // when a safer tile exists, ask for a hint when it can pay (by default only when every tap is
 // risky), and take the quick erase when it is offered.
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "board/level_script.h"
 #include "board/tile.h"
@@ -56,8 +58,7 @@ int Bot::ChooseTile(double* bestOut) const {
     if (u.tileState == TileState::Active) ++free[u.spriteNumber];
   const int room = level->capacity() - static_cast<int>(level->inBoxItems.size());
 
-  int best = -1;
-  double bestScore = -1e9;
+  std::vector<std::pair<double, int>> ranked;
   for (const auto& u : level->tileUnits) {
     if (u.tileState != TileState::Active) continue;
     const int kind = u.spriteNumber;
@@ -78,10 +79,17 @@ int Bot::ChooseTile(double* bestOut) const {
     // Prefer uncovering: higher layers first, as they hide the most.
     score += u.tileScript->layer * 3;
     score -= u.tileNumber * 1e-4;  // stable choice
-    if (score > bestScore) bestScore = score, best = u.tileNumber;
+    ranked.push_back({-score, u.tileNumber});
   }
-  if (bestOut) *bestOut = bestScore;
-  return best;
+  // A free tile that lies under a higher one cannot be tapped: the finger reaches that one.
+  std::sort(ranked.begin(), ranked.end());
+  for (auto [negScore, tile] : ranked)
+    if (CanTap(tile)) {
+      if (bestOut) *bestOut = -negScore;
+      return tile;
+    }
+  if (bestOut) *bestOut = -1e9;
+  return -1;
 }
 
 }  // namespace kelvo

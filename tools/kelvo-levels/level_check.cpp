@@ -1,0 +1,138 @@
+#include "level_check.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "board/board_geometry.h"
+#include "board_model.h"
+
+namespace kelvo::levels {
+
+namespace {
+using Pos = LevelLayout::TilePos;
+
+// The playfield on the narrowest phone (9:20) and on a 9:16 one, where the board is scaled by
+// 1.2: columns -6..6 and rows -7 up to what the box leaves free above the board.
+constexpr int kMaxCol = 6, kMinRow = -7;
+constexpr float kWorstScale = 1.2f;
+
+float BoxHeight(NumberOfTiles n) {
+  switch (n) {
+    case NumberOfTiles::Nine9:
+      return 3.0f;
+    case NumberOfTiles::Ten10:
+      return 3.3f;
+    default:
+      return 3.6f;
+  }
+}
+
+std::string BoxName(NumberOfTiles n) {
+  return n == NumberOfTiles::Nine9 ? "Nine9" : n == NumberOfTiles::Ten10 ? "Ten10" : "Eleven11";
+}
+
+// The highest row whose tiles stay below the tray (its half height is 0.38, scaled too).
+int TopRowUnder(NumberOfTiles n) {
+  using namespace BoardGeometry;
+  int row = kMinRow;
+  while ((row + 1) * kHalfTile * kWorstScale + kHalfTile * kWorstScale + kBoardCenterY <
+         BoxHeight(n) - 0.38f * kWorstScale)
+    ++row;
+  return row;
+}
+
+std::string At(const Pos& p) {
+  std::ostringstream s;
+  s << "[" << p.col << ", " << p.row << "] on layer " << p.layer;
+  return s.str();
+}
+}  // namespace
+
+double MirrorShare(const LevelLayout& l) {
+  std::set<std::tuple<int, int, int>> all;
+  for (const auto& t : l.tiles) all.insert({t.col, t.row, t.layer});
+  int paired = 0;
+  for (const auto& t : l.tiles) paired += all.count({-t.col, t.row, t.layer}) > 0;
+  return l.tiles.empty() ? 1.0 : static_cast<double>(paired) / l.tiles.size();
+}
+
+int DeepestHidden(const LevelLayout& l) {
+  int deepest = 0;
+  for (const auto& t : l.tiles) {
+    int layers = 0;
+    for (int layer = t.layer + 1; layer <= kMaxLayer; ++layer) {
+      // The face is covered when all four quarters lie under tiles of that layer.
+      int quarters = 0;
+      for (int q = 0; q < 4; ++q) {
+        const int qc = t.col * 2 + (q % 2 ? 1 : -1), qr = t.row * 2 + (q / 2 ? 1 : -1);
+        for (const auto& u : l.tiles)
+          if (u.layer == layer && std::abs(u.col * 2 - qc) < 2 && std::abs(u.row * 2 - qr) < 2) {
+            ++quarters;
+            break;
+          }
+      }
+      layers += quarters == 4;
+    }
+    deepest = std::max(deepest, layers);
+  }
+  return deepest;
+}
+
+std::string LayoutKey(const LevelLayout& l) {
+  std::vector<std::tuple<int, int, int>> t;
+  for (const auto& p : l.tiles) t.push_back({p.layer, p.row, p.col});
+  std::sort(t.begin(), t.end());
+  std::ostringstream s;
+  for (auto [layer, row, col] : t) s << layer << ',' << row << ',' << col << ';';
+  return s.str();
+}
+
+int LayerCount(const LevelLayout& l) {
+  std::set<int> layers;
+  for (const auto& t : l.tiles) layers.insert(t.layer);
+  return static_cast<int>(layers.size());
+}
+
+CheckReport CheckLayout(const LevelLayout& l, const CheckRules& rules) {
+  CheckReport r;
+  const int topRow = TopRowUnder(l.numberOfTiles);
+  for (const auto& t : l.tiles) {
+    // Off the playfield a tile cannot be tapped: under the tray, the bar or the screen's edge.
+    if (t.col < -kMaxCol || t.col > kMaxCol || t.row < kMinRow) {
+      r.faults.push_back("tile " + At(t) +
+                         " lies off the playfield (columns -6 to 6, rows from -7)");
+    } else if (t.row > topRow) {
+      r.faults.push_back("tile " + At(t) + " lies under the box: \"numberOfTiles\" " +
+                         BoxName(l.numberOfTiles) + " leaves rows up to " + std::to_string(topRow));
+    }
+  }
+  const double share = MirrorShare(l);
+  // A board with nearly every tile mirrored but a few not is a slip, not a design.
+  if (share < 1.0 && share >= 0.9)
+    r.faults.push_back("almost symmetric: " + std::to_string(static_cast<int>(share * 100)) +
+                       "% of the tiles have a mirror partner");
+  if (share < 0.9) r.notes.push_back("asymmetric by design");
+  const int hidden = DeepestHidden(l);
+  if (hidden > rules.maxHidden)
+    r.faults.push_back("a tile lies hidden under " + std::to_string(hidden) + " layers (at most " +
+                       std::to_string(rules.maxHidden) + ")");
+  // Every difficulty must deal at least one kind, and the hardest no more than pack 1 holds.
+  if (l.similarTiles - 2 < 1)
+    r.faults.push_back("\"similarTiles\" " + std::to_string(l.similarTiles) +
+                       " leaves no kind at Very Easy (it needs at least 3)");
+  if (l.similarTiles + 2 > 50)
+    r.faults.push_back("\"similarTiles\" " + std::to_string(l.similarTiles) +
+                       " asks more than the 50 kinds of a pack at Very Hard");
+  // Reachable: covers only point upward, so clearing from the top frees every tile; what can
+  // still fail is a stack the tray cannot hold apart, which measure finds.
+  const BoardModel board = BoardModel::Of(l);
+  for (std::size_t i = 0; i < board.tiles.size(); ++i)
+    for (int j : board.coveredBy[i])
+      if (board.tiles[j].layer <= board.tiles[i].layer)
+        r.faults.push_back("tile " + At(board.tiles[i]) + " is covered from its own layer");
+  return r;
+}
+
+}  // namespace kelvo::levels

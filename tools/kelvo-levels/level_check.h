@@ -1,0 +1,30 @@
+#pragma once
+// The design rules a level file must meet beyond what the loader enforces.
+#include <string>
+#include <vector>
+
+#include "board/level_file.h"
+
+namespace kelvo::levels {
+
+struct CheckRules {
+  int maxHidden = 12;  // layers that may cover a tile's whole face
+};
+
+struct CheckReport {
+  std::vector<std::string> faults;  // each makes the check fail
+  std::vector<std::string> notes;   // facts worth knowing (an asymmetric board)
+};
+
+CheckReport CheckLayout(const LevelLayout& layout, const CheckRules& rules);
+
+// Mirror symmetry about the vertical axis: the share of tiles with a partner.
+double MirrorShare(const LevelLayout& layout);
+// How many layers above cover a tile's whole face, at most over the board.
+int DeepestHidden(const LevelLayout& layout);
+// A text that is equal for two levels exactly when their tiles lie alike.
+std::string LayoutKey(const LevelLayout& layout);
+// Layers in use.
+int LayerCount(const LevelLayout& layout);
+
+}  // namespace kelvo::levels

@@ -1,0 +1,288 @@
+#include "level_measure.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <streambuf>
+
+#include "board/level_file.h"
+#include "board/level_script.h"
+#include "board/tile.h"
+#include "board_model.h"
+#include "bot.h"
+#include "level_check.h"
+#include "platform/services/log.h"
+#include "state/game_config.h"
+#include "state/game_manager.h"
+
+namespace kelvo::levels {
+
+namespace {
+using nlohmann::json;
+
+struct Task {
+  int level;
+  std::size_t file;  // index into the options' files
+  DifficultyLevel difficulty;
+};
+
+class NullBuffer : public std::streambuf {
+  int overflow(int c) override { return c; }
+};
+
+// The strong player for one play: a plan from the search, followed while the game agrees,
+// searched again from where the game stands when it does not.
+class Planner {
+ public:
+  Planner(const BoardModel& board, long budget, const Bot& bot)
+      : board_(board), budget_(budget), bot_(bot) {}
+
+  int operator()() {
+    const LevelScript* level = LevelScript::Instance;
+    if (!level) return -1;
+    auto active = [&](int t) {
+      return level->tileUnits[t].tileState == TileState::Active && bot_.CanTap(t);
+    };
+    if (next_ < plan_.size() && active(plan_[next_])) return plan_[next_++];
+    if (!gaveUp_ && searches_ < 6) {
+      ++searches_;
+      std::vector<int> kinds;
+      std::vector<bool> onBoard;
+      for (const auto& u : level->tileUnits) {
+        kinds.push_back(u.spriteNumber);
+        onBoard.push_back(u.tileState == TileState::Active || u.tileState == TileState::Inactive);
+      }
+      std::vector<int> tray;
+      for (int t : level->inBoxItems) tray.push_back(level->tileUnits[t].spriteNumber);
+      SearchResult r = SolveDeal(board_, kinds, onBoard, tray, budget_);
+      if (r.taps) {
+        plan_ = *r.taps;
+        next_ = 0;
+        if (next_ < plan_.size() && active(plan_[next_])) return plan_[next_++];
+      } else {
+        gaveUp_ = true;
+      }
+    }
+    return Greedy(*level, bot_);
+  }
+
+ private:
+  // Without a plan: finish a kind in the tray, else add to one, else the highest free tile.
+  static int Greedy(const LevelScript& level, const Bot& bot) {
+    std::map<int, int> tray;
+    for (int t : level.inBoxItems) ++tray[level.tileUnits[t].spriteNumber];
+    int best = -1, bestScore = -1;
+    for (const auto& u : level.tileUnits) {
+      if (u.tileState != TileState::Active || !bot.CanTap(u.tileNumber)) continue;
+      const int have = tray.count(u.spriteNumber) ? tray.at(u.spriteNumber) : 0;
+      const int score = have * 1000 + u.tileScript->layer;
+      if (score > bestScore) bestScore = score, best = u.tileNumber;
+    }
+    return best;
+  }
+
+  const BoardModel& board_;
+  long budget_;
+  const Bot& bot_;
+  std::vector<int> plan_;
+  std::size_t next_ = 0;
+  int searches_ = 0;
+  bool gaveUp_ = false;
+};
+
+json FiguresJson(const PlayerFigures& p) {
+  return {{"plays", p.plays},
+          {"won", p.won},
+          {"taps", p.taps},
+          {"helps", p.helps},
+          {"seconds", p.seconds}};
+}
+
+PlayerFigures FiguresOf(const json& j) {
+  PlayerFigures p;
+  p.plays = j.at("plays");
+  p.won = j.at("won");
+  p.taps = j.at("taps");
+  p.helps = j.at("helps");
+  p.seconds = j.at("seconds").get<std::vector<double>>();
+  return p;
+}
+
+// One worker: plays its share of the tasks and writes a line of figures per task.
+void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
+          const std::vector<Task>& tasks, int worker, int jobs, FILE* out) {
+  SetLogSink([](LogLevel, std::string_view) {});
+  NullBuffer sink;
+  std::ostream quiet(&sink);
+  BotOptions bo;
+  Bot bot(bo, quiet);
+  std::map<std::size_t, BoardModel> models;
+  for (std::size_t i = static_cast<std::size_t>(worker); i < tasks.size();
+       i += static_cast<std::size_t>(jobs)) {
+    const Task& task = tasks[i];
+    auto model = models.find(task.file);
+    if (model == models.end())
+      model = models.emplace(task.file, BoardModel::Of(layouts[task.file])).first;
+    bot.options().level = task.level;
+    PlayerFigures figures[2];
+    for (int player = 0; player < 2; ++player) {
+      for (int k = 0; k < o.deals; ++k) {
+        bot.options().coins = o.coins;
+        if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
+        const auto start = std::chrono::steady_clock::now();
+        Planner planner(model->second, o.budget, bot);
+        const PlayResult r =
+            player == 0 ? bot.Play(o.seed + k) : bot.Play(o.seed + k, [&] { return planner(); });
+        const double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        PlayerFigures& f = figures[player];
+        ++f.plays;
+        f.won += r.outcome == "won";
+        f.taps += r.taps;
+        f.helps += LevelScript::Instance ? LevelScript::Instance->helpUsed : 0;
+        f.seconds.push_back(secs);
+      }
+    }
+    const json line = {
+        {"task", i}, {"plain", FiguresJson(figures[0])}, {"strong", FiguresJson(figures[1])}};
+    std::fprintf(out, "%s\n", line.dump().c_str());
+    std::fflush(out);
+  }
+}
+}  // namespace
+
+const char* DifficultyName(DifficultyLevel d) {
+  switch (d) {
+    case DifficultyLevel::VeryEasy:
+      return "VeryEasy";
+    case DifficultyLevel::Easy:
+      return "Easy";
+    case DifficultyLevel::Normal:
+      return "Normal";
+    case DifficultyLevel::Hard:
+      return "Hard";
+    case DifficultyLevel::VeryHard:
+      return "VeryHard";
+  }
+  return "?";
+}
+
+bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::string& error) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> shipped = ListLevelFiles(Config().dataDir);
+  std::vector<LevelLayout> layouts;
+  std::vector<int> numbers;
+  for (const std::string& file : o.files) {
+    int number = 0;
+    std::error_code ec;
+    for (std::size_t i = 0; i < shipped.size() && !number; ++i)
+      if (fs::equivalent(file, shipped[i], ec)) number = static_cast<int>(i) + 1;
+    if (!number) {
+      error = file + " is not one of the game's levels (" + Config().dataDir + "/levels)";
+      return false;
+    }
+    auto layout = LoadLevelFile(file, error);
+    if (!layout) return false;
+    layouts.push_back(*layout);
+    numbers.push_back(number);
+  }
+  std::vector<DifficultyLevel> difficulties = o.difficulties;
+  if (difficulties.empty())
+    difficulties = {DifficultyLevel::VeryEasy, DifficultyLevel::Easy, DifficultyLevel::Normal,
+                    DifficultyLevel::Hard, DifficultyLevel::VeryHard};
+  std::vector<Task> tasks;
+  for (std::size_t f = 0; f < layouts.size(); ++f)
+    for (DifficultyLevel d : difficulties) tasks.push_back({numbers[f], f, d});
+
+  const int jobs = std::max(1, std::min<int>(o.jobs, static_cast<int>(tasks.size())));
+  std::vector<pid_t> children;
+  std::vector<FILE*> pipes;
+  for (int w = 0; w < jobs; ++w) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      error = "cannot make a pipe for a worker";
+      return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      error = "cannot start a worker";
+      return false;
+    }
+    if (pid == 0) {
+      ::close(fds[0]);
+      FILE* w_out = ::fdopen(fds[1], "w");
+      Work(o, layouts, tasks, w, jobs, w_out);
+      std::fclose(w_out);
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    children.push_back(pid);
+    pipes.push_back(::fdopen(fds[0], "r"));
+  }
+
+  // Read every worker as its lines come, so none waits on a full pipe.
+  std::vector<std::string> partial(pipes.size());
+  std::map<std::size_t, json> results;
+  std::size_t open = pipes.size();
+  std::vector<bool> done(pipes.size(), false);
+  while (open > 0) {
+    std::vector<pollfd> polls;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < pipes.size(); ++i)
+      if (!done[i]) polls.push_back({::fileno(pipes[i]), POLLIN, 0}), which.push_back(i);
+    if (::poll(polls.data(), polls.size(), -1) < 0) continue;
+    for (std::size_t p = 0; p < polls.size(); ++p) {
+      if (!(polls[p].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(polls[p].fd, buffer, sizeof buffer);
+      const std::size_t i = which[p];
+      if (n <= 0) {
+        done[i] = true;
+        --open;
+        continue;
+      }
+      partial[i].append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t nl; (nl = partial[i].find('\n')) != std::string::npos;) {
+        const json line = json::parse(partial[i].substr(0, nl), nullptr, false);
+        partial[i].erase(0, nl + 1);
+        if (!line.is_discarded()) results[line.at("task").get<std::size_t>()] = line;
+      }
+    }
+  }
+  bool workersOk = true;
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    workersOk = workersOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  for (FILE* f : pipes) std::fclose(f);
+  if (!workersOk || results.size() != tasks.size()) {
+    error = "a worker stopped before it had played its levels";
+    return false;
+  }
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const LevelLayout& l = layouts[tasks[i].file];
+    LevelFigures f;
+    f.level = tasks[i].level;
+    f.file = fs::path(o.files[tasks[i].file]).filename().string();
+    f.name = l.name;
+    f.tiles = static_cast<int>(l.tiles.size());
+    f.layers = LayerCount(l);
+    f.kinds = l.similarTiles;
+    f.nextLayer = l.toCheckNextLayer;
+    f.difficulty = tasks[i].difficulty;
+    f.plain = FiguresOf(results[i].at("plain"));
+    f.strong = FiguresOf(results[i].at("strong"));
+    out.push_back(std::move(f));
+  }
+  return true;
+}
+
+}  // namespace kelvo::levels

@@ -1,0 +1,43 @@
+#pragma once
+// Plays levels through the real game headless, with the bot's own strategy and with the strong
+// search player, and gathers per level and difficulty what the plays show.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/game_types.h"
+
+namespace kelvo::levels {
+
+struct MeasureOptions {
+  std::vector<std::string> files;  // level files of the game's data folder
+  int deals = 20;
+  int jobs = 1;
+  std::vector<DifficultyLevel> difficulties;  // empty: all five
+  long budget = 20000;                        // states the strong player may search per plan
+  std::uint64_t seed = 1;                     // first deal; deal k uses seed + k
+  int coins = 100;                            // each play starts with these (two helps)
+};
+
+struct PlayerFigures {
+  int plays = 0, won = 0;
+  double taps = 0, helps = 0;   // totals
+  std::vector<double> seconds;  // wall-clock seconds per play
+  double WinRate() const { return plays ? static_cast<double>(won) / plays : 0; }
+};
+
+struct LevelFigures {
+  int level = 0;  // scene number
+  std::string file, name;
+  int tiles = 0, layers = 0, kinds = 0;
+  bool nextLayer = false;
+  DifficultyLevel difficulty = DifficultyLevel::Normal;
+  PlayerFigures plain, strong;
+};
+
+// Runs the plays in `jobs` processes; on a fault returns false with the reason.
+bool Measure(const MeasureOptions& options, std::vector<LevelFigures>& out, std::string& error);
+
+const char* DifficultyName(DifficultyLevel d);
+
+}  // namespace kelvo::levels

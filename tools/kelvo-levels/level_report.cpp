@@ -1,0 +1,114 @@
+#include "level_report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace kelvo::levels {
+
+namespace {
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0 : s / v.size();
+}
+
+double P95(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(v.size() * 0.95))];
+}
+
+std::string Fixed(double v, int digits) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.*f", digits, v);
+  return b;
+}
+}  // namespace
+
+std::string FiguresTable(const std::vector<LevelFigures>& figures) {
+  std::ostringstream o;
+  o << "level\tfile\tdifficulty\ttiles\tlayers\tkinds\tnext\tplain_win\tstrong_win\t"
+       "plain_taps\tstrong_taps\thelps\tmean_s\tp95_s\n";
+  for (const auto& f : figures) {
+    std::vector<double> secs = f.plain.seconds;
+    secs.insert(secs.end(), f.strong.seconds.begin(), f.strong.seconds.end());
+    auto perPlay = [](const PlayerFigures& p, double total) {
+      return p.plays ? total / p.plays : 0.0;
+    };
+    o << f.level << '\t' << f.file << '\t' << DifficultyName(f.difficulty) << '\t' << f.tiles
+      << '\t' << f.layers << '\t' << f.kinds << '\t' << (f.nextLayer ? "yes" : "no") << '\t'
+      << Fixed(f.plain.WinRate(), 3) << '\t' << Fixed(f.strong.WinRate(), 3) << '\t'
+      << Fixed(perPlay(f.plain, f.plain.taps), 1) << '\t'
+      << Fixed(perPlay(f.strong, f.strong.taps), 1) << '\t'
+      << Fixed(perPlay(f.plain, f.plain.helps), 2) << '\t' << Fixed(Mean(secs), 4) << '\t'
+      << Fixed(P95(secs), 4) << '\n';
+  }
+  return o.str();
+}
+
+std::string LevelsMarkdown(const std::vector<LevelFigures>& normal,
+                           const std::vector<std::string>& chapters, const std::string& command,
+                           const std::string& svgName) {
+  std::ostringstream o;
+  o << "# Levels\n\n"
+       "Two hundred levels in five chapters of forty. The figures are measured, not guessed: "
+       "every level is played through the real game headless at Normal difficulty, by the "
+       "bot's own strategy (\"plain\": how hard the level feels) and by the strong player, a "
+       "search through free tiles and the tray (whether skill wins it). Both start each play "
+       "with 100 coins; only the plain strategy spends them on hints.\n\n"
+       "Made with:\n\n```\n"
+    << command << "\n```\n\n![Win rates by level](" << svgName << ")\n\n";
+  for (std::size_t c = 0; c * 40 < normal.size(); ++c) {
+    o << "## Chapter " << c + 1;
+    if (c < chapters.size()) o << ": " << chapters[c];
+    o << "\n\n| # | name | tiles | layers | kinds | toCheckNextLayer | plain | strong |\n"
+         "|---|---|---|---|---|---|---|---|\n";
+    for (std::size_t i = c * 40; i < std::min(normal.size(), (c + 1) * 40); ++i) {
+      const auto& f = normal[i];
+      o << "| " << f.level << " | " << f.name << " | " << f.tiles << " | " << f.layers << " | "
+        << f.kinds << " | " << (f.nextLayer ? "yes" : "no") << " | "
+        << Fixed(100 * f.plain.WinRate(), 0) << "% | " << Fixed(100 * f.strong.WinRate(), 0)
+        << "% |\n";
+    }
+    o << "\n";
+  }
+  return o.str();
+}
+
+std::string CurveSvg(const std::vector<LevelFigures>& normal) {
+  const int w = 1000, h = 360, left = 50, right = 20, top = 20, bottom = 40;
+  const double n = std::max<std::size_t>(normal.size(), 1);
+  auto x = [&](double i) { return left + (w - left - right) * i / std::max(1.0, n - 1); };
+  auto y = [&](double rate) { return top + (h - top - bottom) * (1 - rate); };
+  std::ostringstream o;
+  o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h
+    << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+    << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+  for (int p = 0; p <= 100; p += 25)
+    o << "<line x1=\"" << left << "\" x2=\"" << w - right << "\" y1=\"" << y(p / 100.0)
+      << "\" y2=\"" << y(p / 100.0) << "\" stroke=\"#ddd\"/><text x=\"" << left - 6 << "\" y=\""
+      << y(p / 100.0) + 4 << "\" text-anchor=\"end\">" << p << "%</text>\n";
+  for (std::size_t c = 40; c < normal.size(); c += 40)
+    o << "<line x1=\"" << x(c - 0.5) << "\" x2=\"" << x(c - 0.5) << "\" y1=\"" << top << "\" y2=\""
+      << h - bottom << "\" stroke=\"#bbb\" stroke-dasharray=\"4 3\"/>\n";
+  auto line = [&](auto rate, const char* colour) {
+    o << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"1.5\" points=\"";
+    for (std::size_t i = 0; i < normal.size(); ++i)
+      o << Fixed(x(i), 1) << ',' << Fixed(y(rate(normal[i])), 1) << ' ';
+    o << "\"/>\n";
+  };
+  line([](const LevelFigures& f) { return f.strong.WinRate(); }, "#2a7de1");
+  line([](const LevelFigures& f) { return f.plain.WinRate(); }, "#e8733a");
+  o << "<line x1=\"" << left << "\" x2=\"" << w - right << "\" y1=\"" << y(0.35) << "\" y2=\""
+    << y(0.35) << "\" stroke=\"#e8733a\" stroke-dasharray=\"2 4\"/>\n"
+    << "<text x=\"" << w / 2 << "\" y=\"" << h - 8
+    << "\" text-anchor=\"middle\">level (chapters of 40)</text>\n"
+    << "<text x=\"" << left + 10 << "\" y=\"" << top + 14
+    << "\" fill=\"#2a7de1\">strong player</text>\n"
+    << "<text x=\"" << left + 120 << "\" y=\"" << top + 14
+    << "\" fill=\"#e8733a\">plain strategy (dotted: 35%)</text>\n</svg>\n";
+  return o.str();
+}
+
+}  // namespace kelvo::levels

@@ -120,7 +120,9 @@ bool Has(const Args& a, const std::string& flag) {
 }
 
 bool Write(const std::filesystem::path& file, const std::string& text, std::string& error) {
-  return WriteFileAtomic(file, text, &error);
+  auto written = WriteFileAtomic(file, text);
+  if (!written) error = written.Error();
+  return written.IsOk();
 }
 
 int Gen(const std::vector<std::string>& argv) {

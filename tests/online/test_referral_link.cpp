@@ -15,11 +15,13 @@ TEST(ReferralLink, BuiltPieceByPieceFromTheSettings) {
   EXPECT_EQ(ReferralLink(kHosts, 1042),
             "https://kelvo.example/link/?link=https://kelvo.example/?ref=1042"
             "&apn=com.kelvo.tiles&amv=54");
-  EXPECT_EQ(ReferralShareText(kHosts, 1042), "\nDownload the game using the link below.\n\n" +
-                                                 ReferralLink(kHosts, 1042) +
-                                                 "\n\nReferral Code : 1042");
-  EXPECT_EQ(ReferralShareText(kHosts, 1042, /*fromMenu=*/true),
-            "\n" + ReferralShareText(kHosts, 1042));
+  std::string panel = "\nDownload the game using the link below.\n\n";
+  panel += ReferralLink(kHosts, 1042);
+  panel += "\n\nReferral Code : 1042";
+  EXPECT_EQ(ReferralShareText(kHosts, 1042), panel);
+  const std::string menu = ReferralShareText(kHosts, 1042, /*fromMenu=*/true);
+  EXPECT_EQ(menu.front(), '\n');  // one more line break first
+  EXPECT_EQ(menu.substr(1), panel);
 }
 
 TEST(ReferralLink, ReferrerFromHostileAndOrdinaryLinks) {

@@ -26,7 +26,7 @@ struct LevelSpec {
 // The names of the shapes gen knows.
 const std::vector<std::string>& ShapeNames();
 
-// A layout for the spec, or an empty one with error set.
+// The layout these settings describe, or an empty one with error set.
 LevelLayout BuildLayout(const LevelSpec& spec, std::string& error);
 
 // The file text: format 1, one line per layer row, as the shipped levels are written.

@@ -6,6 +6,7 @@
 #include "board/tile.h"
 #include "board/tile_image_scale_script.h"
 #include "board/tile_scale_script.h"
+#include "menus/theme_colors.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "state/game_manager.h"
@@ -24,20 +25,47 @@ SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Colo
   return sr;
 }
 
-// The level's backdrop follows the theme.
+// The level's backdrop and the box's tray follow the theme, also while the level is open.
 class LevelBackground : public Component {
  public:
-  void Awake() override {
-    if (GameManager::Instance)
-      engine().camera().clear = GameManager::Instance->GetCurrentBackroungdColor();
+  SpriteRenderer* tray = nullptr;
+  std::vector<SpriteRenderer*> slots;
+
+  void OnEnable() override {
+    if (GameManager* gm = GameManager::Instance)
+      token_ = gm->UIColorChange.Add([this] { Recolor(true); });
+    Recolor(false);
   }
+  void OnDisable() override {
+    if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+    token_ = 0;
+  }
+
+ private:
+  void Recolor(bool slow) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm) return;
+    engine().camera().clear = gm->GetCurrentBackroungdColor();
+    Tint(tray, gm->GetCurrentLightColor(), slow);
+    for (SpriteRenderer* s : slots) Tint(s, gm->GetCurrentMediumColor().WithAlpha(0.35f), slow);
+  }
+  void Tint(SpriteRenderer* s, Color c, bool slow) {
+    if (!s) return;
+    const std::string tag = "tint" + std::to_string(s->gameObject().id());
+    engine().tweens().StopByTag(tag);
+    if (slow)
+      engine().tweens().ColorTo(s->gameObject(), c, kThemeFade).SetTag(tag);
+    else
+      s->color = c;
+  }
+  EventToken token_ = 0;
 };
 }  // namespace
 
 void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   GameManager* gm = GameManager::Instance;
 
-  engine.CreateObject("Background").AddComponent<LevelBackground>();
+  auto& background = engine.CreateObject("Background").AddComponent<LevelBackground>();
 
   GameObject& board = engine.CreateObject("Board");
   board.transform().SetPosition({0, kBoardCenterY, 0});
@@ -49,14 +77,15 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
   const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
   GameObject& tray = engine.CreateObject("Tray", &box);
-  AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20,
-            gm ? gm->GetCurrentLightColor() : Color{});
+  background.tray = &AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20,
+                               gm ? gm->GetCurrentLightColor() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
     GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);
     slot.transform().SetLocalPosition({(k - (layout.slots - 1) / 2.0f) * kSlotSpacing, 0, 0});
-    AddSprite(slot, Shape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
-              gm ? gm->GetCurrentMediumColor().WithAlpha(0.35f) : Color{});
+    background.slots.push_back(
+        &AddSprite(slot, Shape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
+                   gm ? gm->GetCurrentMediumColor().WithAlpha(0.35f) : Color{}));
     slots.push_back(&slot);
   }
 

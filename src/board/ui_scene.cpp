@@ -1,5 +1,8 @@
 #include "board/ui_scene.h"
 
+#include <optional>
+#include <utility>
+
 #include "board/canvas_panels.h"
 #include "board/enable_quick_erase_script.h"
 #include "board/hint.h"
@@ -9,6 +12,9 @@
 #include "board/shuffle.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/undo.h"
+#include "menus/theme_colors.h"
+#include "menus/themed_graphics_script.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
@@ -19,46 +25,54 @@ namespace {
 constexpr float kBarY = UICanvasBottomIconsScript::kBarY;
 constexpr float kButton = 190;  // a thumb's width on the 1920-unit canvas
 
-// A round button with a symbol over a short label.
+// A round button with a symbol over a short label, in theme colours unless given fixed ones.
 GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& name,
-                        const char* symbol, const char* label, Color back, Color ink) {
+                        const char* symbol, const char* label,
+                        std::optional<std::pair<Color, Color>> fixed = {}) {
   GameObject& b = CreateUi(engine, name, parent, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
-  AddImage(b, back, Sprite::Of(Shape::Circle), 0);
+  Image& back = AddImage(b, {}, Sprite::Of(Shape::Circle), 0);
   GameObject& sym = CreateUi(engine, "Symbol", b, {0.5f, 0.5f}, {0, 22}, {kButton, 110});
-  AddText(sym, symbol, 88, ink);
+  Text& symText = AddText(sym, symbol, 88, {});
   GameObject& text = CreateUi(engine, "Label", b, {0.5f, 0.5f}, {0, -52}, {kButton, 50});
-  AddText(text, label, 32, ink);
+  Text& labelText = AddText(text, label, 32, {});
+  if (fixed) {
+    back.color = fixed->first;
+    symText.color = labelText.color = fixed->second;
+  } else {
+    Themed(back, "theme:medium");
+    Themed(symText, "theme:onMedium");
+    Themed(labelText, "theme:onMedium");
+  }
   return b;
 }
 
-void BuildBottomBar(Engine& engine, GameObject& canvas, Color dark, Color light, Color medium) {
-  const Color white{1, 1, 1, 1};
+void BuildBottomBar(Engine& engine, GameObject& canvas) {
   GameObject& bar = CreateUi(engine, "BottomBar", canvas, {0.5f, 0}, {0, 0}, {0, 0});
 
   GameObject& coins = CreateUi(engine, "PiggyBank", bar, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
-  AddImage(coins, light, Sprite::Of(Shape::Circle), 0).raycastTarget = false;
+  Themed(AddImage(coins, {}, Sprite::Of(Shape::Circle), 0), "theme:light").raycastTarget = false;
   GameObject& coin = CreateUi(engine, "Coin", coins, {0.5f, 0.5f}, {0, 30}, {80, 80});
   AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(Shape::Coin), 0).raycastTarget = false;
   GameObject& count = CreateUi(engine, "Count", coins, {0.5f, 0.5f}, {0, -45}, {kButton, 60});
-  coins.AddComponent<PiggyBankScript>().mainText = &AddText(count, "0", 48, dark);
+  coins.AddComponent<PiggyBankScript>().mainText =
+      &Themed(AddText(count, "0", 48, {}), "theme:dark");
 
-  GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO", medium, white);
+  GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO");
   auto& undoScript = undo.AddComponent<Undo>();
   AddButton(undo, [&undoScript] { undoScript.OnUndoClick(); });
 
-  GameObject& hint = RoundButton(engine, bar, "HintButton", "?", "HINT", medium, white);
+  GameObject& hint = RoundButton(engine, bar, "HintButton", "?", "HINT");
   auto& hintScript = hint.AddComponent<Hint>();
   AddButton(hint, [&hintScript] { hintScript.OnHintClicked(); });
 
-  GameObject& shuffle =
-      RoundButton(engine, bar, "ShuffleButton", "\u2B82", "SHUFFLE", medium, white);
+  GameObject& shuffle = RoundButton(engine, bar, "ShuffleButton", "\u2B82", "SHUFFLE");
   auto& shuffleScript = shuffle.AddComponent<Shuffle>();
   AddButton(shuffle, [&shuffleScript] { shuffleScript.ShuffleButtonClick(); });
 
   // Over the coin counter, drawn after it: the board leaves no room above the bar, and this
   // way it hides no help while it is offered.
   GameObject& quick = RoundButton(engine, coins, "QuickEraseButton", "\u26A1", "CLEAR",
-                                  Color::FromHex(0xFFB020), dark);
+                                  std::pair{Color::FromHex(0xFFB020), Color::FromHex(0x3A2A00)});
   quick.rect()->SetAnchor({0.5f, 0.5f});
   quick.rect()->anchoredPosition = {0, 0};
   auto& quickScript = quick.AddComponent<QuickEraseTileScript>();
@@ -75,21 +89,18 @@ void BuildBottomBar(Engine& engine, GameObject& canvas, Color dark, Color light,
 }  // namespace
 
 void BuildLevelUiScene(Engine& engine) {
-  GameManager* gm = GameManager::Instance;
-  const Color dark = gm ? gm->GetCurrentDarkColor() : Color{0.2f, 0.2f, 0.3f, 1};
-  const Color light = gm ? gm->GetCurrentLightColor() : Color{0.9f, 0.9f, 0.95f, 1};
-  const Color medium = gm ? gm->GetCurrentMediumColor() : Color{0.5f, 0.4f, 0.8f, 1};
   const Color gold = Color::FromHex(0xFFC83D);
 
   GameObject& canvas = CreateCanvas(engine, "UICanvas", 10);
   GameObject& header = CreateUi(engine, "Header", canvas, {0.5f, 1}, {0, -110}, {980, 170});
-  AddImage(header, light, Sprite::Of(Shape::RoundRectShadow), 60).raycastTarget = false;
+  Themed(AddImage(header, {}, Sprite::Of(Shape::RoundRectShadow), 60), "theme:light")
+      .raycastTarget = false;
   // Narrow phones: the header shrinks, whole, to fit the canvas.
   if (const float room = Canvas::Width(engine) - 60; room < 980)
     header.transform().SetLocalScale({room / 980, room / 980, 1});
 
   GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 0}, {480, 120});
-  Text& titleText = AddText(title, "", 78, dark);
+  Text& titleText = Themed(AddText(title, "", 78, {}), "theme:dark");
 
   auto& levelText = header.AddComponent<LevelText>();
   levelText.levelText = &titleText;
@@ -97,7 +108,8 @@ void BuildLevelUiScene(Engine& engine) {
   for (int i = 0; i < 3; ++i) {
     GameObject& slot = CreateUi(engine, "StarBack" + std::to_string(i + 1), header, {0.66f, 0.5f},
                                 {i * 110.f, 0}, {96, 96});
-    AddImage(slot, dark.WithAlpha(0.18f), Sprite::Of(Shape::Star), 0).raycastTarget = false;
+    Themed(AddImage(slot, {}, Sprite::Of(Shape::Star), 0), "theme:dark", 0.18f).raycastTarget =
+        false;
     GameObject& fill =
         CreateUi(engine, "Star" + std::to_string(i + 1), slot, {0.5f, 0.5f}, {0, 0}, {96, 96});
     Image& img = AddImage(fill, gold, Sprite::Of(Shape::Star), 0);
@@ -112,16 +124,18 @@ void BuildLevelUiScene(Engine& engine) {
 
   // A pause button for players without a back key; the back key opens the same panel.
   GameObject& pause = CreateUi(engine, "PauseButton", header, {0, 0.5f}, {95, 0}, {120, 120});
-  AddImage(pause, medium, Sprite::Of(Shape::Circle), 0);
+  Themed(AddImage(pause, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
   GameObject& bars = CreateUi(engine, "Symbol", pause, {0.5f, 0.5f}, {0, 0}, {120, 120});
-  AddText(bars, "II", 60, {1, 1, 1, 1});
+  Themed(AddText(bars, "II", 60, {}), "theme:onMedium");
   AddButton(pause, [] {
     if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
     if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::GamePaused);
   });
 
-  BuildBottomBar(engine, canvas, dark, light, medium);
+  BuildBottomBar(engine, canvas);
   canvas.AddComponent<CanvasPanels>();
+  canvas.AddComponent<ThemedGraphicsScript>();
+  engine.CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
 }
 
 }  // namespace kelvo

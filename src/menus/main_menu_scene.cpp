@@ -26,14 +26,6 @@ namespace kelvo {
 
 namespace {
 
-// A graphic coloured by its role in the theme, as the design data names colours.
-template <class G>
-G& Role(G& g, const char* role) {
-  g.colorRole = role;
-  if (auto c = ThemeColor(role)) g.color = *c;
-  return g;
-}
-
 struct MenuButton {
   Image* back;
   Text* icon;
@@ -48,7 +40,7 @@ MenuButton RoundButton(Engine& e, GameObject& canvas, const char* name, Vec2 pos
   GameObject& sym = CreateUi(e, "Symbol", b, {0.5f, 0.5f}, {0, 4}, {190, 190});
   Text& icon = AddText(sym, symbol, 96, {});
   GameObject& cap = CreateUi(e, "Caption", b, {0.5f, 0}, {0, -46}, {330, 70});
-  Role(AddText(cap, caption, 44, {}), "theme:light");
+  Themed(AddText(cap, caption, 44, {}), "theme:light");
   return {&back, &icon};
 }
 
@@ -66,30 +58,30 @@ void BuildMainScreen(Engine& engine) {
 
   // Top bar: the exit question, the coin balance, the settings.
   GameObject& exit = CreateUi(engine, "ExitButton", canvas, {0, 1}, {120, -120}, {140, 140});
-  Role(AddImage(exit, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
+  Themed(AddImage(exit, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
   auto& exitOpen = exit.AddComponent<OpenPanelButtonScript>();
   exitOpen.panelType = PanelType::Exit;
   AddButton(exit, [&exitOpen] { exitOpen.OnButtonClick(); });
-  Role(
+  Themed(
       AddText(CreateUi(engine, "Symbol", exit, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2715", 70, {}),
       "theme:dark");
 
   GameObject& settings =
       CreateUi(engine, "SettingsButton", canvas, {1, 1}, {-120, -120}, {140, 140});
-  Role(AddImage(settings, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
+  Themed(AddImage(settings, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
   AddButton(settings, [&screen] { screen.SettingButtonClick(); });
-  Role(AddText(CreateUi(engine, "Symbol", settings, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2630", 70,
-               {}),
-       "theme:dark");
+  Themed(AddText(CreateUi(engine, "Symbol", settings, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2630",
+                 70, {}),
+         "theme:dark");
 
   GameObject& coinPill = CreateUi(engine, "CoinBalance", canvas, {0.5f, 1}, {0, -120}, {330, 120});
-  Role(AddImage(coinPill, {}, Sprite::Of(Shape::Pill), 60), "theme:light");
+  Themed(AddImage(coinPill, {}, Sprite::Of(Shape::Pill), 60), "theme:light");
   AddImage(CreateUi(engine, "Coin", coinPill, {0, 0.5f}, {62, 4}, {92, 92}), {1, 1, 1, 1},
            Sprite::Of(Shape::Coin), 0)
       .raycastTarget = false;
   GameObject& coinText = CreateUi(engine, "CoinText", coinPill, {0.5f, 0.5f}, {40, 0}, {220, 100});
   auto& coinLabel = coinPill.AddComponent<ShopAvailableScript>();
-  coinLabel.coins = &Role(AddText(coinText, "00", 60, {}), "theme:dark");
+  coinLabel.coins = &Themed(AddText(coinText, "00", 60, {}), "theme:dark");
 
   // The title: one tile per letter, each letter in another theme's tint.
   auto& title = canvas.AddComponent<TitleColorChange>();
@@ -103,16 +95,16 @@ void BuildMainScreen(Engine& engine) {
     title.letters.push_back(&AddText(l, std::string(1, letters[i]), 124, {}));
   }
   GameObject& subtitle = CreateUi(engine, "Subtitle", canvas, {0.5f, 0}, {0, 1350}, {900, 90});
-  Role(AddText(subtitle, "Tap three of a kind", 62, {}), "theme:light");
+  Themed(AddText(subtitle, "Tap three of a kind", 62, {}), "theme:light");
 
   // The next level, and the play button that starts it.
   GameObject& level = CreateUi(engine, "NextLevel", canvas, {0.5f, 0}, {0, 1180}, {900, 100});
-  screen.levelText = &Role(AddText(level, "LEVEL 1", 76, {}), "palette:white");
+  screen.levelText = &Themed(AddText(level, "LEVEL 1", 76, {}), "palette:white");
   GameObject& play = CreateUi(engine, "PlayButton", canvas, {0.5f, 0}, {0, 990}, {620, 220});
-  Role(AddImage(play, {}, Sprite::Of(Shape::Pill), 110), "theme:card");
+  Themed(AddImage(play, {}, Sprite::Of(Shape::Pill), 110), "theme:card");
   AddButton(play, [&screen] { screen.PlayButtonClick(); });
   GameObject& label = CreateUi(engine, "Label", play, {0.5f, 0.5f}, {0, 6}, {600, 200});
-  screen.playLabel = &Role(AddText(label, "PLAY", 104, {}), "theme:text");
+  screen.playLabel = &Themed(AddText(label, "PLAY", 104, {}), "theme:text");
   screen.playButton = &play;
 
   // The menus.
@@ -139,10 +131,10 @@ void BuildMainScreen(Engine& engine) {
 
   // The first-time hint points at how to play.
   GameObject& hint = CreateUi(engine, "HowToPlayHint", canvas, {0.5f, 0}, {0, 790}, {900, 96});
-  Role(AddImage(hint, {}, Sprite::Of(Shape::Pill), 48), "theme:light");
-  Role(AddText(CreateUi(engine, "Text", hint, {0.5f, 0.5f}, {0, 2}, {880, 90}),
-               "New here? Tap  ?  to learn how to play", 42, {}),
-       "theme:dark");
+  Themed(AddImage(hint, {}, Sprite::Of(Shape::Pill), 48), "theme:light");
+  Themed(AddText(CreateUi(engine, "Text", hint, {0.5f, 0.5f}, {0, 2}, {880, 90}),
+                 "New here? Tap  ?  to learn how to play", 42, {}),
+         "theme:dark");
   hint.GetComponent<Image>()->raycastTarget = false;
   screen.howToPlay = &hint;
 

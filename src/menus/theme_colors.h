@@ -23,5 +23,14 @@ bool DarkTheme();
 // itself claims it first, so that the generic theme follower leaves it alone.
 void SetThemed(Graphic* g, Color c, bool slow = false);
 void Claim(Graphic* g);
+// Names a graphic's colour by its role ("theme:dark"), coloured now and again by the theme
+// follower of its canvas on every theme change; alpha over the role's own when given.
+template <class G>
+G& Themed(G& g, std::string_view role, float alpha = -1) {
+  g.colorRole = role;
+  g.roleAlpha = alpha;
+  if (auto c = ThemeColor(role)) g.color = alpha >= 0 ? c->WithAlpha(alpha) : *c;
+  return g;
+}
 
 }  // namespace kelvo

@@ -1,0 +1,49 @@
+// Every menu panel in all seven themes, drawn headless as the player sees it: every text
+// readable against the fill under its letters (contrast at least 4.5:1) and inside its box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "panel_look.h"
+
+namespace kelvo {
+namespace {
+
+TEST(MenuLookTest, ContrastOfTheWcagFormula) {
+  struct Case {
+    double r1, g1, b1, r2, g2, b2, ratio;
+  };
+  for (Case c : {Case{0, 0, 0, 1, 1, 1, 21}, Case{1, 1, 1, 1, 1, 1, 1},
+                 // #767676 on white is the lightest grey that passes 4.5:1.
+                 Case{0x76 / 255.0, 0x76 / 255.0, 0x76 / 255.0, 1, 1, 1, 4.54}})
+    EXPECT_NEAR(
+        ContrastRatio(RelativeLuminance(c.r1, c.g1, c.b1), RelativeLuminance(c.r2, c.g2, c.b2)),
+        c.ratio, 0.01);
+}
+
+TEST(MenuLookTest, EveryTextReadableAndInsideItsBoxInEveryTheme) {
+  PanelLooker looker;
+  const auto panels = PanelLooker::MenuPanels();
+  for (const char* must : {"Settings Panel", "LevelsOriginal", "Icon Panel", "Icon Shop"})
+    EXPECT_NE(std::find(panels.begin(), panels.end(), must), panels.end()) << must;
+  for (const std::string& panel : panels)
+    for (int theme = 0; theme < kThemeCount; ++theme) {
+      auto look = looker.Look(panel, static_cast<UIColor>(theme));
+      ASSERT_TRUE(look) << panel;
+      if (const char* folder = std::getenv("KELVO_PANEL_SHOTS"))  // for a designer's look
+        (void)SavePng(look->frame,
+                      std::string(folder) + "/" + panel + " " + std::to_string(theme) + ".png");
+      EXPECT_FALSE(look->texts.empty()) << panel;
+      for (const TextLook& t : look->texts) {
+        const std::string what = panel + " theme " + std::to_string(theme) + ": " + t.path + " \"" +
+                                 t.text + "\" (" + t.role + ")";
+        ASSERT_GT(t.letterPixels, 0) << what << " draws nothing";
+        EXPECT_LE(t.outside, 0.01f) << what << " spills out of its box";
+        EXPECT_LE(t.offFill, 0.1f) << what << " runs over the edge of its fill";
+        EXPECT_GE(t.contrast, 4.5) << what;
+      }
+    }
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -13,7 +13,7 @@ NrbfStringList Strings(const std::vector<std::string>& items) {
 
 }  // namespace
 
-NrbfResult<UserApiData> UserApiData::FromNrbf(const NrbfObject& object) {
+Result<UserApiData> UserApiData::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "UserApiData");
   UserApiData record;
   fields.Int32("id", record.id);
@@ -28,7 +28,7 @@ NrbfResult<UserApiData> UserApiData::FromNrbf(const NrbfObject& object) {
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<UserApiData> UserApiData::Decode(std::span<const std::uint8_t> bytes) {
+Result<UserApiData> UserApiData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<UserApiData>(bytes);
 }
 

@@ -21,8 +21,8 @@ struct UserApiData {
   std::vector<std::string> savinAnalyticsData;  // lines sent but not yet acknowledged
 
   // Null strings and lists in a file read as empty.
-  static NrbfResult<UserApiData> FromNrbf(const NrbfObject& object);
-  static NrbfResult<UserApiData> Decode(std::span<const std::uint8_t> bytes);
+  static Result<UserApiData> FromNrbf(const NrbfObject& object);
+  static Result<UserApiData> Decode(std::span<const std::uint8_t> bytes);
   NrbfObject ToNrbf() const;
   std::vector<std::uint8_t> Encode() const;
   bool operator==(const UserApiData&) const = default;

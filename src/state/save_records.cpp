@@ -14,14 +14,14 @@ NrbfBoolList Bools(const std::vector<bool>& items) {
 
 }  // namespace
 
-NrbfResult<ScoresData> ScoresData::FromNrbf(const NrbfObject& object) {
+Result<ScoresData> ScoresData::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "ScoresData");
   ScoresData record;
   fields.IntList("data", record.data);
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<ScoresData> ScoresData::Decode(std::span<const std::uint8_t> bytes) {
+Result<ScoresData> ScoresData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<ScoresData>(bytes);
 }
 
@@ -35,14 +35,14 @@ std::vector<std::uint8_t> ScoresData::Encode() const {
   return NrbfWrite(ToNrbf());
 }
 
-NrbfResult<TileUnlockData> TileUnlockData::FromNrbf(const NrbfObject& object) {
+Result<TileUnlockData> TileUnlockData::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "TileUnlockData");
   TileUnlockData record;
   fields.BoolList("data", record.data);
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<TileUnlockData> TileUnlockData::Decode(std::span<const std::uint8_t> bytes) {
+Result<TileUnlockData> TileUnlockData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<TileUnlockData>(bytes);
 }
 
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> TileUnlockData::Encode() const {
   return NrbfWrite(ToNrbf());
 }
 
-NrbfResult<Save> Save::FromNrbf(const NrbfObject& object) {
+Result<Save> Save::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "Save");
   Save record;
   fields.IntList("stars", record.stars);
@@ -67,11 +67,11 @@ NrbfResult<Save> Save::FromNrbf(const NrbfObject& object) {
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<Save> Save::Decode(std::span<const std::uint8_t> bytes) {
+Result<Save> Save::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<Save>(bytes);
 }
 
-NrbfResult<CloudData2> CloudData2::FromNrbf(const NrbfObject& object) {
+Result<CloudData2> CloudData2::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "CloudData2");
   CloudData2 record;
   fields.Int32("levelCompleted", record.levelCompleted);
@@ -83,7 +83,7 @@ NrbfResult<CloudData2> CloudData2::FromNrbf(const NrbfObject& object) {
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<CloudData2> CloudData2::Decode(std::span<const std::uint8_t> bytes) {
+Result<CloudData2> CloudData2::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<CloudData2>(bytes);
 }
 
@@ -100,7 +100,7 @@ std::vector<std::uint8_t> CloudData2::Encode() const {
   return NrbfWrite(ToNrbf());
 }
 
-NrbfResult<CloudData> CloudData::FromNrbf(const NrbfObject& object) {
+Result<CloudData> CloudData::FromNrbf(const NrbfObject& object) {
   NrbfFields fields(object, "CloudData");
   CloudData record;
   fields.Int32("levelCompleted", record.levelCompleted);
@@ -112,7 +112,7 @@ NrbfResult<CloudData> CloudData::FromNrbf(const NrbfObject& object) {
   return fields.Finish(std::move(record));
 }
 
-NrbfResult<CloudData> CloudData::Decode(std::span<const std::uint8_t> bytes) {
+Result<CloudData> CloudData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<CloudData>(bytes);
 }
 

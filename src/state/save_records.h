@@ -14,8 +14,8 @@ namespace kelvo {
 struct ScoresData {
   std::vector<std::int32_t> data;
 
-  static NrbfResult<ScoresData> FromNrbf(const NrbfObject& object);
-  static NrbfResult<ScoresData> Decode(std::span<const std::uint8_t> bytes);
+  static Result<ScoresData> FromNrbf(const NrbfObject& object);
+  static Result<ScoresData> Decode(std::span<const std::uint8_t> bytes);
   NrbfObject ToNrbf() const;
   std::vector<std::uint8_t> Encode() const;
   bool operator==(const ScoresData&) const = default;
@@ -25,8 +25,8 @@ struct ScoresData {
 struct TileUnlockData {
   std::vector<bool> data;
 
-  static NrbfResult<TileUnlockData> FromNrbf(const NrbfObject& object);
-  static NrbfResult<TileUnlockData> Decode(std::span<const std::uint8_t> bytes);
+  static Result<TileUnlockData> FromNrbf(const NrbfObject& object);
+  static Result<TileUnlockData> Decode(std::span<const std::uint8_t> bytes);
   NrbfObject ToNrbf() const;
   std::vector<std::uint8_t> Encode() const;
   bool operator==(const TileUnlockData&) const = default;
@@ -40,8 +40,8 @@ struct Save {
   std::vector<std::int32_t> hint;
   std::vector<std::int32_t> shuffle;
 
-  static NrbfResult<Save> FromNrbf(const NrbfObject& object);
-  static NrbfResult<Save> Decode(std::span<const std::uint8_t> bytes);
+  static Result<Save> FromNrbf(const NrbfObject& object);
+  static Result<Save> Decode(std::span<const std::uint8_t> bytes);
   bool operator==(const Save&) const = default;
 };
 
@@ -52,8 +52,8 @@ struct CloudData2 {
   std::vector<bool> unlockedIcons;
   std::vector<std::int32_t> scores;
 
-  static NrbfResult<CloudData2> FromNrbf(const NrbfObject& object);
-  static NrbfResult<CloudData2> Decode(std::span<const std::uint8_t> bytes);
+  static Result<CloudData2> FromNrbf(const NrbfObject& object);
+  static Result<CloudData2> Decode(std::span<const std::uint8_t> bytes);
   NrbfObject ToNrbf() const;
   std::vector<std::uint8_t> Encode() const;
   bool operator==(const CloudData2&) const = default;
@@ -67,8 +67,8 @@ struct CloudData {
   std::vector<bool> unlockedIcons;
   std::vector<std::int32_t> scores;
 
-  static NrbfResult<CloudData> FromNrbf(const NrbfObject& object);
-  static NrbfResult<CloudData> Decode(std::span<const std::uint8_t> bytes);
+  static Result<CloudData> FromNrbf(const NrbfObject& object);
+  static Result<CloudData> Decode(std::span<const std::uint8_t> bytes);
   bool operator==(const CloudData&) const = default;
 };
 

@@ -214,18 +214,17 @@ std::string CheckRecord(const NrbfObject& object, bool& known) {
   return record ? record->check(object) : std::string();
 }
 
-NrbfResult<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
-                                                   const Json& members) {
+Result<std::vector<std::uint8_t>> EncodeRecord(std::string_view className, const Json& members) {
   const RecordSchema* record = FindRecord(className);
   if (!record) {
-    return NrbfFailure{"unknown record class " + std::string(className) +
-                       " (ScoresData, TileUnlockData, Save, CloudData2, CloudData, UserApiData)"};
+    return Failure{"unknown record class " + std::string(className) +
+                   " (ScoresData, TileUnlockData, Save, CloudData2, CloudData, UserApiData)"};
   }
-  if (!members.is_object()) return NrbfFailure{"the members must be a JSON object"};
+  if (!members.is_object()) return Failure{"the members must be a JSON object"};
   for (const auto& [name, value] : members.items()) {
     bool found = false;
     for (const auto& schema : record->members) found = found || name == schema.name;
-    if (!found) return NrbfFailure{std::string(className) + " has no member " + name};
+    if (!found) return Failure{std::string(className) + " has no member " + name};
   }
   NrbfObject object(record->className);
   for (const auto& schema : record->members) {
@@ -234,7 +233,7 @@ NrbfResult<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
     if (given != members.end()) {
       std::string error = MemberFromJson(schema.kind, *given, value);
       if (!error.empty()) {
-        return NrbfFailure{std::string(className) + "." + schema.name + ": " + error};
+        return Failure{std::string(className) + "." + schema.name + ": " + error};
       }
     }
     object.Add(schema.name, std::move(value));

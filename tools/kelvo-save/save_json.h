@@ -19,7 +19,7 @@ std::string CheckRecord(const NrbfObject& object, bool& known);
 
 // Encodes a record of `className` from a JSON object of its members, through the record's own
 // encoder where the game has one. Absent members take their defaults.
-NrbfResult<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
-                                                   const nlohmann::json& members);
+Result<std::vector<std::uint8_t>> EncodeRecord(std::string_view className,
+                                               const nlohmann::json& members);
 
 }  // namespace kelvo::save_tool

@@ -13,36 +13,15 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 // The library the game's records name. Readers accept any library name.
 inline constexpr std::string_view kNrbfGameLibrary =
     "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-// A failure with a message that says where and what ("offset 0x1b5: ...", "ScoresData.data: ...").
-struct NrbfFailure {
-  std::string message;
-};
-
-// The value or the reason there is none. Nothing is thrown.
-template <typename T>
-class NrbfResult {
- public:
-  NrbfResult(T value) : value_(std::move(value)) {}
-  NrbfResult(NrbfFailure failure) : error_(std::move(failure.message)) {}
-
-  bool IsOk() const { return value_.has_value(); }
-  explicit operator bool() const { return IsOk(); }
-  T& Value() & { return *value_; }
-  const T& Value() const& { return *value_; }
-  T&& Value() && { return std::move(*value_); }
-  const std::string& Error() const { return error_; }
-  std::optional<T> ToOptional() && { return std::move(value_); }
-
- private:
-  std::optional<T> value_;
-  std::string error_;
-};
+// Failures say where and what ("offset 0x1b5: ...", "ScoresData.data: ..."); nothing is thrown.
 
 enum class NrbfPrimitiveType : std::uint8_t {
   Boolean = 1,
@@ -165,7 +144,7 @@ struct NrbfLimits {
 };
 
 // Reads one graph; its root object is returned. Bytes after the end record are ignored.
-NrbfResult<NrbfObject> NrbfRead(std::span<const std::uint8_t> bytes, const NrbfLimits& limits = {});
+Result<NrbfObject> NrbfRead(std::span<const std::uint8_t> bytes, const NrbfLimits& limits = {});
 
 // Writes the graph of `root` as .NET does: objects in breadth-first order of their first
 // reference, repeated classes by id, the empty string as one shared instance, empty lists of one

@@ -33,8 +33,8 @@ class NrbfFields {
   const std::string& Error() const { return error_; }
 
   template <typename T>
-  NrbfResult<T> Finish(T record) const {
-    if (!IsOk()) return NrbfFailure{error_};
+  Result<T> Finish(T record) const {
+    if (!IsOk()) return Failure{error_};
     return record;
   }
 
@@ -47,11 +47,11 @@ class NrbfFields {
   std::string error_;
 };
 
-// Decodes a stream into a record type that has `static NrbfResult<T> FromNrbf(const NrbfObject&)`.
+// Decodes a stream into a record type that has `static Result<T> FromNrbf(const NrbfObject&)`.
 template <typename T>
-NrbfResult<T> NrbfDecode(std::span<const std::uint8_t> bytes) {
+Result<T> NrbfDecode(std::span<const std::uint8_t> bytes) {
   auto graph = NrbfRead(bytes);
-  if (!graph) return NrbfFailure{graph.Error()};
+  if (!graph) return Failure{graph.Error()};
   return T::FromNrbf(graph.Value());
 }
 

@@ -263,13 +263,13 @@ class Resolver {
 
 }  // namespace
 
-NrbfResult<NrbfObject> NrbfRead(std::span<const std::uint8_t> bytes, const NrbfLimits& limits) {
+Result<NrbfObject> NrbfRead(std::span<const std::uint8_t> bytes, const NrbfLimits& limits) {
   Stream stream;
   std::string error;
-  if (!ParseStream(bytes, limits, stream, error)) return NrbfFailure{std::move(error)};
+  if (!ParseStream(bytes, limits, stream, error)) return Failure{std::move(error)};
   Resolver resolver(stream, limits);
   NrbfObject root;
-  if (!resolver.Root(root)) return NrbfFailure{resolver.Error()};
+  if (!resolver.Root(root)) return Failure{resolver.Error()};
   return root;
 }
 

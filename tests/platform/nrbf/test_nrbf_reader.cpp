@@ -55,7 +55,7 @@ struct Stream {
   Stream& RootA() { return U8(5).I32(1).Str("A").I32(1).Str("next").U8(4).Str("A").I32(2).I32(2); }
 };
 
-NrbfResult<NrbfObject> Read(const Stream& s, const NrbfLimits& limits = {}) {
+Result<NrbfObject> Read(const Stream& s, const NrbfLimits& limits = {}) {
   return NrbfRead(s.bytes, limits);
 }
 

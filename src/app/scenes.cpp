@@ -30,11 +30,14 @@ std::vector<SceneInfo> BuildSceneList(const std::string& dataDir,
   for (std::size_t i = 0; i < levels.files.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::string name = "Level " + std::to_string(number);
-    std::string error;
     std::optional<LevelLayout> layout;
     if (!levels.files[i].empty()) {
-      layout = LoadLevelFile(levels.files[i], error);
-      if (!layout) refuse(error);
+      auto loaded = LoadLevelFile(levels.files[i]);
+      if (loaded) {
+        layout = std::move(loaded).Value();
+      } else {
+        refuse(loaded.Error());
+      }
     }
     if (!layout) {
       scenes.push_back({name, [number](Engine& e) { BuildUnavailableLevelScene(e, number); }});

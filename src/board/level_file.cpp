@@ -12,51 +12,40 @@ namespace kelvo {
 namespace {
 using nlohmann::json;
 
-bool Fail(std::string& error, const std::string& source, const std::string& fault) {
-  error = source + ": " + fault;
-  return false;
-}
-
-bool ReadInt(const json& j, const char* key, int& out, std::string& error, const std::string& src) {
-  if (!j.contains(key)) return Fail(error, src, std::string("missing field \"") + key + "\"");
-  if (!j[key].is_number_integer())
-    return Fail(error, src, std::string("\"") + key + "\" must be a whole number");
+// The fault with a whole number field, or nothing when it was read.
+std::optional<std::string> ReadInt(const json& j, const char* key, int& out) {
+  if (!j.contains(key)) return std::string("missing field \"") + key + "\"";
+  if (!j[key].is_number_integer()) return std::string("\"") + key + "\" must be a whole number";
   out = j[key].get<int>();
-  return true;
+  return std::nullopt;
 }
 }  // namespace
 
-std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& src,
-                                      std::string& error) {
+Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) {
+  auto fail = [&](const std::string& fault) { return Failure{src + ": " + fault}; };
   const json j = json::parse(text, nullptr, false);
   if (j.is_discarded()) {
-    Fail(error, src, "not valid JSON");
-    return std::nullopt;
+    return fail("not valid JSON");
   }
   if (!j.is_object()) {
-    Fail(error, src, "the level must be a JSON object");
-    return std::nullopt;
+    return fail("the level must be a JSON object");
   }
   LevelLayout level;
   int format = 0;
-  if (!ReadInt(j, "format", format, error, src)) return std::nullopt;
+  if (auto fault = ReadInt(j, "format", format)) return fail(*fault);
   if (format != kLevelFormat) {
-    Fail(error, src, "format " + std::to_string(format) + " is not supported (expected 1)");
-    return std::nullopt;
+    return fail("format " + std::to_string(format) + " is not supported (expected 1)");
   }
   if (!j.contains("name") || !j["name"].is_string()) {
-    Fail(error, src, "missing field \"name\"");
-    return std::nullopt;
+    return fail("missing field \"name\"");
   }
   level.name = j["name"].get<std::string>();
-  if (!ReadInt(j, "similarTiles", level.similarTiles, error, src)) return std::nullopt;
+  if (auto fault = ReadInt(j, "similarTiles", level.similarTiles)) return fail(*fault);
   if (level.similarTiles < 1) {
-    Fail(error, src, "\"similarTiles\" must be at least 1");
-    return std::nullopt;
+    return fail("\"similarTiles\" must be at least 1");
   }
   if (!j.contains("toCheckNextLayer") || !j["toCheckNextLayer"].is_boolean()) {
-    Fail(error, src, "missing field \"toCheckNextLayer\" (true or false)");
-    return std::nullopt;
+    return fail("missing field \"toCheckNextLayer\" (true or false)");
   }
   level.toCheckNextLayer = j["toCheckNextLayer"].get<bool>();
   const std::string box = j.contains("numberOfTiles") && j["numberOfTiles"].is_string()
@@ -69,44 +58,35 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
   } else if (box == "Eleven11") {
     level.numberOfTiles = NumberOfTiles::Eleven11;
   } else {
-    Fail(error, src, "\"numberOfTiles\" must be \"Nine9\", \"Ten10\" or \"Eleven11\"");
-    return std::nullopt;
+    return fail("\"numberOfTiles\" must be \"Nine9\", \"Ten10\" or \"Eleven11\"");
   }
-  if (!ReadInt(j, "slots", level.slots, error, src)) return std::nullopt;
+  if (auto fault = ReadInt(j, "slots", level.slots)) return fail(*fault);
   if (level.slots < 3 || level.slots > 9) {
-    Fail(error, src, "\"slots\" must be from 3 to 9");
-    return std::nullopt;
+    return fail("\"slots\" must be from 3 to 9");
   }
   if (!j.contains("layers") || !j["layers"].is_array()) {
-    Fail(error, src, "missing field \"layers\"");
-    return std::nullopt;
+    return fail("missing field \"layers\"");
   }
   std::set<int> seenLayers;
   for (const auto& layer : j["layers"]) {
     int number = 0;
-    if (!layer.is_object() || !ReadInt(layer, "layer", number, error, src)) {
-      if (error.empty()) Fail(error, src, "a layer must be an object with \"layer\" and \"tiles\"");
-      return std::nullopt;
-    }
+    if (!layer.is_object()) return fail("a layer must be an object with \"layer\" and \"tiles\"");
+    if (auto fault = ReadInt(layer, "layer", number)) return fail(*fault);
     if (number < 0 || number > kMaxLayer) {
-      Fail(error, src, "layer " + std::to_string(number) + " is outside 0 to 30");
-      return std::nullopt;
+      return fail("layer " + std::to_string(number) + " is outside 0 to 30");
     }
     if (!seenLayers.insert(number).second) {
-      Fail(error, src, "layer " + std::to_string(number) + " is listed twice");
-      return std::nullopt;
+      return fail("layer " + std::to_string(number) + " is listed twice");
     }
     if (!layer.contains("tiles") || !layer["tiles"].is_array()) {
-      Fail(error, src, "layer " + std::to_string(number) + " has no \"tiles\" list");
-      return std::nullopt;
+      return fail("layer " + std::to_string(number) + " has no \"tiles\" list");
     }
     const std::size_t first = level.tiles.size();
     for (const auto& t : layer["tiles"]) {
       if (!t.is_array() || t.size() != 2 || !t[0].is_number_integer() ||
           !t[1].is_number_integer()) {
-        Fail(error, src,
-             "layer " + std::to_string(number) + ": a tile must be [col, row] in whole numbers");
-        return std::nullopt;
+        return fail("layer " + std::to_string(number) +
+                    ": a tile must be [col, row] in whole numbers");
       }
       const LevelLayout::TilePos p{t[0].get<int>(), t[1].get<int>(), number};
       if (std::abs(p.col) > kMaxCol || std::abs(p.row) > kMaxRow) {
@@ -114,8 +94,7 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
         m << "layer " << number << ": tile [" << p.col << ", " << p.row
           << "] lies outside the board (columns -" << kMaxCol << " to " << kMaxCol << ", rows -"
           << kMaxRow << " to " << kMaxRow << ")";
-        Fail(error, src, m.str());
-        return std::nullopt;
+        return fail(m.str());
       }
       for (std::size_t i = first; i < level.tiles.size(); ++i) {
         const auto& q = level.tiles[i];
@@ -123,8 +102,7 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
           std::ostringstream m;
           m << "layer " << number << ": tiles [" << q.col << ", " << q.row << "] and [" << p.col
             << ", " << p.row << "] overlap";
-          Fail(error, src, m.str());
-          return std::nullopt;
+          return fail(m.str());
         }
       }
       level.tiles.push_back(p);
@@ -132,22 +110,17 @@ std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string
   }
   const std::size_t n = level.tiles.size();
   if (n < 3 || n % 3 != 0) {
-    Fail(error, src,
-         "has " + std::to_string(n) + " tiles; a level needs a multiple of 3, at least 3");
-    return std::nullopt;
+    return fail("has " + std::to_string(n) + " tiles; a level needs a multiple of 3, at least 3");
   }
   return level;
 }
 
-std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error) {
+Result<LevelLayout> LoadLevelFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return std::nullopt;
-  }
+  if (!in) return Failure{path + ": cannot be opened"};
   std::stringstream text;
   text << in.rdbuf();
-  return ParseLevel(text.str(), path, error);
+  return ParseLevel(text.str(), path);
 }
 
 int LevelNumberFromFileName(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "state/game_types.h"
 
 namespace kelvo {
@@ -27,10 +28,9 @@ inline constexpr int kMaxLayer = 30;
 inline constexpr int kMaxCol = 6;
 inline constexpr int kMaxRow = 7;
 
-// Parses and checks a layout. On a fault returns nothing and error names the source and the fault.
-std::optional<LevelLayout> ParseLevel(const std::string& text, const std::string& source,
-                                      std::string& error);
-std::optional<LevelLayout> LoadLevelFile(const std::string& path, std::string& error);
+// Parses and checks a layout. A failure names the source and the fault.
+Result<LevelLayout> ParseLevel(const std::string& text, const std::string& source);
+Result<LevelLayout> LoadLevelFile(const std::string& path);
 
 // The number a level file's name gives it: "level_07.json" is level 7; 0 for any other name.
 int LevelNumberFromFileName(const std::string& path);

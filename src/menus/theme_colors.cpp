@@ -10,8 +10,7 @@ namespace kelvo {
 const Palette& GamePalette() {
   if (GameManager::Instance) return *GameManager::Instance;
   static const Palette fallback = [] {
-    std::string error;
-    auto p = LoadPalette(Config().dataDir + "/palette.json", error);
+    auto p = LoadPalette(Config().dataDir + "/palette.json");
     return p ? *p : Palette{};
   }();
   return fallback;

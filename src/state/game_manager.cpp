@@ -63,11 +63,10 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::LoadDesignData() {
-  std::string error;
-  if (auto p = LoadPalette(Config().dataDir + "/palette.json", error)) {
+  if (auto p = LoadPalette(Config().dataDir + "/palette.json")) {
     static_cast<Palette&>(*this) = *p;
   } else {
-    LogWarning(error);
+    LogWarning(p.Error());
   }
   const int icons = CountIcons(Config().dataDir + "/icons.json");
   sprites.clear();

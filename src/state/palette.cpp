@@ -16,18 +16,13 @@ std::optional<Color> ParseHexColor(const std::string& text) {
   return Color{v[0] / 255.f, v[1] / 255.f, v[2] / 255.f, v[3] / 255.f};
 }
 
-std::optional<Palette> LoadPalette(const std::string& path, std::string& error) {
+Result<Palette> LoadPalette(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be opened";
-    return std::nullopt;
-  }
+  if (!in) return Failure{path + ": cannot be opened"};
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = path + ": not valid JSON";
-    return std::nullopt;
-  }
+  if (j.is_discarded() || !j.is_object()) return Failure{path + ": not valid JSON"};
   Palette p;
+  std::string error;
   auto one = [&](const char* key, Color& out) {
     if (!j.contains(key) || !j[key].is_string() || !ParseHexColor(j[key].get<std::string>())) {
       error = path + ": \"" + key + "\" is missing or not a colour";
@@ -60,7 +55,7 @@ std::optional<Palette> LoadPalette(const std::string& path, std::string& error) 
                   one("white", p.white) && one("whiteBack", p.whiteBack) &&
                   one("whiteShadow", p.whiteShadow) && one("darkShadow", p.darkShadow) &&
                   one("whiteText", p.whiteText) && one("blackText", p.blackText);
-  if (!ok) return std::nullopt;
+  if (!ok) return Failure{error};
   return p;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 #include "state/game_types.h"
 
 namespace kelvo {
@@ -17,8 +18,8 @@ struct Palette {
       blackText;
 };
 
-// Reads the palette file; on a fault returns nothing and says why in error.
-std::optional<Palette> LoadPalette(const std::string& path, std::string& error);
+// Reads the palette file; a failure says why.
+Result<Palette> LoadPalette(const std::string& path);
 // "#RRGGBB" or "#RRGGBBAA".
 std::optional<Color> ParseHexColor(const std::string& text);
 

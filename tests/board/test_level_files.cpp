@@ -49,16 +49,15 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,-8]]"), "outside the board"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ParseLevel(c.text, "level_99.json", error)) << c.fault;
-    EXPECT_NE(error.find("level_99.json"), std::string::npos) << error;
-    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    auto parsed = ParseLevel(c.text, "level_99.json");
+    EXPECT_FALSE(parsed) << c.fault;
+    EXPECT_NE(parsed.Error().find("level_99.json"), std::string::npos) << parsed.Error();
+    EXPECT_NE(parsed.Error().find(c.fault), std::string::npos) << parsed.Error();
   }
-  std::string error;
-  EXPECT_TRUE(ParseLevel(With("[[0,0],[2,0],[4,0]]", "[[-6,-7],[6,7],[0,0]]"), "corners", error))
-      << error;
-  auto good = ParseLevel(kGood, "good.json", error);
-  ASSERT_TRUE(good) << error;
+  auto corners = ParseLevel(With("[[0,0],[2,0],[4,0]]", "[[-6,-7],[6,7],[0,0]]"), "corners");
+  EXPECT_TRUE(corners) << corners.Error();
+  auto good = ParseLevel(kGood, "good.json");
+  ASSERT_TRUE(good) << good.Error();
   EXPECT_EQ(good->tiles.size(), 3u);
 }
 
@@ -138,8 +137,8 @@ TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
   const auto files = ListLevelFiles(Config().dataDir);
   ASSERT_GE(files.size(), 10u);
   for (const auto& f : files) {
-    std::string error;
-    EXPECT_TRUE(LoadLevelFile(f, error)) << error;
+    auto loaded = LoadLevelFile(f);
+    EXPECT_TRUE(loaded) << loaded.Error();
   }
   std::vector<std::string> errors;
   Engine engine;

@@ -33,12 +33,11 @@ class AdPanelTest : public AdsTest {
   AdPanelTest() { RegisterAdsComponents(registry); }
 
   GameObject* Offer() {
-    std::string error;
     UiTemplate t{"Offer", "offer.json", nlohmann::json::parse(kOfferPanel)};
-    GameObject* root = InstantiateUiTemplate(engine, t, registry, error);
-    EXPECT_NE(root, nullptr) << error;
+    auto root = InstantiateUiTemplate(engine, t, registry);
+    EXPECT_TRUE(root) << root.Error();
     engine.Step();
-    return root;
+    return root ? *root : nullptr;
   }
   void ListenForClose() {
     gm().ClosePanel.Add([this](PanelType p) { closed.push_back(p); });

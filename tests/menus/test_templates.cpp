@@ -35,12 +35,11 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
     const std::string name =
         std::filesystem::relative(entry.path(), folder).replace_extension().string();
     const bool part = name.rfind("parts/", 0) == 0;
-    std::string error;
-    auto t = LoadUiTemplate(folder, name, error);
-    ASSERT_TRUE(t) << error;
-    GameObject* root =
-        InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry(), error);
-    ASSERT_NE(root, nullptr) << error;
+    auto t = LoadUiTemplate(folder, name);
+    ASSERT_TRUE(t) << t.Error();
+    auto built = InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry());
+    ASSERT_TRUE(built) << built.Error();
+    GameObject* root = *built;
     if (!part) {
       EXPECT_NE(root->GetComponent<Canvas>(), nullptr) << name << " draws on a canvas of its own";
     }
@@ -116,12 +115,11 @@ TEST_F(TemplateTest, FaultsNameTheFileAndWhatIsWrong) {
   const int before = LiveObjects();
   for (const Case& c : cases) {
     InstallTestTemplates({{"Broken", c.json}});
-    std::string error;
-    auto t = LoadUiTemplate((dataDir / "panels").string(), "Broken", error);
-    ASSERT_TRUE(t) << c.what << ": " << error;
-    EXPECT_EQ(InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry(), error),
-              nullptr)
-        << c.what;
+    auto t = LoadUiTemplate((dataDir / "panels").string(), "Broken");
+    ASSERT_TRUE(t) << c.what << ": " << t.Error();
+    auto built = InstantiateUiTemplate(engine, *t, UiTemplateLibrary::current->registry());
+    EXPECT_FALSE(built) << c.what;
+    const std::string& error = built.Error();
     EXPECT_NE(error.find("Broken.json: "), std::string::npos) << c.what << ": " << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     engine.Step();

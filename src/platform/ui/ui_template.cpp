@@ -327,25 +327,19 @@ Button& EnsureButton(GameObject& object) {
 
 // --- loading and creation ---
 
-std::optional<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name,
-                                         std::string& error) {
+Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name) {
   UiTemplate t{std::string(name), folder + "/" + std::string(name) + ".json", {}};
   std::ifstream in(t.path);
-  if (!in) {
-    error = t.path + ": no such template";
-    return std::nullopt;
-  }
+  if (!in) return Failure{t.path + ": no such template"};
   t.root = Json::parse(in, nullptr, false);
-  if (t.root.is_discarded()) {
-    error = t.path + ": not valid JSON";
-    return std::nullopt;
-  }
+  if (t.root.is_discarded()) return Failure{t.path + ": not valid JSON"};
   return t;
 }
 
-GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
-                                  const ComponentRegistry& registry, std::string& error,
-                                  GameObject* parent) {
+// The builder reports a fault by throwing from deep inside a field; it stops here.
+Result<GameObject*> InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
+                                          const ComponentRegistry& registry, GameObject* parent) {
+  std::string error;
   engine.BeginBatch();
   Builder builder(engine, registry);
   GameObject* root = nullptr;
@@ -360,11 +354,9 @@ GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
   } catch (Json::exception& e) {
     error = tmpl.path + ": " + e.what();
   }
-  if (!error.empty()) {
-    engine.Destroy(builder.root());
-    root = nullptr;
-  }
+  if (!error.empty()) engine.Destroy(builder.root());
   engine.EndBatch();
+  if (!error.empty()) return Failure{error};
   return root;
 }
 
@@ -382,18 +374,19 @@ bool UiTemplateLibrary::Exists(std::string_view name) const {
 GameObject* UiTemplateLibrary::Create(Engine& engine, std::string_view name, GameObject* parent) {
   auto it = cache_.find(name);
   if (it == cache_.end()) {
-    std::string error;
-    auto t = LoadUiTemplate(folder_, name, error);
+    auto t = LoadUiTemplate(folder_, name);
     if (!t) {
-      LogWarning("template \"" + std::string(name) + "\" not created: " + error);
+      LogWarning("template \"" + std::string(name) + "\" not created: " + t.Error());
       return nullptr;
     }
-    it = cache_.emplace(std::string(name), std::move(*t)).first;
+    it = cache_.emplace(std::string(name), std::move(t).Value()).first;
   }
-  std::string error;
-  GameObject* root = InstantiateUiTemplate(engine, it->second, registry_, error, parent);
-  if (!root) LogWarning("template \"" + std::string(name) + "\" not created: " + error);
-  return root;
+  auto root = InstantiateUiTemplate(engine, it->second, registry_, parent);
+  if (!root) {
+    LogWarning("template \"" + std::string(name) + "\" not created: " + root.Error());
+    return nullptr;
+  }
+  return *root;
 }
 
 GameObject* CreateUiTemplate(Engine& engine, std::string_view name, GameObject* parent) {

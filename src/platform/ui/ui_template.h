@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/result.h"
 #include "platform/ui/ui.h"
 
 namespace kelvo {
@@ -112,16 +113,15 @@ struct UiTemplate {
   nlohmann::json root;
 };
 
-// Reads "<folder>/<name>.json". On a fault returns nothing and says why in error.
-std::optional<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name,
-                                         std::string& error);
+// Reads "<folder>/<name>.json"; a failure says why.
+Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name);
 
 // Creates the template's tree at the root of the scene being built (or the active one),
-// inside one batch. On a fault nothing stays in the scene, null is returned and error names
-// the file and the fault.
-GameObject* InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
-                                  const ComponentRegistry& registry, std::string& error,
-                                  GameObject* parent = nullptr);
+// inside one batch, and returns its root. On a fault nothing stays in the scene and the
+// failure names the file and the fault.
+Result<GameObject*> InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
+                                          const ComponentRegistry& registry,
+                                          GameObject* parent = nullptr);
 
 // The templates the running game creates its panels from.
 class UiTemplateLibrary {

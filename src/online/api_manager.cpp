@@ -81,14 +81,11 @@ void ApiManager::Init() {
   user = UserApiData{};
   const std::string path = UserFilePath();
   // A broken file is kept aside for a look; its last good copy, if any, takes its place.
-  ReadKeptFile(path, [this](std::span<const std::uint8_t> bytes, std::string& reason) {
+  ReadKeptFile(path, [this](std::span<const std::uint8_t> bytes) -> Result<void> {
     auto decoded = UserApiData::Decode(bytes);
-    if (!decoded) {
-      reason = decoded.Error();
-      return false;
-    }
+    if (!decoded) return Failure{decoded.Error()};
     user = std::move(decoded).Value();
-    return true;
+    return {};
   });
   // A file with the credentials in plain form is read as it is; otherwise they are in the
   // secret store.

@@ -1,10 +1,10 @@
 #include "state/audio_manager.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/singleton.h"
 #include "platform/services/log.h"
+#include "state/design_table.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 
@@ -26,12 +26,12 @@ bool SoundByName(const std::string& s, SoundEnum& out) {
 
 void AudioManager::LoadSoundTable() {
   const std::string path = Config().dataDir + "/sounds.json";
-  std::ifstream in(path);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object() || !j.contains("clips") || !j["clips"].is_array()) {
-    LogWarning(path + ": missing or malformed; the game runs silent");
+  auto table = ReadDesignTable(path, "clips");
+  if (!table) {
+    LogWarning(table.Error() + "; the game runs silent");
     return;
   }
+  const nlohmann::json& j = *table;
   auto clipOf = [&](const nlohmann::json& e, SoundClip& out) {
     if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) return false;
     out.clip =

@@ -1,7 +1,6 @@
 #include "state/game_manager.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "online/api_manager.h"
@@ -11,6 +10,7 @@
 #include "platform/services/deep_links.h"
 #include "platform/services/log.h"
 #include "state/build_settings.h"
+#include "state/design_table.h"
 #include "state/game_config.h"
 #include "state/toast.h"
 
@@ -22,11 +22,9 @@ namespace {
 constexpr int kDefaultIconCount = 210;
 
 int CountIcons(const std::string& path) {
-  std::ifstream in(path);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   int n = 0;
-  if (j.is_object() && j.contains("packs") && j["packs"].is_array())
-    for (auto& pack : j["packs"])
+  if (auto table = ReadDesignTable(path, "packs"))
+    for (auto& pack : (*table)["packs"])
       if (pack.contains("icons") && pack["icons"].is_array())
         n += static_cast<int>(pack["icons"].size());
   if (n < kDefaultIconCount) {

@@ -34,14 +34,11 @@ std::string Path(const char* fileName) {
 template <class Record>
 std::optional<Record> ReadSaveFile(const std::string& path) {
   std::optional<Record> result;
-  ReadKeptFile(path, [&result](std::span<const std::uint8_t> bytes, std::string& reason) {
+  ReadKeptFile(path, [&result](std::span<const std::uint8_t> bytes) -> Result<void> {
     auto record = Record::Decode(bytes);
-    if (!record) {
-      reason = record.Error();
-      return false;
-    }
+    if (!record) return Failure{record.Error()};
     result = std::move(record).Value();
-    return true;
+    return {};
   });
   return result;
 }
@@ -49,10 +46,9 @@ std::optional<Record> ReadSaveFile(const std::string& path) {
 // The legacy file is only ever read: a broken one is moved aside and nothing replaces it.
 std::optional<Save> ReadLegacyFile(const std::string& path) {
   if (!FileExists(path)) return std::nullopt;
-  std::string error;
-  auto bytes = ReadWholeFile(path, &error, kMaxKeptFileBytes);
+  auto bytes = ReadWholeFile(path, kMaxKeptFileBytes);
   if (!bytes) {
-    MoveAsideCorrupt(path, error);
+    MoveAsideCorrupt(path, bytes.Error());
     return std::nullopt;
   }
   auto record = Save::Decode(*bytes);

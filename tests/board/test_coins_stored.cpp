@@ -14,9 +14,8 @@ class CoinsStoredTest : public BoardTest {
  protected:
   // What a start after `kill -9` would read.
   int CoinsOnDisk() {
-    std::string error;
-    auto prefs = Prefs::ReadFrom(dataDir / "prefs.json", &error);
-    EXPECT_TRUE(prefs) << error;
+    auto prefs = Prefs::ReadFrom(dataDir / "prefs.json");
+    EXPECT_TRUE(prefs) << prefs.Error();
     return prefs ? prefs->GetInt("coins", -1) : -1;
   }
 };

@@ -97,15 +97,14 @@ class StorageTest : public ::testing::Test {
     ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", Prefs::Encode(values)));
   }
   Prefs::Values StoredPrefs() {
-    std::string error;
-    auto prefs = Prefs::ReadFrom(dir / "prefs.json", &error);
-    EXPECT_TRUE(prefs) << error;
+    auto prefs = Prefs::ReadFrom(dir / "prefs.json");
+    EXPECT_TRUE(prefs) << prefs.Error();
     return prefs ? prefs->All() : Prefs::Values{};
   }
   void Put(const std::string& file, const Bytes& bytes) {
     ASSERT_TRUE(WriteFileAtomic(dir / file, bytes));
   }
-  Bytes Read(const std::string& file) { return ReadWholeFile(dir / file).value_or(Bytes{}); }
+  Bytes Read(const std::string& file) { return ReadWholeFile(dir / file).ValueOr(Bytes{}); }
   std::vector<int> StoredScores() {
     auto record = ScoresData::Decode(Read("sd.save"));
     EXPECT_TRUE(record) << record.Error();

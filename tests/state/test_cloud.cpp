@@ -260,7 +260,9 @@ TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
 TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
   for (int i = 107; i <= 209; ++i) gm().iconsUnlocked[static_cast<std::size_t>(i)] = true;
   gm().UnlockAllIcons();
-  auto stored = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").value_or(Bytes{}));
+  auto bytes = ReadWholeFile(dir / "tud2.save");
+  ASSERT_TRUE(bytes) << bytes.Error();
+  auto stored = TileUnlockData::Decode(*bytes);
   ASSERT_TRUE(stored) << stored.Error();
   EXPECT_EQ(stored.Value().data, Icons({{0, 49}, {107, 209}}));
 }
@@ -275,15 +277,16 @@ TEST_F(CloudTest, AMergeThatChangedAnythingIsStoredAtOnce) {
   gm().UpdateGameData(Record(8, 40, scores, Icons({{0, 106}})).Encode());
   ASSERT_EQ(gm().currentLevel, 9);
 
-  std::string error;
-  auto prefs = Prefs::ReadFrom(dir / "prefs.json", &error);
-  ASSERT_TRUE(prefs) << error;
+  auto prefs = Prefs::ReadFrom(dir / "prefs.json");
+  ASSERT_TRUE(prefs) << prefs.Error();
   EXPECT_EQ(prefs->GetInt("current_level"), 9);
   EXPECT_EQ(prefs->GetInt("coins"), 40);
-  auto stored = ScoresData::Decode(ReadWholeFile(dir / "sd.save").value_or(Bytes{}));
+  auto bytes = ReadWholeFile(dir / "sd.save");
+  ASSERT_TRUE(bytes) << bytes.Error();
+  auto stored = ScoresData::Decode(*bytes);
   ASSERT_TRUE(stored) << stored.Error();
   EXPECT_EQ(stored.Value().data, scores);
-  auto icons = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").value_or(Bytes{}));
+  auto icons = TileUnlockData::Decode(ReadWholeFile(dir / "tud2.save").ValueOr(Bytes{}));
   ASSERT_TRUE(icons) << icons.Error();
   EXPECT_EQ(icons.Value().data, Icons({{0, 106}}));
 
@@ -352,7 +355,9 @@ TEST_F(CloudTest, ScoresOfLevelsThisBuildLacksTravelOn) {
   auto record = gm().ToCloudData2(gm().FromCloudData2());
   ASSERT_TRUE(record);
   EXPECT_EQ(record->scores, longer);
-  auto stored = ScoresData::Decode(ReadWholeFile(dir / "sd.save").value_or(Bytes{}));
+  auto bytes = ReadWholeFile(dir / "sd.save");
+  ASSERT_TRUE(bytes) << bytes.Error();
+  auto stored = ScoresData::Decode(*bytes);
   ASSERT_TRUE(stored) << stored.Error();
   EXPECT_EQ(stored.Value().data, longer);
   EXPECT_EQ(gm().totalScore, 9000) << "only this build's levels count";

@@ -38,13 +38,12 @@ void Print(const nlohmann::ordered_json& json) {
 }
 
 int Dump(const std::string& file) {
-  std::string error;
-  auto bytes = kelvo::ReadWholeFile(file, &error);
-  if (!bytes) return Fail(error);
+  auto bytes = kelvo::ReadWholeFile(file);
+  if (!bytes) return Fail(bytes.Error());
   auto graph = kelvo::NrbfRead(*bytes);
   if (!graph) return Fail(file + ": not a readable save record: " + graph.Error());
   bool known = false;
-  error = CheckRecord(graph.Value(), known);
+  const std::string error = CheckRecord(graph.Value(), known);
   if (!error.empty()) return Fail(file + ": " + error);
   if (!known)
     std::cerr << "kelvo-save: note: " << graph.Value().className << " is not a game record\n";
@@ -57,9 +56,8 @@ int Write(const std::string& className, const std::string& file, const std::stri
   if (text == "-") {
     json.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else if (text.starts_with("@")) {
-    std::string error;
-    auto bytes = kelvo::ReadWholeFile(text.substr(1), &error);
-    if (!bytes) return Fail(error);
+    auto bytes = kelvo::ReadWholeFile(text.substr(1));
+    if (!bytes) return Fail(bytes.Error());
     json.assign(bytes->begin(), bytes->end());
   }
   auto members = nlohmann::json::parse(json, nullptr, false);
@@ -73,10 +71,8 @@ int Write(const std::string& className, const std::string& file, const std::stri
 
 int PrintPrefs(const std::string& folder) {
   if (!std::filesystem::is_directory(folder)) return Fail(folder + " is not a folder");
-  std::string error;
-  auto prefs =
-      kelvo::Prefs::ReadFrom(std::filesystem::path(folder) / kelvo::Prefs::kFileName, &error);
-  if (!prefs) return Fail(error);
+  auto prefs = kelvo::Prefs::ReadFrom(std::filesystem::path(folder) / kelvo::Prefs::kFileName);
+  if (!prefs) return Fail(prefs.Error());
   nlohmann::ordered_json ints = nlohmann::ordered_json::object();
   nlohmann::ordered_json floats = nlohmann::ordered_json::object();
   nlohmann::ordered_json strings = nlohmann::ordered_json::object();

@@ -30,6 +30,9 @@ class [[nodiscard]] Result {
   // Empty when it worked.
   const std::string& Error() const { return error_; }
   std::optional<T> ToOptional() && { return std::move(value_); }
+  T ValueOr(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
+  // A failure equals no value.
+  friend bool operator==(const Result& r, const T& v) { return r.IsOk() && *r.value_ == v; }
 
  private:
   std::optional<T> value_;

@@ -27,9 +27,12 @@ std::unique_ptr<AudioDevice>& TheDevice() {
 AudioDevice::AudioDevice(bool headless) : state_(std::make_unique<State>()) {
   state_->clock = std::make_shared<SilentClock>(headless);
   if (headless) return;
-  std::string error;
-  state_->sound = audio_backend::OpenSdlBackend(error);
-  if (!state_->sound) LogWarning("audio: no sound device (" + error + "); the game runs silent");
+  auto opened = audio_backend::OpenSdlBackend();
+  if (opened) {
+    state_->sound = std::move(opened).Value();
+  } else {
+    LogWarning("audio: no sound device (" + opened.Error() + "); the game runs silent");
+  }
 }
 
 AudioDevice::~AudioDevice() = default;
@@ -49,11 +52,12 @@ void AudioDevice::Shutdown() {
 }
 
 std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
-  std::string error;
-  std::shared_ptr<AudioClip> clip =
-      state_->sound ? state_->sound->Load(path, error) : audio_backend::LoadClipHeader(path, error);
-  if (!clip) LogWarning("audio: cannot load " + path + ": " + error);
-  return clip;
+  auto clip = state_->sound ? state_->sound->Load(path) : audio_backend::LoadClipHeader(path);
+  if (!clip) {
+    LogWarning("audio: cannot load " + path + ": " + clip.Error());
+    return nullptr;
+  }
+  return *clip;
 }
 
 std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(std::shared_ptr<AudioClip> clip,

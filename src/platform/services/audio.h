@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 // Decoded sound data, shared by every player made from it.
@@ -89,17 +91,17 @@ class SilentClock {
 class SoundBackend {
  public:
   virtual ~SoundBackend() = default;
-  // Decodes the file into the device's format. Null with a reason when it cannot.
-  virtual std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error) = 0;
+  // Decodes the file into the device's format, or says why it cannot.
+  virtual Result<std::shared_ptr<AudioClip>> Load(const std::string& path) = 0;
   virtual std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<AudioClip> clip, float volume,
                                                   float pitch, bool loop, PlayLog log) = 0;
 };
 
-// sdl/sdl_audio.cpp: opens the default output device; null, with the reason, if none opens.
-std::unique_ptr<SoundBackend> OpenSdlBackend(std::string& error);
+// sdl/sdl_audio.cpp: opens the default output device, or says why none opens.
+Result<std::unique_ptr<SoundBackend>> OpenSdlBackend();
 
 // headless/headless_audio.cpp: reads only the WAV header (format and length).
-std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& error);
+Result<std::shared_ptr<AudioClip>> LoadClipHeader(const std::string& path);
 std::unique_ptr<AudioPlayer> MakeSilentPlayer(std::shared_ptr<AudioClip> clip, bool loop,
                                               PlayLog log, std::shared_ptr<SilentClock> clock);
 

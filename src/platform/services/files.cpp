@@ -51,10 +51,6 @@ std::string Reason(const char* what, const std::filesystem::path& file) {
   return std::string(what) + " " + file.string() + ": " + std::strerror(errno);
 }
 
-void SetError(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-}
-
 std::vector<std::uint8_t>* MemoryFile(const std::filesystem::path& file, bool create) {
   DataFolder& folder = Folder();
   const std::string name = file.string();
@@ -141,57 +137,51 @@ bool FileExists(const std::filesystem::path& file) {
   return std::filesystem::exists(file, ec);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                       std::string* error, std::size_t maxBytes) {
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                std::size_t maxBytes) {
   if (IsInMemory(file)) {
     const auto* bytes = MemoryFile(file, false);
-    if (!bytes) SetError(error, "cannot open " + file.string() + ": no such file");
-    if (bytes && bytes->size() > maxBytes)
-      SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
-    if (!bytes || bytes->size() > maxBytes) return std::nullopt;
+    if (!bytes) return Failure{std::string("cannot open ") + file.string() + ": no such file"};
+    if (bytes->size() > maxBytes)
+      return Failure{file.string() + " is larger than " + std::to_string(maxBytes) + " bytes"};
     return *bytes;
   }
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(error, Reason("cannot open", file));
-    return std::nullopt;
-  }
-  std::optional<std::vector<std::uint8_t>> result;
+  if (fd < 0) return Failure{Reason("cannot open", file)};
+  const std::string tooLarge =
+      file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+  std::string error;
+  std::vector<std::uint8_t> bytes;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    SetError(error, Reason("cannot stat", file));
+    error = Reason("cannot stat", file);
   } else if (!S_ISREG(info.st_mode)) {
-    SetError(error, file.string() + " is not a regular file");
+    error = file.string() + " is not a regular file";
   } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
+    error = tooLarge;
   } else {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
-    bool failed = false;
     for (;;) {
       if (done == bytes.size()) bytes.resize(done + 4096);  // the file may have grown
       ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        SetError(error, Reason("cannot read", file));
-        failed = true;
+        error = Reason("cannot read", file);
         break;
       }
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
       if (done > maxBytes) {
-        SetError(error, file.string() + " is larger than " + std::to_string(maxBytes) + " bytes");
-        failed = true;
+        error = tooLarge;
         break;
       }
     }
-    if (!failed) {
-      bytes.resize(done);
-      result = std::move(bytes);
-    }
+    bytes.resize(done);
   }
   ::close(fd);
-  return result;
+  if (!error.empty()) return Failure{std::move(error)};
+  return bytes;
 }
 
 Result<void> WriteFileAtomic(const std::filesystem::path& file,

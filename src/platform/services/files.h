@@ -36,10 +36,9 @@ bool FileExists(const std::filesystem::path& file);
 
 inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
 
-// The whole file, or nothing with the reason in `error`. Larger files than `maxBytes` are refused.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
-                                                       std::string* error = nullptr,
-                                                       std::size_t maxBytes = kMaxReadBytes);
+// The whole file, or the reason there is none. Larger files than `maxBytes` are refused.
+Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
+                                                std::size_t maxBytes = kMaxReadBytes);
 
 // Replaces the file so that a crash at any moment leaves either the old or the new content:
 // a temporary file ".NAME.tmp-XXXXXX" in the same folder is written and flushed, renamed over

@@ -21,13 +21,11 @@ bool Write(const fs::path& file, std::span<const std::uint8_t> bytes) {
   return written.IsOk();
 }
 
-// The file's bytes when they decode; otherwise nothing, with the reason.
-std::optional<std::vector<std::uint8_t>> ReadGood(const fs::path& file,
-                                                  const KeptFileDecoder& decode,
-                                                  std::string& reason) {
-  auto bytes = ReadWholeFile(file, &reason, kMaxKeptFileBytes);
-  if (!bytes) return std::nullopt;
-  if (!decode(*bytes, reason)) return std::nullopt;
+// The file's bytes when they decode; otherwise the reason.
+Result<std::vector<std::uint8_t>> ReadGood(const fs::path& file, const KeptFileDecoder& decode) {
+  auto bytes = ReadWholeFile(file, kMaxKeptFileBytes);
+  if (!bytes) return bytes;
+  if (auto decoded = decode(*bytes); !decoded) return Failure{decoded.Error()};
   return bytes;
 }
 
@@ -61,18 +59,17 @@ KeptFileRead ReadKeptFile(const fs::path& file, const KeptFileDecoder& decode) {
   RemoveStaleTemporaries(copy);
   const bool hadFile = FileExists(file);
   if (hadFile) {
-    std::string reason;
-    if (auto bytes = ReadGood(file, decode, reason)) {
-      auto kept = ReadWholeFile(copy, nullptr, kMaxKeptFileBytes);
+    auto bytes = ReadGood(file, decode);
+    if (bytes) {
+      auto kept = ReadWholeFile(copy, kMaxKeptFileBytes);
       if (!kept || *kept != *bytes) Write(copy, *bytes);
       return KeptFileRead::Loaded;
     }
-    MoveAsideCorrupt(file, reason);
+    MoveAsideCorrupt(file, bytes.Error());
   }
   if (!FileExists(copy)) return hadFile ? KeptFileRead::Lost : KeptFileRead::Absent;
-  std::string reason;
-  if (!ReadGood(copy, decode, reason)) {
-    LogWarning("The last good copy " + copy.string() + " does not load either: " + reason);
+  if (auto good = ReadGood(copy, decode); !good) {
+    LogWarning("The last good copy " + copy.string() + " does not load either: " + good.Error());
     return KeptFileRead::Lost;
   }
   LogWarning("Read " + file.string() + " from its last good copy");

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 // Far above any real save file: a larger one is taken as damaged.
@@ -28,8 +30,8 @@ enum class KeptFileRead {
   Lost,       // the file was damaged and no good copy exists
 };
 
-// Decodes the bytes and keeps what they hold; false with the reason when they do not decode.
-using KeptFileDecoder = std::function<bool(std::span<const std::uint8_t>, std::string& error)>;
+// Decodes the bytes and keeps what they hold; fails with the reason when they do not decode.
+using KeptFileDecoder = std::function<Result<void>(std::span<const std::uint8_t>)>;
 
 // Removes the temporary files an interrupted write left, then reads the file. A file that cannot
 // be read, is larger than kMaxKeptFileBytes or does not decode is moved aside and the last good

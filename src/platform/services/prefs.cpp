@@ -96,11 +96,6 @@ std::optional<float> ParseFloat(const Json& value) {
   return ParseDecimalFloat(text);
 }
 
-bool Fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
-
 }  // namespace
 
 Prefs& Prefs::Instance() {
@@ -121,22 +116,15 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
   Load();
 }
 
-std::optional<Prefs> Prefs::ReadFrom(const std::filesystem::path& file, std::string* error) {
+Result<Prefs> Prefs::ReadFrom(const std::filesystem::path& file) {
   Prefs prefs;
   prefs.file_ = file;
   if (!FileExists(file)) return prefs;
-  std::string reason;
-  auto bytes = ReadWholeFile(file, &reason, kMaxKeptFileBytes);
-  if (!bytes) {
-    Fail(error, reason);
-    return std::nullopt;
-  }
-  auto values = Decode(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &reason);
-  if (!values) {
-    Fail(error, file.string() + ": " + reason);
-    return std::nullopt;
-  }
+  auto bytes = ReadWholeFile(file, kMaxKeptFileBytes);
+  if (!bytes) return Failure{bytes.Error()};
+  auto values =
+      Decode(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!values) return Failure{file.string() + ": " + values.Error()};
   prefs.values_ = std::move(*values);
   return prefs;
 }
@@ -149,12 +137,12 @@ void Prefs::Reload() {
 void Prefs::Load() {
   values_.clear();
   const KeptFileRead read =
-      ReadKeptFile(file_, [this](std::span<const std::uint8_t> bytes, std::string& reason) {
-        auto values = Decode(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason);
-        if (!values) return false;
+      ReadKeptFile(file_, [this](std::span<const std::uint8_t> bytes) -> Result<void> {
+        auto values =
+            Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!values) return Failure{values.Error()};
         values_ = std::move(*values);
-        return true;
+        return {};
       });
   found_ = read == KeptFileRead::Loaded || read == KeptFileRead::Recovered;
 }
@@ -220,20 +208,20 @@ std::string Prefs::Encode(const Values& values) {
   return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::optional<Prefs::Values> Prefs::Decode(std::string_view text, std::string* error) {
+Result<Prefs::Values> Prefs::Decode(std::string_view text) {
   Json file = Json::parse(text, nullptr, false);
-  if (file.is_discarded()) return Fail(error, "not JSON"), std::nullopt;
-  if (!file.is_object()) return Fail(error, "not a JSON object"), std::nullopt;
+  if (file.is_discarded()) return Failure{"not JSON"};
+  if (!file.is_object()) return Failure{"not a JSON object"};
   auto format = file.find("format");
   if (format == file.end() || !format->is_number_integer() || format->get<int>() != kFormat) {
-    return Fail(error, "missing or unknown \"format\""), std::nullopt;
+    return Failure{"missing or unknown \"format\""};
   }
   Values values;
   for (const char* section : {"ints", "floats", "strings"}) {
     auto entries = file.find(section);
     if (entries == file.end()) continue;
     if (!entries->is_object()) {
-      return Fail(error, std::string("\"") + section + "\" is not an object"), std::nullopt;
+      return Failure{std::string("\"") + section + "\" is not an object"};
     }
     for (const auto& [key, value] : entries->items()) {
       // One value of the wrong kind costs only its own key.

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/result.h"
+
 namespace kelvo {
 
 class Prefs {
@@ -30,7 +32,7 @@ class Prefs {
   // Loads `file`; a missing file gives an empty store, a broken one is moved aside.
   explicit Prefs(std::filesystem::path file);
   // Reads `file` without changing anything on disk: nothing, with the reason, when it is broken.
-  static std::optional<Prefs> ReadFrom(const std::filesystem::path& file, std::string* error);
+  static Result<Prefs> ReadFrom(const std::filesystem::path& file);
 
   // Loads again from the current data folder (after SetDataFolder), dropping unsaved changes.
   void Reload();
@@ -57,7 +59,7 @@ class Prefs {
 
   // The file's text for the store, and back; Decode fails with the reason.
   static std::string Encode(const Values& values);
-  static std::optional<Values> Decode(std::string_view text, std::string* error);
+  static Result<Values> Decode(std::string_view text);
 
  private:
   Prefs() = default;

@@ -65,15 +65,15 @@ TEST_F(FilesTest, FailuresSayWhyAndLeaveNoTemporaryFile) {
   EXPECT_NE(taken.Error().find("cannot replace"), std::string::npos) << taken.Error();
   EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
 
-  std::string error;
-  EXPECT_FALSE(ReadWholeFile(dir / "nothing", &error));
-  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
-  EXPECT_FALSE(ReadWholeFile(dir / "taken", &error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
   ASSERT_TRUE(WriteFileAtomic(dir / "big", std::string(100, 'b')));
-  EXPECT_FALSE(ReadWholeFile(dir / "big", &error, 99));
-  EXPECT_NE(error.find("larger than 99 bytes"), std::string::npos) << error;
-  EXPECT_EQ(ReadWholeFile(dir / "big", &error, 100)->size(), 100u);
+  for (auto [file, limit, fault] : {std::tuple{"nothing", kMaxReadBytes, "cannot open"},
+                                    {"taken", kMaxReadBytes, "not a regular file"},
+                                    {"big", std::size_t{99}, "larger than 99 bytes"}}) {
+    auto read = ReadWholeFile(dir / file, limit);
+    EXPECT_FALSE(read) << file;
+    EXPECT_NE(read.Error().find(fault), std::string::npos) << read.Error();
+  }
+  EXPECT_EQ(ReadWholeFile(dir / "big", 100)->size(), 100u);
 }
 
 TEST_F(FilesTest, BrokenFilesAreMovedAsideKeepingOlderOnes) {

@@ -105,8 +105,7 @@ TEST_F(PrefsTest, FloatTextsReadAsPlainDecimals) {
   };
   for (const auto& c : cases) {
     const std::string json = std::string(R"({"format": 1, "floats": {"f": ")") + c.text + R"("}})";
-    std::string error;
-    auto values = Prefs::Decode(json, &error);
+    auto values = Prefs::Decode(json);
     ASSERT_TRUE(values) << c.text << ": a bad value costs its key only";
     EXPECT_EQ(values->count("f") == 1, c.value.has_value()) << c.text;
     if (c.value) {
@@ -132,8 +131,7 @@ TEST_F(PrefsTest, BrokenFileIsMovedAsideAndTheStoreStartsEmpty) {
     fs::create_directories(dir);
     ASSERT_TRUE(WriteFileAtomic(file, std::string_view(content)));
 
-    std::string error;
-    EXPECT_FALSE(Prefs::ReadFrom(file, &error)) << content;
+    EXPECT_FALSE(Prefs::ReadFrom(file)) << content;
     EXPECT_TRUE(fs::exists(file)) << "reading alone changes nothing";
 
     Prefs prefs(file);

@@ -44,18 +44,13 @@ class SilentPlayer : public AudioPlayer {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& error) {
+Result<std::shared_ptr<AudioClip>> LoadClipHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "file not found";
-    return nullptr;
-  }
+  if (!in) return Failure{"file not found"};
   unsigned char riff[12];
   if (!in.read(reinterpret_cast<char*>(riff), 12) || std::string(riff, riff + 4) != "RIFF" ||
-      std::string(riff + 8, riff + 12) != "WAVE") {
-    error = "not a WAV file";
-    return nullptr;
-  }
+      std::string(riff + 8, riff + 12) != "WAVE")
+    return Failure{"not a WAV file"};
   auto clip = std::make_shared<AudioClip>();
   clip->name = ClipName(path);
   int bytesPerFrame = 0;
@@ -72,10 +67,8 @@ std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& 
       clip->sampleRate = static_cast<int>(U32(fmt + 4));
       const int bits = U16(fmt + 14);
       if ((tag != kPcm && tag != kFloat && tag != kExtensible) || clip->channels == 0 ||
-          clip->sampleRate == 0 || bits == 0) {
-        error = "unsupported WAV format";
-        return nullptr;
-      }
+          clip->sampleRate == 0 || bits == 0)
+        return Failure{"unsupported WAV format"};
       bytesPerFrame = clip->channels * ((bits + 7) / 8);
       in.seekg(size - 16 + (size & 1), std::ios::cur);
     } else if (id == "data") {
@@ -86,8 +79,7 @@ std::shared_ptr<AudioClip> LoadClipHeader(const std::string& path, std::string& 
       in.seekg(size + (size & 1), std::ios::cur);
     }
   }
-  error = "WAV file without format or data";
-  return nullptr;
+  return Failure{"WAV file without format or data"};
 }
 
 std::unique_ptr<AudioPlayer> MakeSilentPlayer(std::shared_ptr<AudioClip> clip, bool loop,

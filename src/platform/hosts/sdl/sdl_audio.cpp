@@ -100,12 +100,9 @@ class SdlBackend : public SoundBackend {
     }
   }
 
-  std::shared_ptr<AudioClip> Load(const std::string& path, std::string& error) override {
+  Result<std::shared_ptr<AudioClip>> Load(const std::string& path) override {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
-      error = Mix_GetError();
-      return nullptr;
-    }
+    if (chunk == nullptr) return Failure{Mix_GetError()};
     auto clip = std::make_shared<AudioClip>();
     clip->name = ClipName(path);
     clip->sampleRate = mixer_->rate;
@@ -115,10 +112,7 @@ class SdlBackend : public SoundBackend {
         reinterpret_cast<const std::int16_t*>(chunk->abuf) + chunk->alen / sizeof(std::int16_t));
     Mix_FreeChunk(chunk);
     clip->seconds = static_cast<double>(clip->samples.size()) / clip->channels / clip->sampleRate;
-    if (clip->samples.empty()) {
-      error = "no samples";
-      return nullptr;
-    }
+    if (clip->samples.empty()) return Failure{"no samples"};
     return clip;
   }
 
@@ -139,27 +133,23 @@ class SdlBackend : public SoundBackend {
 
 }  // namespace
 
-std::unique_ptr<SoundBackend> OpenSdlBackend(std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<SoundBackend>> OpenSdlBackend() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Failure{SDL_GetError()};
   if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
-    error = Mix_GetError();
+    Failure failure{Mix_GetError()};
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return failure;
   }
   auto mixer = std::make_shared<MixerState>();
   Uint16 format = 0;
   Mix_QuerySpec(&mixer->rate, &format, &mixer->channels);
   if (format != AUDIO_S16SYS) {
-    error = "the mixer did not accept 16-bit samples";
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return Failure{"the mixer did not accept 16-bit samples"};
   }
   mixer->allocatedChannels = Mix_AllocateChannels(kFirstChannels);
-  return std::make_unique<SdlBackend>(std::move(mixer));
+  return std::unique_ptr<SoundBackend>(std::make_unique<SdlBackend>(std::move(mixer)));
 }
 
 }  // namespace kelvo::audio_backend

@@ -33,6 +33,8 @@ class [[nodiscard]] Result {
   T ValueOr(T fallback) const& { return value_ ? *value_ : std::move(fallback); }
   // A failure equals no value.
   friend bool operator==(const Result& r, const T& v) { return r.IsOk() && *r.value_ == v; }
+  // Two failures are equal whatever they say.
+  friend bool operator==(const Result& a, const Result& b) { return a.value_ == b.value_; }
 
  private:
   std::optional<T> value_;

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Every #include follows the folder ranking in docs/architecture.md: a folder includes only its
+# own files and those of lower-ranked folders. Library headers (SDL, curl, SQLite) appear only
+# under src/platform. Prints each include against the ranking and fails when there is one.
+set -eu
+cd "$(dirname "$0")/.."
+rank() {
+  case "$1" in
+    platform/core/*) echo "0 platform/core" ;;
+    platform/nrbf/*) echo "1 platform/nrbf" ;;
+    platform/services/*) echo "1 platform/services" ;;
+    platform/ui/*) echo "1 platform/ui" ;;
+    platform/render/*) echo "2 platform/render" ;;
+    platform/hosts/*) echo "3 platform/hosts" ;;
+    state/*) echo "10 state" ;;
+    board/*) echo "11 board" ;;
+    ads/*) echo "11 ads" ;;
+    online/*) echo "11 online" ;;
+    menus/*) echo "12 menus" ;;
+    app/*) echo "13 app" ;;
+    *) echo "99 other" ;;
+  esac
+}
+bad=0
+for file in $(find src -name '*.cpp' -o -name '*.h' | sort); do
+  own=${file#src/}
+  set -- $(rank "$own")
+  ownRank=$1 ownRoom=$2
+  for inc in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
+    [ -e "src/$inc" ] || continue  # beside the file, or generated
+    set -- $(rank "$inc")
+    if [ "$2" != "$ownRoom" ] && [ "$1" -ge "$ownRank" ]; then
+      echo "$file includes $inc: $2 is not below $ownRoom"
+      bad=1
+    fi
+  done
+  case "$own" in
+    platform/*) ;;
+    *)
+      if grep -nE '^#include <(SDL|curl/|sqlite3|libpq|sodium|fontconfig|libsecret|openssl)' "$file"; then
+        echo "$file: a library header outside src/platform"
+        bad=1
+      fi
+      ;;
+  esac
+done
+[ "$bad" -eq 0 ] && echo "includes follow the ranking"
+exit "$bad"

@@ -101,9 +101,8 @@ void DecodePrefs(benchmark::State& state) {
   SetLogSink([](LogLevel, std::string_view) {});
   const std::string text = PrefsText(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::string error;
-    auto values = Prefs::Decode(text, &error);
-    if (!values) state.SkipWithError(error.c_str());
+    auto values = Prefs::Decode(text);
+    if (!values) state.SkipWithError(values.Error().c_str());
     benchmark::DoNotOptimize(values);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -189,8 +189,11 @@ bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::strin
       error = file + " is not one of the game's levels (" + Config().dataDir + "/levels)";
       return false;
     }
-    auto layout = LoadLevelFile(file, error);
-    if (!layout) return false;
+    auto layout = LoadLevelFile(file);
+    if (!layout) {
+      error = layout.Error();
+      return false;
+    }
     layouts.push_back(*layout);
     numbers.push_back(number);
   }

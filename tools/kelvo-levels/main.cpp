@@ -138,8 +138,7 @@ int Gen(const std::vector<std::string>& argv) {
     std::set<std::string> seen;
     const auto files = ListLevelFiles(dir.parent_path().string());
     for (std::size_t i = 0; i < files.size() && i < kHandMade; ++i)
-      if (auto hand = LoadLevelFile(files[i], error)) seen.insert(LayoutKey(*hand));
-    error.clear();
+      if (auto hand = LoadLevelFile(files[i])) seen.insert(LayoutKey(*hand));
     for (LevelSpec spec : PlannedLevels()) {
       ++level;
       LevelLayout l = BuildLayout(spec, error);
@@ -194,9 +193,9 @@ int Check(const std::vector<std::string>& argv) {
   bool ok = true;
   std::map<std::string, std::string> layouts;  // layout key -> first file
   for (const std::string& file : a->files) {
-    auto l = LoadLevelFile(file, error);
+    auto l = LoadLevelFile(file);
     if (!l) {
-      std::cout << file << "\tFAIL\t" << error << "\n";
+      std::cout << file << "\tFAIL\t" << l.Error() << "\n";
       ok = false;
       continue;
     }

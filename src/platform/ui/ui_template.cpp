@@ -91,8 +91,9 @@ class Builder {
         if (!child["repeat"].is_number_integer() || child["repeat"].get<int>() < 1)
           Fault(here + ": 'repeat' is not a count");
         for (int k = 1; k <= child["repeat"].get<int>(); ++k) {
-          Json& copy = copies_.emplace_back(Numbered(child, k));
+          Json& copy = copies_.emplace_back(child);
           copy.erase("repeat");
+          Number(copy, k);
           Objects(copy, &o, here);
         }
       }
@@ -211,24 +212,24 @@ class Builder {
     if (node.value("button", false)) EnsureButton(o);
   }
 
-  // A repeated node's k-th copy: "{n}" in its texts reads k, "{nn}" k with two digits, and a
-  // field that is "{number}" becomes the number k.
-  static Json Numbered(const Json& j, int k) {
-    if (j.is_string()) {
-      std::string t = j.get<std::string>();
-      if (t == "{number}") return k;
-      const std::string n = std::to_string(k), nn = (k < 10 ? "0" : "") + n;
-      for (auto [key, with] : {std::pair{"{nn}", &nn}, std::pair{"{n}", &n}})
-        for (auto at = t.find(key); at != std::string::npos; at = t.find(key, at + with->size()))
-          t.replace(at, std::string_view(key).size(), *with);
-      return t;
-    }
+  // A repeated node's k-th copy, numbered in place: "{n}" in its texts reads k, "{nn}" k with
+  // two digits, and a field that is "{number}" becomes the number k.
+  static void Number(Json& j, int k) {
     if (j.is_array() || j.is_object()) {
-      Json out = j;
-      for (auto it = out.begin(); it != out.end(); ++it) *it = Numbered(*it, k);
-      return out;
+      for (Json& v : j) Number(v, k);
+      return;
     }
-    return j;
+    if (!j.is_string()) return;
+    std::string& t = j.get_ref<std::string&>();
+    if (t.find('{') == std::string::npos) return;
+    if (t == "{number}") {
+      j = k;
+      return;
+    }
+    const std::string n = std::to_string(k), nn = (k < 10 ? "0" : "") + n;
+    for (auto [key, with] : {std::pair{"{nn}", &nn}, std::pair{"{n}", &n}})
+      for (auto at = t.find(key); at != std::string::npos; at = t.find(key, at + with->size()))
+        t.replace(at, std::string_view(key).size(), *with);
   }
 
   struct Pending {

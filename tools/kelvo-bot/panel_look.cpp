@@ -92,6 +92,12 @@ PanelLooker::PanelLooker() {
   o.menu = true;
   bot_ = std::make_unique<Bot>(o, out_);
   bot_->Run();
+  // A player part-way through the first chapter, so the map shows all three kinds of button.
+  if (GameManager* gm = GameManager::Instance) {
+    gm->currentLevel = 14;
+    for (std::size_t i = 0; i < 13 && i < gm->scores.size(); ++i)
+      gm->scores[i] = static_cast<int>(500 + 50 * i);
+  }
 }
 
 PanelLooker::~PanelLooker() = default;

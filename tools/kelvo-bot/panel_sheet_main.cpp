@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panel_look.h"
+#include "platform/services/log.h"
 
 int main(int argc, char** argv) {
   using namespace kelvo;
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
                  "Draws every menu panel in the seven themes and writes them side by side.\n";
     return argc == 2 ? 0 : 2;
   }
+  SetLogSink([](LogLevel, std::string_view) {});  // the game's own log is not this tool's output
   PanelLooker looker;
   std::vector<PanelLook> looks;
   for (const std::string& panel : PanelLooker::MenuPanels())

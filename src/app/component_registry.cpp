@@ -43,8 +43,6 @@
 #include "menus/share.h"
 #include "menus/shop_available_script.h"
 #include "menus/star_click.h"
-#include "menus/theme_colors.h"
-#include "menus/themed_graphics_script.h"
 #include "menus/tile_image_scale_slider_script.h"
 #include "menus/tiles_game_obj_script.h"
 #include "menus/title_color_change.h"
@@ -55,6 +53,8 @@
 #include "state/flip_button_script.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
+#include "state/themed_graphics_script.h"
 
 namespace kelvo {
 

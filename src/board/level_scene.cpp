@@ -6,10 +6,10 @@
 #include "board/tile.h"
 #include "board/tile_image_scale_script.h"
 #include "board/tile_scale_script.h"
-#include "menus/theme_colors.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

@@ -12,12 +12,12 @@
 #include "board/shuffle.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/undo.h"
-#include "menus/theme_colors.h"
-#include "menus/themed_graphics_script.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
+#include "state/themed_graphics_script.h"
 
 namespace kelvo {
 

@@ -1,8 +1,8 @@
 #include "menus/chapter_pop_up.h"
 
 #include "menus/level.h"
-#include "menus/theme_colors.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

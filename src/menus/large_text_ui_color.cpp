@@ -1,7 +1,7 @@
 #include "menus/large_text_ui_color.h"
 
-#include "menus/theme_colors.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

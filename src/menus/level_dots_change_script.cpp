@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "menus/theme_colors.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

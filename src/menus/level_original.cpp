@@ -1,8 +1,8 @@
 #include "menus/level_original.h"
 
-#include "menus/theme_colors.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

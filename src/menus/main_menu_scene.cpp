@@ -8,8 +8,6 @@
 #include "menus/main_screen_panel_script.h"
 #include "menus/open_panel_button_script.h"
 #include "menus/shop_available_script.h"
-#include "menus/theme_colors.h"
-#include "menus/themed_graphics_script.h"
 #include "menus/title_color_change.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
@@ -21,6 +19,8 @@
 #include "state/gpgs_manager.h"
 #include "state/notification.h"
 #include "state/save_notice.h"
+#include "state/theme_colors.h"
+#include "state/themed_graphics_script.h"
 
 namespace kelvo {
 

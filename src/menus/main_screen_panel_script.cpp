@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "menus/theme_colors.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 namespace {

@@ -3,11 +3,11 @@
 #include <numeric>
 #include <string>
 
-#include "menus/theme_colors.h"
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

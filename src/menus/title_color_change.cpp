@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "menus/theme_colors.h"
 #include "platform/core/random.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

@@ -6,8 +6,8 @@
 #include "menus/level_original.h"
 #include "menus/main_screen_panel_script.h"
 #include "menus/map_fixture.h"
-#include "menus/theme_colors.h"
 #include "platform/core/sprite.h"
+#include "state/theme_colors.h"
 
 namespace kelvo::testing {
 namespace {

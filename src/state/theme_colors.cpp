@@ -1,4 +1,4 @@
-#include "menus/theme_colors.h"
+#include "state/theme_colors.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "menus/themed_graphics_script.h"
+#include "state/themed_graphics_script.h"
 
-#include "menus/theme_colors.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

@@ -1,6 +1,7 @@
 #include "board/box_position_change_script.h"
 
-#include "state/game_manager.h"
+#include "board/level_script.h"
+#include "board/tile_scale_script.h"
 
 namespace kelvo {
 
@@ -18,9 +19,23 @@ float BoxPositionChangeScript::HeightFor(NumberOfTiles n) {
 void BoxPositionChangeScript::Awake() {
   const float v = HeightFor(numberOfTiles);
   positionAbove28 = positionAbove25 = positionBelow25 = v;
-  const float w = GameManager::Instance ? GameManager::Instance->screenWidth : 0;
+  Place();
+}
+
+void BoxPositionChangeScript::Update() {
+  if (engine().screenWidth() == placedW_ && engine().screenHeight() == placedH_) return;
+  Place();
+  // The tiles already in the box follow their slots.
+  if (LevelScript::Instance) LevelScript::Instance->CheckBoxTilesPositions();
+}
+
+void BoxPositionChangeScript::Place() {
+  const Engine& e = engine();
+  placedW_ = e.screenWidth(), placedH_ = e.screenHeight();
+  const float w = TileScaleScript::AspectValue(e);
   const float y = w > 2.8f ? positionAbove28 : (w > 2.43f ? positionAbove25 : positionBelow25);
-  gameObject().transform().SetPosition({0, y, 0});
+  const float above = e.camera().VisibleHalfHeight(placedW_, placedH_) - e.camera().orthoSize;
+  gameObject().transform().SetPosition({0, y + above, 0});
 }
 
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #include "board/level_scene.h"
 
+#include <algorithm>
+
 #include "board/board_geometry.h"
 #include "board/box_position_change_script.h"
 #include "board/level_script.h"
@@ -15,6 +17,9 @@ namespace kelvo {
 
 namespace {
 using namespace BoardGeometry;
+
+// The drawable area's width: the widest board a level may have.
+constexpr float kBoardWidth = 2 * kMaxCol * kHalfTile + kTile;
 
 SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Color color = {}) {
   auto& sr = o.AddComponent<SpriteRenderer>();
@@ -67,15 +72,18 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
 
   auto& background = engine.CreateObject("Background").AddComponent<LevelBackground>();
 
+  // The board and the box share one scale, so tiles fit their slots; it is the wider of the
+  // two that has to fit the screen.
+  const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
+  const float fitWidth = std::max(trayWidth, kBoardWidth);
   GameObject& board = engine.CreateObject("Board");
   board.transform().SetPosition({0, kBoardCenterY, 0});
-  board.AddComponent<TileScaleScript>();
+  board.AddComponent<TileScaleScript>().fitWidth = fitWidth;
 
-  // The box: a tray with one slot per place, scaled like the board so tiles fit their slots.
+  // The box: a tray with one slot per place.
   GameObject& box = engine.CreateObject("Box");
-  box.AddComponent<TileScaleScript>();
+  box.AddComponent<TileScaleScript>().fitWidth = fitWidth;
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
-  const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
   GameObject& tray = engine.CreateObject("Tray", &box);
   background.tray = &AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20,
                                gm ? gm->GetCurrentLightColor() : Color{});

@@ -1,7 +1,8 @@
 #include "board/tile_scale_script.h"
 
+#include <algorithm>
+
 #include "state/game_constants.h"
-#include "state/game_manager.h"
 
 namespace kelvo {
 
@@ -11,8 +12,19 @@ float TileScaleScript::ScaleFor(float screenWidth) {
   return 1;
 }
 
+float TileScaleScript::AspectValue(const Engine& e) {
+  const Camera& cam = e.camera();
+  return 5 * cam.VisibleHalfWidth(e.screenWidth(), e.screenHeight()) / cam.orthoSize;
+}
+
 void TileScaleScript::Awake() {
-  const float s = ScaleFor(GameManager::Instance ? GameManager::Instance->screenWidth : 0);
+  const Engine& e = engine();
+  float s = ScaleFor(AspectValue(e));
+  if (fitWidth > 0) {
+    const float room =
+        2 * (e.camera().VisibleHalfWidth(e.screenWidth(), e.screenHeight()) - kEdgeMargin);
+    s = std::min(s, room / fitWidth);
+  }
   gameObject().transform().SetLocalScale({s, s, 1});
 }
 

@@ -1,14 +1,24 @@
 #pragma once
-// Scales the whole board up on wider screens.
+// Scales the whole board up on wider screens, as far as its widest row fits.
 #include "platform/core/engine.h"
 
 namespace kelvo {
 
 class TileScaleScript : public Component {
  public:
+  // The object's width at scale 1 in world units (0: none); the board and the box carry the
+  // wider of the two, so tiles keep fitting their slots.
+  float fitWidth = 0;
+
   void Awake() override;
   // The board scale for a screen aspect value (5 x width / height).
   static float ScaleFor(float screenWidth);
+  // The aspect value of what the camera shows: the screen's own on screens as wide as the
+  // design frame or wider; the frame's on taller ones, which show it whole and more above
+  // and below.
+  static float AspectValue(const Engine& engine);
+  // Room left at each side of the widest row, in world units.
+  static constexpr float kEdgeMargin = 0.08f;
 };
 
 }  // namespace kelvo

@@ -3,8 +3,9 @@
 namespace kelvo {
 
 void UICanvasBottomIconsScript::Awake() {
-  const int w = static_cast<int>(static_cast<float>(engine().screenWidth()) /
-                                 static_cast<float>(engine().screenHeight()) * 1920);
+  // The canvas's width: on a screen taller than the design frame the canvas is taller, not
+  // narrower, so this is never less than the frame's 1080 units.
+  const int w = static_cast<int>(Canvas::Width(engine()));
   const float fw = static_cast<float>(w);
   if (piggyBank) piggyBank->anchoredPosition = {-0.3f * fw, kBarY};
   if (undo) undo->anchoredPosition = {-0.1f * fw, kBarY};

@@ -95,9 +95,6 @@ void BuildLevelUiScene(Engine& engine) {
   GameObject& header = CreateUi(engine, "Header", canvas, {0.5f, 1}, {0, -110}, {980, 170});
   Themed(AddImage(header, {}, Sprite::Of(Shape::RoundRectShadow), 60), "theme:light")
       .raycastTarget = false;
-  // Narrow phones: the header shrinks, whole, to fit the canvas.
-  if (const float room = Canvas::Width(engine) - 60; room < 980)
-    header.transform().SetLocalScale({room / 980, room / 980, 1});
 
   GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 0}, {480, 120});
   Text& titleText = Themed(AddText(title, "", 78, {}), "theme:dark");

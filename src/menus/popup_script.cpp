@@ -14,7 +14,7 @@ void PopupScript::Awake() {
   mainTransform = gameObject().rect();
   if (!mainTransform) return;
   initialPosition = mainTransform->anchoredPosition;
-  bottomPosition = {initialPosition.x, initialPosition.y - kCanvasReferenceHeight};
+  bottomPosition = {initialPosition.x, initialPosition.y - Canvas::Height(engine())};
 }
 
 void PopupScript::OnEnable() {

@@ -80,6 +80,12 @@ TEST(BotPlayTest, RejectsBadScriptsAndOptions) {
   EXPECT_FALSE(ParseBotArgs({"--level"}, error));
   EXPECT_FALSE(ParseBotArgs({"--plays", "-3"}, error));
   EXPECT_FALSE(ParseBotArgs({"--colour"}, error));
+  for (const char* size : {"1080", "1080x", "x1920", "1080x1920x1", "0x100", "1080*1920", "10x10"})
+    EXPECT_FALSE(ParseBotArgs({"--size", size}, error)) << size;
+  auto sized = ParseBotArgs({"--size", "540x1200"}, error);
+  ASSERT_TRUE(sized) << error;
+  EXPECT_EQ(sized->width, 540);
+  EXPECT_EQ(sized->height, 1200);
   auto ok = ParseBotArgs({"--level", "3", "--seed", "9", "--trace"}, error);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->level, 3);

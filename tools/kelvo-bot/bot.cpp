@@ -1,5 +1,6 @@
 #include "bot.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -151,6 +152,17 @@ std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std
       o.servicesFail.push_back(*v);
     } else if (a == "--menu") {
       o.menu = true;
+    } else if (a == "--size") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+          h < 16 || w > 8192 || h > 8192) {
+        error = "--size is WIDTHxHEIGHT in pixels (16 to 8192), not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.width = w, o.height = h;
     } else if (a == "--pace") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -194,6 +206,8 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
   Prefs::ResetInstance();
   HostOptions host;
   host.headless = true;
+  host.width = options_.width;
+  host.height = options_.height;
   ApplyOnlineOptions();
   // Reminders are counted on the game's clock from the moment the bot starts, so a trace
   // shows the same due times on every run.

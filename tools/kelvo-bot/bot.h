@@ -43,6 +43,8 @@ struct BotOptions {
   std::string services;                   // the game-services folder; empty = the game's default
   std::vector<std::string> servicesFail;  // signin, open, commit: what the services refuse
   bool menu = false;                      // start on the main screen (scene 0) instead of a level
+  int width = 1080;                       // the screen and its screenshots, in pixels
+  int height = 1920;
 };
 
 struct BotAction {

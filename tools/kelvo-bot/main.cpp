@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
         << "kelvo-bot: " << error << "\n"
         << "usage: kelvo-bot [--level N] [--seed S] [--plays K] [--trace] [--script ACTIONS]\n"
         << "                 [--pace SECONDS] [--screenshot FILE.png] [--data DIR]\n"
+        << "                 [--size WIDTHxHEIGHT]\n"
         << "                 [--coins N] [--referred N] [--unlocked N] [--max-actions N]\n"
         << "                 [--hints risky|always|never] [--ad-fail]\n"
         << "                 [--server URL] [--ca FILE] [--services DIR]\n"

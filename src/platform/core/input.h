@@ -3,6 +3,7 @@
 // delivers them at the start of the next frame: a tap goes to the topmost UI element that
 // takes pointers (a button clicks on release over itself), or else to the topmost
 // collision shape under the point (Component::OnMouseDown).
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,19 +43,31 @@ class Input {
   std::function<void(Key)> keyTaker_;
 };
 
-// World-to-screen mapping of the orthographic camera.
+// World-to-screen mapping of the orthographic camera. The camera always shows its whole
+// design frame (2 x orthoSize high, designAspect times that wide): a screen wider than the
+// frame shows more at the sides, a taller one more above and below.
 struct Camera {
   Vec2 center{0, 0};
-  float orthoSize = 5;  // half the visible height, in world units
+  float orthoSize = 5;            // half the design frame's height, in world units
+  float designAspect = 9.f / 16;  // the design frame's width over its height
   Color clear{1, 1, 1, 1};
 
-  float PixelsPerUnit(int screenH) const { return screenH / (2 * orthoSize); }
+  float PixelsPerUnit(int screenW, int screenH) const {
+    return std::min(screenH / (2 * orthoSize), screenW / (2 * orthoSize * designAspect));
+  }
+  // Half the height and half the width the screen shows, in world units.
+  float VisibleHalfHeight(int screenW, int screenH) const {
+    return screenH / (2 * PixelsPerUnit(screenW, screenH));
+  }
+  float VisibleHalfWidth(int screenW, int screenH) const {
+    return screenW / (2 * PixelsPerUnit(screenW, screenH));
+  }
   Vec2 WorldToScreen(Vec2 w, int screenW, int screenH) const {
-    const float ppu = PixelsPerUnit(screenH);
+    const float ppu = PixelsPerUnit(screenW, screenH);
     return {screenW / 2.f + (w.x - center.x) * ppu, screenH / 2.f - (w.y - center.y) * ppu};
   }
   Vec2 ScreenToWorld(Vec2 s, int screenW, int screenH) const {
-    const float ppu = PixelsPerUnit(screenH);
+    const float ppu = PixelsPerUnit(screenW, screenH);
     return {center.x + (s.x - screenW / 2.f) / ppu, center.y + (screenH / 2.f - s.y) / ppu};
   }
 };

@@ -91,7 +91,7 @@ void SdlRenderer::DrawWorld(Engine& engine) {
   std::stable_sort(sprites.begin(), sprites.end(),
                    [](const auto* a, const auto* b) { return a->sortingOrder < b->sortingOrder; });
   const Camera& cam = engine.camera();
-  const float ppu = cam.PixelsPerUnit(screenH_);
+  const float ppu = cam.PixelsPerUnit(screenW_, screenH_);
   for (const SpriteRenderer* s : sprites) {
     const Transform& t = s->gameObject().transform();
     const Vec3 scale = t.lossyScale();

@@ -147,7 +147,7 @@ void FocusNavigator::PlaceRing() {
   }
   if (!ringRoot_->activeSelf()) ringRoot_->SetActive(true);
   const Rect r = ScreenRectOf(*o);
-  const float k = kCanvasReferenceHeight / static_cast<float>(engine().screenHeight());
+  const float k = 1 / Canvas::Scale(engine());
   const float pad = 14;
   RectTransform& t = *ring_->rect();
   t.anchoredPosition = {r.min.x * k - pad, (engine().screenHeight() - r.max.y) * k - pad};

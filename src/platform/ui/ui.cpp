@@ -24,9 +24,9 @@ UiMap ScaledAround(const UiMap& m, Vec2 p, Vec3 s) {
 
 UiPlacement RootPlacement(const GameObject& root) {
   const Engine& e = root.engine();
-  const float k = e.screenHeight() / kCanvasReferenceHeight;
+  const float k = Canvas::Scale(e);
   UiPlacement p;
-  p.rect = {{0, 0}, {Canvas::Width(e), kCanvasReferenceHeight}};
+  p.rect = {{0, 0}, {Canvas::Width(e), Canvas::Height(e)}};
   p.map = {k, -k, 0, static_cast<float>(e.screenHeight())};
   return p;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// UI widgets on a canvas of reference height 1920 units (y up, origin bottom-left of the
-// canvas). Rectangles are laid out from anchors, pivot, anchored position and size, as
-// designers expect; an element's scale applies around its pivot to its whole subtree.
+// UI widgets on a canvas whose design frame is 1080 x 1920 units (y up, origin bottom-left of
+// the canvas). The whole frame is always on screen: a wider screen widens the canvas, a taller
+// one makes it taller, so what is anchored to an edge stays on screen. Rectangles are laid out from
+// anchors, pivot, anchored position and size, as designers expect; an element's scale applies
+// around its pivot to its whole subtree.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 namespace kelvo {
 
 inline constexpr float kCanvasReferenceHeight = 1920;
+inline constexpr float kCanvasReferenceWidth = 1080;
 
 class RectTransform {
  public:
@@ -42,10 +46,14 @@ class Canvas : public Component {
   int sortingOrder = 0;
   void OnEnable() override { engine().AddCanvas(this); }
   void OnDisable() override { engine().RemoveCanvas(this); }
-  // Canvas width in units for the current screen (height is always 1920).
-  static float Width(const Engine& e) {
-    return e.screenWidth() * kCanvasReferenceHeight / static_cast<float>(e.screenHeight());
+  // Screen pixels per canvas unit.
+  static float Scale(const Engine& e) {
+    return std::min(static_cast<float>(e.screenHeight()) / kCanvasReferenceHeight,
+                    static_cast<float>(e.screenWidth()) / kCanvasReferenceWidth);
   }
+  // The canvas's size in units for the current screen: at least the design frame.
+  static float Width(const Engine& e) { return static_cast<float>(e.screenWidth()) / Scale(e); }
+  static float Height(const Engine& e) { return static_cast<float>(e.screenHeight()) / Scale(e); }
 };
 
 // Fades a subtree and can stop it taking pointers.

@@ -200,7 +200,7 @@ TEST_F(RenderTest, SkippingHiddenDrawsChangesNoPixel) {
 
 TEST_F(RenderTest, EveryShapeDrawsInsideItsBodyAndShadow) {
   Open();
-  const float ppu = engine.camera().PixelsPerUnit(640);  // 64 px per unit
+  const float ppu = engine.camera().PixelsPerUnit(360, 640);  // 64 px per unit
   for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
     SCOPED_TRACE(s);
     engine.BeginBatch();

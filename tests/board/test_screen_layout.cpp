@@ -1,0 +1,75 @@
+// The board and the box on screens of other shapes: one shared scale that keeps the tray
+// inside the screen, and a box that keeps its place below the header when the window changes.
+#include "board/board_fixture.h"
+#include "board/tile_scale_script.h"
+#include "platform/core/sprite.h"
+
+namespace kelvo::testing {
+namespace {
+
+class ScreenLayoutTest : public BoardTest {
+ protected:
+  float HalfWidth() const {
+    return engine.camera().VisibleHalfWidth(engine.screenWidth(), engine.screenHeight());
+  }
+  float HalfHeight() const {
+    return engine.camera().VisibleHalfHeight(engine.screenWidth(), engine.screenHeight());
+  }
+  GameObject& Obj(const char* name) { return *engine.FindObject(name); }
+};
+
+TEST_F(ScreenLayoutTest, BoardAndBoxShareAScaleThatKeepsTheTrayOnScreen) {
+  struct Case {
+    int w, h, slots;
+    float scale;  // expected shared scale; 0: whatever fits, below the design scale
+  } cases[] = {
+      {1080, 1920, 7, 1.2f},  // the design frame
+      {540, 1320, 7, 1.2f},   // 9:22: as wide as the frame, so the same scale
+      {1440, 1920, 7, 1.2f},  // 3:4
+      {1080, 1920, 9, 0},     // nine slots are wider than the screen at 1.2
+      {540, 1320, 9, 0},     {1440, 1920, 9, 1.2f},  // a wide screen has room for them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + ", " + std::to_string(c.slots) +
+                 " slots");
+    engine.SetScreenSize(c.w, c.h);
+    Load(Row(6, c.slots));
+    const float board = Obj("Board").transform().localScale().x;
+    const float box = Obj("Box").transform().localScale().x;
+    EXPECT_FLOAT_EQ(board, box) << "tiles fit their slots";
+    if (c.scale > 0) {
+      EXPECT_FLOAT_EQ(box, c.scale);
+    } else {
+      EXPECT_LT(box, 1.2f);
+    }
+    // The tray's ends lie inside the screen, with the margin.
+    const GameObject& tray = Obj("Tray");
+    const float trayHalf =
+        tray.GetComponent<SpriteRenderer>()->size.x * tray.transform().lossyScale().x / 2;
+    EXPECT_LE(trayHalf, HalfWidth() - TileScaleScript::kEdgeMargin + 1e-4f);
+  }
+}
+
+TEST_F(ScreenLayoutTest, BoxFollowsTheTopEdgeWhenTheWindowChangesShape) {
+  Load(Row(6));
+  const float atFrame = Obj("Box").transform().position().y;
+  Kinds("ABCDEF");
+  Tap(0);
+  engine.StepSeconds(1);
+  ASSERT_EQ(level().inBoxItems.size(), 1u);
+
+  engine.SetScreenSize(540, 1320);  // 9:22: the world shows more above and below
+  engine.Step();
+  const float taller = Obj("Box").transform().position().y;
+  EXPECT_FLOAT_EQ(taller - atFrame, HalfHeight() - engine.camera().orthoSize);
+  EXPECT_GT(taller - atFrame, 1);
+  EXPECT_EQ(Pos(0), SlotPos(0)) << "the tile in the box moved with its slot";
+
+  engine.SetScreenSize(1080, 1920);
+  engine.Step();
+  EXPECT_FLOAT_EQ(Obj("Box").transform().position().y, atFrame);
+  EXPECT_EQ(Pos(0), SlotPos(0));
+}
+
+}  // namespace
+}  // namespace kelvo::testing

@@ -11,7 +11,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev libc++-dev libc++abi-dev
   mono-mcs mono-runtime
   libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev openssl postgresql nginx-light wrk
-  libfontconfig-dev fontconfig desktop-file-utils appstream dpkg-dev file
+  libfontconfig-dev libwebp-dev fontconfig desktop-file-utils appstream dpkg-dev file
   fonts-noto-color-emoji fonts-quicksand fonts-noto-core"
 
 missing=""

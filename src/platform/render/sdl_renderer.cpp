@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render/sdl_shapes.h"
+#include "platform/services/webp_clip.h"
 #include "platform/ui/particles.h"
 
 namespace kelvo::sdl {
@@ -43,7 +44,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::string& assetDir)
       list_(renderer),
       pictures_(renderer, true),
       texts_(renderer, false),
-      icons_(assetDir) {
+      icons_(assetDir),
+      videos_(renderer) {
   SDL_RendererInfo info;
   list_.SetOcclusion(SDL_GetRendererInfo(renderer, &info) == 0 &&
                      (info.flags & SDL_RENDERER_SOFTWARE) != 0);
@@ -63,7 +65,8 @@ bool SdlRenderer::Draw(Engine& engine, bool onlyChanges) {
   DrawWorld(engine);
   for (const Canvas* canvas : CanvasesInDrawOrder(engine)) DrawTree(canvas->gameObject(), 1);
 
-  const bool same = !resized && c == lastClear_ && list_.SameAsLastFlush();
+  const bool same = !resized && !videoChanged_ && c == lastClear_ && list_.SameAsLastFlush();
+  videoChanged_ = false;
   if (onlyChanges && same) {
     list_.Drop();
   } else {
@@ -76,6 +79,7 @@ bool SdlRenderer::Draw(Engine& engine, bool onlyChanges) {
   }
   pictures_.EndFrame();
   texts_.EndFrame();
+  videos_.EndFrame();
   return !(onlyChanges && same);
 }
 
@@ -127,11 +131,13 @@ void SdlRenderer::DrawTree(const GameObject& obj, float alpha) {
     auto* image = dynamic_cast<const Image*>(c.get());
     auto* text = image ? nullptr : dynamic_cast<const Text*>(c.get());
     auto* burst = image || text ? nullptr : dynamic_cast<const ParticleSystem*>(c.get());
-    if (!image && !text && !burst) continue;
+    auto* video = image || text || burst ? nullptr : dynamic_cast<const VideoPlayer*>(c.get());
+    if (!image && !text && !burst && !video) continue;
     if (!placed && !(placed = PlaceUi(obj, place))) return;
     if (image) DrawImage(*image, place, alpha);
     if (text) DrawText(*text, place, alpha);
     if (burst) DrawParticles(*burst, place, alpha);
+    if (video) DrawVideo(*video, place, alpha);
   }
   for (const GameObject* child : obj.children()) {
     // A nested canvas is drawn as a root of its own, in its own order.
@@ -171,6 +177,21 @@ void SdlRenderer::DrawParticles(const ParticleSystem& ps, const UiPlacement& pla
     DrawSprite(Sprite::Of(ps.shape), body, ToRgba8(ParticleSystem::ColorNow(p), alpha), 0, {},
                {rest, rest});
   }
+}
+
+void SdlRenderer::DrawVideo(const VideoPlayer& video, const UiPlacement& place, float alpha) {
+  bool uploaded = false;
+  SDL_Texture* texture = videos_.Get(video, uploaded);
+  const VideoFrame* f = video.frame();
+  if (!texture || !f) return;
+  videoChanged_ = videoChanged_ || uploaded;
+  // Fitted inside the rectangle, centred, keeping the clip's proportions.
+  const Rect r = place.ScreenRect();
+  const float k = std::min(r.Width() / f->width, r.Height() / f->height);
+  const int w = Round(f->width * k), h = Round(f->height * k);
+  if (w <= 0 || h <= 0) return;
+  const SDL_Rect dst{Round(r.Center().x - w / 2.f), Round(r.Center().y - h / 2.f), w, h};
+  list_.Copy(texture, {0, 0, f->width, f->height}, dst, ToRgba8(video.color, alpha), {});
 }
 
 void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alpha) {

@@ -12,6 +12,7 @@
 #include "platform/render/sdl_icons.h"
 #include "platform/render/sdl_text.h"
 #include "platform/render/sdl_texture_cache.h"
+#include "platform/render/sdl_video_textures.h"
 #include "platform/ui/particles.h"
 #include "platform/ui/ui.h"
 
@@ -43,6 +44,7 @@ class SdlRenderer {
   void DrawImage(const Image& image, const UiPlacement& place, float alpha);
   void DrawText(const Text& text, const UiPlacement& place, float alpha);
   void DrawParticles(const ParticleSystem& ps, const UiPlacement& place, float alpha);
+  void DrawVideo(const VideoPlayer& video, const UiPlacement& place, float alpha);
   // A sprite whose body (without shadow) covers the rect; relRadius is the corner radius as
   // a share of the smaller side; rest (x by y pixels), if known, its body size when not
   // animating.
@@ -54,6 +56,8 @@ class SdlRenderer {
   DrawList list_;
   TextureCache pictures_, texts_;
   IconAtlas icons_;
+  VideoTextures videos_;
+  bool videoChanged_ = false;  // a clip showed a new frame: the frame is not a repeat
   TextPainter painter_;
   int screenW_ = 0, screenH_ = 0;
   Rgba8 lastClear_ = 0;

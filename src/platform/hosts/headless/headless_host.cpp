@@ -1,13 +1,17 @@
 #include "platform/hosts/headless/headless_host.h"
 
 #include "platform/render/sdl_offscreen.h"
+#include "platform/ui/video_player.h"
 
 namespace kelvo {
 
 HeadlessHost::HeadlessHost(const HostOptions& options)
     : options_(options),
-      target_(std::make_unique<sdl::OffscreenTarget>(options.width, options.height,
-                                                     options.assetDir)) {}
+      target_(
+          std::make_unique<sdl::OffscreenTarget>(options.width, options.height, options.assetDir)) {
+  // Steps here outrun the wall clock: a clip's frame waits for its decode.
+  VideoPlayer::waitByDefault = true;
+}
 
 HeadlessHost::~HeadlessHost() = default;
 

@@ -47,3 +47,21 @@ add_custom_command(
 
 add_custom_target(kelvo_assets ALL
   DEPENDS ${KELVO_ASSET_OUTPUT_DIR}/tiles.png ${KELVO_SOUND_FILES})
+
+# The tutorial's clips, recorded from the game by the bot (tools/record-clips). A target of
+# their own: the recorder is the game, and the game needs the assets above first.
+set(KELVO_CLIP_FILES)
+foreach(page 1 2 3 4)
+  list(APPEND KELVO_CLIP_FILES ${KELVO_ASSET_OUTPUT_DIR}/clips/tutorial_${page}.webp)
+endforeach()
+file(GLOB kelvo_clip_looks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/panels/*.json)
+add_custom_command(
+  OUTPUT ${KELVO_CLIP_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software
+          SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+          $<TARGET_FILE:kelvo-record-clips> ${KELVO_ASSET_OUTPUT_DIR}/clips
+  DEPENDS kelvo-record-clips ${kelvo_clip_looks} ${PROJECT_SOURCE_DIR}/data/levels/level_001.json
+          ${PROJECT_SOURCE_DIR}/data/palette.json ${PROJECT_SOURCE_DIR}/data/icons.json
+  COMMENT "Recording the tutorial's clips in assets/clips"
+  VERBATIM)
+add_custom_target(kelvo_clips ALL DEPENDS ${KELVO_CLIP_FILES})

@@ -42,11 +42,14 @@
 #include "menus/settings_ui_color_script.h"
 #include "menus/share.h"
 #include "menus/shop_available_script.h"
+#include "menus/skip_panel.h"
 #include "menus/star_click.h"
 #include "menus/tile_image_scale_slider_script.h"
 #include "menus/tiles_game_obj_script.h"
 #include "menus/title_color_change.h"
 #include "menus/ui_color_custom_grid.h"
+#include "menus/video_panel.h"
+#include "menus/video_renderer_script.h"
 #include "online/online_components.h"
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
@@ -431,6 +434,29 @@ void RegisterSettingsParts(ComponentRegistry& r) {
     EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
   });
 }
+
+void RegisterTutorialParts(ComponentRegistry& r) {
+  r.Register("VideoPanel", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<VideoPanel>();
+    c.cards = Exactly<VideoPanel::kPages, GameObject>(ctx, "cards");
+    c.positions = Exactly<VideoPanel::kSlots, GameObject>(ctx, "positions");
+    c.dots = Exactly<VideoPanel::kPages, Image>(ctx, "dots");
+    c.backs = Graphics<Image>(ctx, "backs");
+    c.mainText = Graphics<Text>(ctx, "mainText");
+    c.nextText = &ctx.NodeComponent<Text>("nextText");
+    c.skipText = &ctx.NodeComponent<Text>("skipText");
+    c.titleText = &ctx.NodeComponent<Text>("titleText");
+    for (Graphic* g : {c.nextText, c.skipText, c.titleText}) Claim(g);
+    EnsureButton(ctx.Node("nextButton")).onClick.Add([&c] { c.OnNextClick(); });
+  });
+  r.Register("VideoRendererScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<VideoRendererScript>();
+    c.num = ctx.Int("num");
+    if (c.num < 0 || c.num >= VideoPanel::kPages) throw TemplateFault{"'num' is no page"};
+    c.videoPlayer = &ctx.NodeComponent<VideoPlayer>("videoPlayer");
+  });
+  Clickable<SkipPanel, &SkipPanel::OnSkipClick>(r, "SkipPanel");
+}
 }  // namespace
 
 ComponentRegistry BuildComponentRegistry() {
@@ -443,6 +469,7 @@ ComponentRegistry BuildComponentRegistry() {
   RegisterLevelMapParts(r);
   RegisterIconPackParts(r);
   RegisterSettingsParts(r);
+  RegisterTutorialParts(r);
   RegisterSoundParts(r);
   RegisterLevelParts(r);
   RegisterAdsComponents(r);

@@ -135,7 +135,8 @@ void BuildMainScreen(Engine& engine) {
   Themed(AddText(CreateUi(engine, "Text", hint, {0.5f, 0.5f}, {0, 2}, {880, 90}),
                  "New here? Tap  ?  to learn how to play", 42, {}),
          "theme:dark");
-  hint.GetComponent<Image>()->raycastTarget = false;
+  // A tap on the hint opens the tutorial too.
+  AddButton(hint, [&screen] { screen.HowToPlayButtonClick(); });
   screen.howToPlay = &hint;
 
   canvas.AddComponent<ThemedGraphicsScript>();

@@ -64,7 +64,9 @@ TEST_F(MenuButtonTest, PausePanelOpensSettingsOverItAndResumes) {
   Press("SettingsButton");
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused, PanelType::Settings}));
   Press("CloseButton");
-  Press("HowToPlayButton");  // a later version ships the tutorial
+  Press("HowToPlayButton");
+  EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused, PanelType::Tutorial}));
+  Press("TutorialSkip");
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
   Press("ResumeButton");
   EXPECT_TRUE(stack().empty());

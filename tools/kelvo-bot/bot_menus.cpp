@@ -1,5 +1,5 @@
 // The bot on the main screen and in the menus: opening panels, the level map, sliders, keys,
-// and what the trace shows of the settings, the map and the icon packs.
+// and what the trace shows of the settings, the map, the icon packs and the tutorial.
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -9,6 +9,8 @@
 #include "menus/level_original.h"
 #include "menus/level_panel_script.h"
 #include "menus/tiles_game_obj_script.h"
+#include "menus/video_panel.h"
+#include "menus/video_renderer_script.h"
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "platform/ui/ui.h"
@@ -195,7 +197,17 @@ void Bot::TraceMenus(json& line) const {
                        {"title", c->titleText ? c->titleText->text : ""}});
     line["packs"] = packs;
   }
-  // The tutorial's page, its button and its playing clips go here as "tutorial".
+  if (auto* tutorial = Shown<VideoPanel>(e)) {
+    json playing = json::array();
+    std::vector<VideoRendererScript*> renderers;
+    for (GameObject* card : tutorial->cards)
+      if (card) card->GetComponentsInChildren(renderers);
+    for (VideoRendererScript* r : renderers)
+      if (r->videoPlayer && r->videoPlayer->isPlaying()) playing.push_back(r->num);
+    line["tutorial"] = {{"page", tutorial->currentNumber},
+                        {"next", tutorial->nextText ? tutorial->nextText->text : ""},
+                        {"playing", playing}};
+  }
 }
 
 }  // namespace kelvo

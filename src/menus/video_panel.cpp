@@ -1,0 +1,109 @@
+#include "menus/video_panel.h"
+
+#include <string>
+
+#include "menus/theme_colors.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void VideoPanel::Awake() {
+  for (int i = 0; i < kSlots; ++i)
+    if (positions[i] && positions[i]->rect())
+      initialPositions[i] = positions[i]->rect()->anchoredPosition;
+}
+
+void VideoPanel::OnEnable() {
+  currentNumber = 0;
+  for (int j = 0; j < kPages; ++j) {
+    if (!cards[j] || !cards[j]->rect()) continue;
+    engine().tweens().StopByTag("slide" + std::to_string(cards[j]->id()));
+    cards[j]->rect()->anchoredPosition = initialPositions[kCentre + j];
+  }
+  if (nextText) nextText->text = "NEXT";
+  KeepColours();
+  ChangeUIColor();
+  PlayFirstVideo();
+}
+
+void VideoPanel::KeepColours() {
+  // Coloured once as it opens: the tutorial does not follow a theme change while it is open,
+  // so the parts the design data colours by role take their colour now and keep it.
+  std::vector<Graphic*> graphics;
+  gameObject().GetComponentsInChildren(graphics);
+  for (Graphic* g : graphics) {
+    if (g->colorRole.empty()) continue;
+    if (auto c = ThemeColor(g->colorRole)) {
+      if (g->roleAlpha >= 0) c->a = g->roleAlpha;
+      g->color = *c;
+    }
+    Claim(g);
+  }
+}
+
+void VideoPanel::ActivateDot(int a) {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  for (int i = 0; i < kPages; ++i) {
+    if (!dots[i]) continue;
+    if (i == a)
+      dots[i]->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
+    else
+      dots[i]->color = dark ? gm->DarkC6 : gm->GetCurrentMediumColor();
+  }
+}
+
+void VideoPanel::ChangeUIColor() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  ActivateDot(0);
+  for (Text* t : {nextText, skipText, titleText})
+    if (t) t->color = gm->GetCurrentDarkColor();
+  for (Text* t : mainText) t->color = dark ? gm->whiteText : gm->blackText;
+  for (Image* b : backs) b->color = dark ? gm->Dark26 : gm->whiteBack;
+}
+
+void VideoPanel::PlayFirstVideo() {
+  if (GameManager::Instance) GameManager::Instance->PlayVideo.Raise(0);
+}
+
+void VideoPanel::Deactivate() {
+  gameObject().SetActive(false);
+}
+
+void VideoPanel::SlideTo(int firstSlot) {
+  for (int j = 0; j < kPages; ++j) {
+    if (!cards[j]) continue;
+    // From wherever the card stands: a press during a slide starts the next one from there.
+    const std::string tag = "slide" + std::to_string(cards[j]->id());
+    engine().tweens().StopByTag(tag);
+    engine()
+        .tweens()
+        .MoveAnchored(*cards[j], initialPositions[firstSlot + j], kSlideSeconds)
+        .SetTag(tag);
+  }
+}
+
+void VideoPanel::OnNextClick() {
+  GameManager* gm = GameManager::Instance;
+  const int n = currentNumber;
+  currentNumber = n + 1;
+  if (n >= 0 && n <= 2) {
+    if (n == 2 && nextText) nextText->text = "PLAY";
+    SlideTo(kCentre - 1 - n);
+    if (gm) {
+      gm->PlayVideo.Raise(n + 1);
+      gm->PauseVideo.Raise(n);
+    }
+    ActivateDot(n + 1);
+  } else if (n == 3 && gm) {
+    if (engine().activeSceneIndex() != 0)
+      gm->ClosePanel.Raise(PanelType::Tutorial);
+    else
+      gm->Play();  // loads the level, which ends the tutorial with the menu
+  }
+}
+
+}  // namespace kelvo

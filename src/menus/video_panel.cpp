@@ -29,8 +29,10 @@ void VideoPanel::OnEnable() {
 void VideoPanel::KeepColours() {
   // Coloured once as it opens: the tutorial does not follow a theme change while it is open,
   // so the parts the design data colours by role take their colour now and keep it.
+  GameObject* root = &gameObject();
+  while (root->parent()) root = root->parent();
   std::vector<Graphic*> graphics;
-  gameObject().GetComponentsInChildren(graphics);
+  root->GetComponentsInChildren(graphics);
   for (Graphic* g : graphics) {
     if (g->colorRole.empty()) continue;
     if (auto c = ThemeColor(g->colorRole)) {

@@ -1,0 +1,112 @@
+// The how-to-play tutorial through the bot: from the main screen and its first-time hint, and
+// from a level's pause panel; four presses of NEXT, skip and the back key.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "bot.h"
+#include "e2e/bot_lines.h"
+
+namespace kelvo {
+namespace {
+
+using nlohmann::json;
+using testing::BotLines;
+
+std::vector<json> Steps(const std::string& script, BotOptions o) {
+  o.trace = true;
+  o.script = script;
+  std::ostringstream out;
+  Bot bot(o, out);
+  EXPECT_EQ(bot.Run(), 0) << out.str();
+  std::vector<json> steps;
+  for (auto& l : BotLines(out.str())) {
+    EXPECT_FALSE(l.contains("error")) << l.dump();
+    if (l.contains("action")) steps.push_back(l);
+  }
+  return steps;
+}
+
+BotOptions Menu() {
+  BotOptions o;
+  o.menu = true;
+  return o;
+}
+
+constexpr const char* kFourPresses =
+    "wait:1,press:TutorialNext,wait:1.2,press:TutorialNext,wait:1.2,press:TutorialNext,"
+    "wait:1.2,press:TutorialNext,wait:0.5";
+
+TEST(TutorialBotTest, FourPressesFromTheMenuTurnNextIntoPlayAndStartTheCurrentLevel) {
+  BotOptions o = Menu();
+  o.unlocked = 3;
+  auto steps = Steps(std::string("press:HowToPlayButton,") + kFourPresses, o);
+  ASSERT_EQ(steps.size(), 10u);
+  const struct {
+    int step, page;
+    const char* next;
+    int playing;
+  } pages[] = {
+      {0, 0, "NEXT", 0}, {2, 1, "NEXT", 1}, {4, 2, "NEXT", 2}, {6, 3, "PLAY", 3}, {7, 3, "PLAY", 3},
+  };
+  for (const auto& p : pages) {
+    const json& t = steps[p.step]["tutorial"];
+    EXPECT_EQ(t["page"], p.page) << p.step;
+    EXPECT_EQ(t["next"], p.next) << p.step;
+    EXPECT_EQ(t["playing"], json{p.playing}) << p.step << ": only the current page's clip";
+    EXPECT_EQ(steps[p.step]["panelTypes"], json{"Tutorial"});
+  }
+  EXPECT_EQ(steps[9]["scene"], 3) << "the fourth press starts the current level";
+  EXPECT_FALSE(steps[9].contains("tutorial"));
+}
+
+TEST(TutorialBotTest, InsideALevelTheFourthPressClosesItAndTheBoardGoesOn) {
+  BotOptions o;
+  o.level = 1;
+  auto steps = Steps(std::string("back,wait:0.5,press:HowToPlayButton,") + kFourPresses, o);
+  ASSERT_EQ(steps.size(), 12u);
+  EXPECT_EQ(steps[2]["panelTypes"], (json{"GamePaused", "Tutorial"}));
+  EXPECT_EQ(steps[8]["tutorial"]["next"], "PLAY");
+  const json& last = steps.back();
+  EXPECT_FALSE(last.contains("tutorial"));
+  EXPECT_EQ(last["panelTypes"], json{"GamePaused"}) << "back to the pause panel it came from";
+  EXPECT_EQ(last["scene"], 1);
+  EXPECT_TRUE(last["gamePlaying"]);
+}
+
+TEST(TutorialBotTest, SkipTheBackKeyAndTheHintEachCloseOrOpenIt) {
+  const struct {
+    const char* script;
+    bool open;  // at the end
+  } cases[] = {
+      {"press:HowToPlayButton,wait:1,press:TutorialNext,press:TutorialSkip,wait:0.5", false},
+      {"press:HowToPlayButton,wait:1,press:TutorialNext,back,wait:0.5", false},
+      {"press:HowToPlayHint,wait:1", true},
+  };
+  for (const auto& c : cases) {
+    auto steps = Steps(c.script, Menu());
+    const json& last = steps.back();
+    EXPECT_EQ(last.contains("tutorial"), c.open) << c.script;
+    EXPECT_EQ(last["panelTypes"], c.open ? json{"Tutorial"} : json::array()) << c.script;
+    EXPECT_EQ(last["scene"], 0) << c.script;
+  }
+}
+
+TEST(TutorialBotTest, AfterTheLastLevelPlayDoesNothingButSkipStillCloses) {
+  BotOptions o = Menu();
+  o.unlocked = 100000;  // past the last level
+  auto steps = Steps(std::string("press:HowToPlayButton,") + kFourPresses +
+                         ",press:TutorialNext,wait:0.5," + "press:TutorialSkip,wait:0.5",
+                     o);
+  ASSERT_EQ(steps.size(), 14u);
+  for (int s : {9, 10, 11}) {
+    EXPECT_EQ(steps[s]["scene"], 0) << s;
+    EXPECT_EQ(steps[s]["tutorial"]["next"], "PLAY") << s;
+    EXPECT_EQ(steps[s]["panelTypes"], json{"Tutorial"}) << s;
+  }
+  EXPECT_FALSE(steps.back().contains("tutorial"));
+  EXPECT_EQ(steps.back()["panelTypes"], json::array());
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -10,9 +10,9 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/services/clip_stream.h"
+#include "platform/video/clip_stream.h"
 #include "platform/services/paths.h"
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 
 namespace kelvo {
 namespace {

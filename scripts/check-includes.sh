@@ -10,8 +10,9 @@ rank() {
     platform/nrbf/*) echo "1 platform/nrbf" ;;
     platform/services/*) echo "1 platform/services" ;;
     platform/ui/*) echo "1 platform/ui" ;;
-    platform/render/*) echo "2 platform/render" ;;
-    platform/hosts/*) echo "3 platform/hosts" ;;
+    platform/video/*) echo "2 platform/video" ;;
+    platform/render/*) echo "3 platform/render" ;;
+    platform/hosts/*) echo "4 platform/hosts" ;;
     state/*) echo "10 state" ;;
     board/*) echo "11 board" ;;
     ads/*) echo "11 ads" ;;

@@ -51,6 +51,7 @@
 #include "menus/video_panel.h"
 #include "menus/video_renderer_script.h"
 #include "online/online_components.h"
+#include "platform/services/paths.h"
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
@@ -436,6 +437,12 @@ void RegisterSettingsParts(ComponentRegistry& r) {
 }
 
 void RegisterTutorialParts(ComponentRegistry& r) {
+  r.Register("VideoPlayer", [](ComponentContext& ctx) {
+    // The clip is a file of the baked assets.
+    auto& v = ctx.object().AddComponent<VideoPlayer>();
+    v.clip = Resources().assets + "/" + ctx.Required("clip");
+    v.loop = ctx.Bool("loop", true);
+  });
   r.Register("VideoPanel", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<VideoPanel>();
     c.cards = Exactly<VideoPanel::kPages, GameObject>(ctx, "cards");

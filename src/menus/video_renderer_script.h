@@ -1,6 +1,6 @@
 #pragma once
 // Plays and pauses one tutorial card's clip when the panel names its page.
-#include "platform/ui/video_player.h"
+#include "platform/video/video_player.h"
 
 namespace kelvo {
 

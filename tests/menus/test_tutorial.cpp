@@ -4,7 +4,7 @@
 #include "menus/menu_fixture.h"
 #include "menus/video_panel.h"
 #include "menus/video_renderer_script.h"
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 
 namespace kelvo::testing {
 namespace {
@@ -24,7 +24,7 @@ class TutorialTest : public MenuTest {
     return *panel;
   }
   VideoPlayer& Clip(VideoPanel& panel, int page) {
-    return *panel.cards[page]->GetComponent<VideoRendererScript>()->videoPlayer;
+    return *panel.cards[page]->GetComponentInChildren<VideoRendererScript>()->videoPlayer;
   }
   void Next() { TapUi(*engine.FindObject("TutorialNext")); }
   Vec2 CardAt(VideoPanel& panel, int page) { return panel.cards[page]->rect()->anchoredPosition; }

@@ -21,8 +21,8 @@
 #include "platform/services/image.h"
 #include "platform/services/log.h"
 #include "platform/services/paths.h"
-#include "platform/services/webp_clip.h"
-#include "platform/services/webp_clip_encoder.h"
+#include "platform/video/webp_clip.h"
+#include "platform/video/webp_clip_encoder.h"
 
 namespace kelvo {
 namespace {
@@ -125,9 +125,11 @@ void MatchThree(Bot& bot) {
   }
 }
 
-// A help: the hint plays the next moves.
+// Helps: with a tile in the tray the hint brings in the two that complete it; then a shuffle.
 void UseHelp(Bot& bot) {
-  bot.RunScript("wait:0.6,hint,wait:2.2,shuffle,wait:1.4");
+  bot.RunScript("wait:0.5");
+  Tap(bot, FreeByKind(bot).begin()->second.front(), 0.8f);
+  bot.RunScript("hint,wait:2.2,shuffle,wait:1.5");
 }
 
 // The last tiles of the level and the win.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/render/sdl_shapes.h"
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 #include "platform/ui/particles.h"
 
 namespace kelvo::sdl {

@@ -1,6 +1,6 @@
 #include "platform/render/sdl_video_textures.h"
 
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 
 namespace kelvo::sdl {
 

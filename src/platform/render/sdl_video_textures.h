@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "platform/ui/video_player.h"
+#include "platform/video/video_player.h"
 
 namespace kelvo::sdl {
 

@@ -4,9 +4,7 @@
 #include <list>
 
 #include "platform/services/log.h"
-#include "platform/services/paths.h"
 #include "platform/ui/ui_builder.h"
-#include "platform/ui/video_player.h"
 
 namespace kelvo {
 
@@ -210,15 +208,6 @@ class Builder {
         t.align = Text::Align::Right;
       else if (align != "center")
         Fault("unknown align '" + align + "'");
-    }
-    if (node.contains("video")) {
-      // The clip's file is named inside the baked assets.
-      const Json& j = node["video"];
-      const std::string clip = j.value("clip", std::string());
-      if (clip.empty()) Fault("a video names no clip");
-      VideoPlayer& v = o.AddComponent<VideoPlayer>();
-      v.clip = Resources().assets + "/" + clip;
-      v.loop = j.value("loop", true);
     }
     if (node.value("button", false)) EnsureButton(o);
   }

@@ -15,7 +15,6 @@
 //                "radius": 40, "fill": "horizontal", "fillAmount": 0, "raycast": false,
 //                "alpha": 0.5 },
 //     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right" },
-//     "video": { "clip": "clips/tutorial_1.webp", "loop": true },  (a file of the baked assets)
 //     "button": true,
 //     "repeat": 40,  (this node 40 times: "{n}" in its texts reads 1..40, "{nn}" 01..40, and a
 //                     field that is "{number}" becomes that number)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/services/files.h"
-#include "platform/services/webp_clip.h"
-#include "platform/services/webp_clip_encoder.h"
+#include "platform/video/webp_clip.h"
+#include "platform/video/webp_clip_encoder.h"
 
 namespace kelvo::testing {
 

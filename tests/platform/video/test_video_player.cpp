@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/ui/video_player.h"
+#include "platform/video/video_player.h"
 #include "platform/video/clip_fixture.h"
 
 namespace kelvo {

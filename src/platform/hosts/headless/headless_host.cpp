@@ -1,7 +1,7 @@
 #include "platform/hosts/headless/headless_host.h"
 
 #include "platform/render/sdl_offscreen.h"
-#include "platform/ui/video_player.h"
+#include "platform/video/video_player.h"
 
 namespace kelvo {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A clip on a UI canvas: plays, pauses where it stopped, resumes from there, and loops. The
-// clip is decoded ahead on a worker (platform/services/clip_stream.h); the renderer draws the
+// clip is decoded ahead on a worker (platform/video/clip_stream.h); the renderer draws the
 // current frame as a texture, fitted inside the object's rectangle and tinted by its colour.
 #include <cstdint>
 #include <memory>

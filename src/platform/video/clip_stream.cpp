@@ -1,4 +1,4 @@
-#include "platform/services/clip_stream.h"
+#include "platform/video/clip_stream.h"
 
 #include <chrono>
 

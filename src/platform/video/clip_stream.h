@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "platform/services/webp_clip.h"
+#include "platform/video/webp_clip.h"
 
 #include <webp/demux.h>
 

@@ -1,10 +1,10 @@
-#include "platform/ui/video_player.h"
+#include "platform/video/video_player.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
-#include "platform/services/clip_stream.h"
+#include "platform/video/clip_stream.h"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "platform/services/webp_clip_encoder.h"
+#include "platform/video/webp_clip_encoder.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menus/theme_colors.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -117,6 +119,8 @@ class Connection {
     Exec("PRAGMA synchronous=NORMAL");
     // Checkpoints (with their fsync) run in the background, not inside a request's commit.
     Exec("PRAGMA wal_autocheckpoint=0");
+    // After a checkpoint the log starts over; the file is cut back to this size then.
+    Exec("PRAGMA journal_size_limit=67108864");
     Exec("PRAGMA foreign_keys=ON");
   }
   ~Connection() {
@@ -193,14 +197,14 @@ class SqliteStorage final : public Storage {
       : pool_(static_cast<std::size_t>(connections),
               [path] { return std::make_unique<Connection>(path); }) {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     Migrate(*c);
   }
 
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                           Time now) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     auto s = c->Prepare(
         "INSERT INTO users(game, password_hash, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) "
         "RETURNING id");
@@ -234,7 +238,7 @@ class SqliteStorage final : public Storage {
   void StoreToken(const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                   Time expiresAt) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     c->Prepare("INSERT INTO tokens(hash, user_id, kind, expires_at) VALUES (?1, ?2, ?3, ?4)")
         .Bind(1, tokenHash)
         .Bind(2, userId)
@@ -256,7 +260,7 @@ class SqliteStorage final : public Storage {
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,
                                                 Time graceUntil) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     auto s = c->Prepare(
         "UPDATE tokens SET expires_at = MIN(expires_at, ?3) "
         "WHERE hash = ?1 AND kind = ?4 AND expires_at > ?2 RETURNING user_id");
@@ -270,14 +274,14 @@ class SqliteStorage final : public Storage {
 
   void DeleteExpiredTokens(Time now) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     c->Prepare("DELETE FROM tokens WHERE expires_at <= ?1").Bind(1, now).Step();
   }
 
   void PutBackup(std::int64_t userId, const std::string& base64, Time now,
                  int keepVersions) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     Transaction tx(*c);
     auto next = c->Prepare(
         "UPDATE users SET backup_version = backup_version + 1, updated_at = ?2 WHERE id = ?1 "
@@ -310,7 +314,7 @@ class SqliteStorage final : public Storage {
   AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
                                   Time now) override {
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     Transaction tx(*c);
     std::size_t skip = 0;
     {
@@ -369,7 +373,7 @@ class SqliteStorage final : public Storage {
   ReferOutcome Refer(std::int64_t userId, std::int64_t referrerId, Time now) override {
     if (userId == referrerId) return {ReferOutcome::SelfReferral};
     auto c = pool_.Take();
-    std::lock_guard write(writeMutex_);
+    auto write = LockWriters();
     Transaction tx(*c);
     auto exists = c->Prepare("SELECT 1 FROM users WHERE id = ?1");
     exists.Bind(1, referrerId);
@@ -387,7 +391,15 @@ class SqliteStorage final : public Storage {
     return {ReferOutcome::Credited};
   }
 
-  void Background() override { pool_.Take()->Checkpoint(); }
+  // The log only starts over once a checkpoint has copied all of it, which never happens while
+  // writers keep appending (it grew by 100 MB a second under PUTs, and every write slowed). So
+  // the bulk is copied beside the writers, then the last few frames with the writers held off.
+  void Background() override {
+    auto c = pool_.Take();
+    c->Checkpoint();
+    auto write = LockWriters();
+    c->Checkpoint();
+  }
 
   // One process owns a SQLite file, so its counters can live in memory.
   bool Hit(const std::string& key, Time windowStart, int limit) override {
@@ -403,8 +415,18 @@ class SqliteStorage final : public Storage {
   }
 
  private:
+  // A waiting checkpoint goes before the writers: the mutex is not fair, and busy writers
+  // would keep it out for seconds.
+  std::unique_lock<std::mutex> LockWriters() {
+    std::unique_lock lock(writeMutex_);
+    checkpointDone_.wait(lock, [&] { return !checkpointWaiting_; });
+    return lock;
+  }
+
   ConnectionPool<Connection> pool_;
   std::mutex writeMutex_;
+  std::atomic<bool> checkpointWaiting_ = false;
+  std::condition_variable checkpointDone_;
   std::mutex hitsMutex_;
   Time hitsWindow_ = 0;
   std::unordered_map<std::string, int> hits_;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "legal.h"
+#include "token_cache.h"
 #include "wire.h"
 
 namespace kelvo::server {
@@ -23,6 +24,15 @@ std::string IsoTime(Time t) {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
   return buf;
+}
+
+bool IsBase64Text(const std::string& s) {
+  for (char ch : s) {
+    bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+              ch == '+' || ch == '/' || ch == '=';
+    if (!ok) return false;
+  }
+  return true;
 }
 
 void JsonReply(httplib::Response& res, const json& data) {
@@ -163,8 +173,18 @@ class Api {
   std::optional<std::int64_t> TokenUser(const httplib::Request& req, httplib::Response& res,
                                         bool pathNamesOwner) {
     auto token = ParseBearer(req.get_header_value("Authorization"));
-    auto owner = token ? storage_.TokenOwner(TokenHash(*token), TokenKind::Access, s_.clock())
-                       : std::nullopt;
+    std::optional<std::int64_t> owner;
+    if (token) {
+      const std::string hash = TokenHash(*token);
+      const Time now = s_.clock();
+      owner = accessTokens_.Find(hash, now);
+      if (!owner) {
+        if (auto grant = storage_.TokenOwner(hash, TokenKind::Access, now)) {
+          accessTokens_.Remember(hash, *grant);
+          owner = grant->owner;
+        }
+      }
+    }
     if (!owner) {
       ErrorReply(res, 401, "bad or expired token");
       return std::nullopt;
@@ -223,7 +243,21 @@ class Api {
     if (!owner) return;
     auto user = storage_.FindUser(*owner);
     if (!user) return ErrorReply(res, 401, "account gone");
-    JsonReply(res, UserJson(*user));
+    // The backup is most of the record; Base64 needs no escaping, so it is copied in whole
+    // rather than escaped a character at a time.
+    std::string backup;
+    if (IsBase64Text(user->backup)) backup.swap(user->backup);
+    std::string body = json{{"status", 200}, {"data", UserJson(*user)}}.dump();
+    if (!backup.empty()) {
+      // Quotes inside a string are escaped, so only the member itself matches.
+      constexpr std::string_view kEmpty = "\"gamedata\":{\"data\":\"\"";
+      auto at = body.find(kEmpty);
+      if (at == std::string::npos) throw std::logic_error("user record without its backup");
+      body.insert(at + kEmpty.size() - 1, backup);
+    }
+    res.status = 200;
+    res.body = std::move(body);
+    res.set_header("Content-Type", "application/json; charset=UTF-8");
   }
 
   void ReferData(const httplib::Request& req, httplib::Response& res) {
@@ -281,6 +315,7 @@ class Api {
 
   Storage& storage_;
   ApiSettings s_;
+  TokenCache accessTokens_;
   std::string dummyHash_;
 };
 

@@ -227,14 +227,15 @@ class PostgresStorage final : public Storage {
            {tokenHash, S(userId), S(static_cast<int>(kind)), S(expiresAt)});
   }
 
-  std::optional<std::int64_t> TokenOwner(const std::string& tokenHash, TokenKind kind,
-                                         Time now) override {
+  std::optional<TokenGrant> TokenOwner(const std::string& tokenHash, TokenKind kind,
+                                       Time now) override {
     auto c = Take();
-    auto r = c->Run("token_owner",
-                    "SELECT user_id FROM tokens WHERE hash = $1 AND kind = $2 AND expires_at > $3",
-                    {tokenHash, S(static_cast<int>(kind)), S(now)});
+    auto r = c->Run(
+        "token_grant",
+        "SELECT user_id, expires_at FROM tokens WHERE hash = $1 AND kind = $2 AND expires_at > $3",
+        {tokenHash, S(static_cast<int>(kind)), S(now)});
     if (r.Rows() == 0) return std::nullopt;
-    return r.Int(0, 0);
+    return TokenGrant{r.Int(0, 0), r.Int(0, 1)};
   }
 
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,

@@ -247,14 +247,14 @@ class SqliteStorage final : public Storage {
         .Step();
   }
 
-  std::optional<std::int64_t> TokenOwner(const std::string& tokenHash, TokenKind kind,
-                                         Time now) override {
+  std::optional<TokenGrant> TokenOwner(const std::string& tokenHash, TokenKind kind,
+                                       Time now) override {
     auto c = pool_.Take();
-    auto s =
-        c->Prepare("SELECT user_id FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires_at > ?3");
+    auto s = c->Prepare(
+        "SELECT user_id, expires_at FROM tokens WHERE hash = ?1 AND kind = ?2 AND expires_at > ?3");
     s.Bind(1, tokenHash).Bind(2, static_cast<int>(kind)).Bind(3, now);
     if (!s.Step()) return std::nullopt;
-    return s.Int(0);
+    return TokenGrant{s.Int(0), s.Int(1)};
   }
 
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,

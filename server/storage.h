@@ -27,6 +27,11 @@ struct UserRecord {
 
 enum class TokenKind { Access, Refresh };
 
+struct TokenGrant {
+  std::int64_t owner = 0;
+  Time expiresAt = 0;
+};
+
 struct ReferOutcome {
   enum Result { Credited, AlreadyReferred, UnknownReferrer, SelfReferral } result;
 };
@@ -65,9 +70,10 @@ class Storage {
 
   virtual void StoreToken(const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                           Time expiresAt) = 0;
-  // The owner of a token that is valid at `now`.
-  virtual std::optional<std::int64_t> TokenOwner(const std::string& tokenHash, TokenKind kind,
-                                                 Time now) = 0;
+  // The owner and expiry of a token that is valid at `now`. Tokens are never revoked before
+  // they expire (a spent refresh token only gets a sooner expiry).
+  virtual std::optional<TokenGrant> TokenOwner(const std::string& tokenHash, TokenKind kind,
+                                               Time now) = 0;
   // Spends a refresh token: it stays usable until `graceUntil` (or its own expiry, if sooner),
   // since two refreshes may be in flight. Returns its owner when it was valid at `now`.
   virtual std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,

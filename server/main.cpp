@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
         }
         if (stopping) break;
         try {
-          storage->DeleteExpiredTokens(std::time(nullptr));
+          storage->DeleteExpiredTokens(options.api.clock ? options.api.clock()
+                                                         : std::time(nullptr));
         } catch (const std::exception& e) {
           std::cerr << "kelvo-server: " << e.what() << std::endl;
         }

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -25,6 +26,8 @@ const char* const kUsage = R"(usage: kelvo-server [options]
   --access-ttl S           access token lifetime in seconds (default 3600)
   --refresh-ttl S          refresh token lifetime in seconds (default 5184000)
   --refresh-grace S        how long a spent refresh token still works (default 60)
+  --clock-offset-file FILE for tests: seconds to add to the clock, read from FILE at every
+                           look (so a test moves time on without waiting)
 )";
 
 namespace {
@@ -37,6 +40,16 @@ long Number(const std::string& flag, const std::string& text, long min, long max
                                 std::to_string(max));
   }
   return v;
+}
+
+// The system clock plus the number in `path` (0 while the file is missing or not a number).
+std::function<Time()> OffsetClock(const std::string& path) {
+  return [path] {
+    Time offset = 0;
+    std::ifstream in(path);
+    if (!(in >> offset)) offset = 0;
+    return static_cast<Time>(std::time(nullptr)) + offset;
+  };
 }
 
 std::string TrimmedFile(const std::string& path) {
@@ -107,6 +120,8 @@ ServerOptions ParseOptions(const std::vector<std::string>& args, bool& help) {
       o.api.refreshTtl = Number(flag, v, 1, 1L << 30);
     } else if (flag == "--refresh-grace") {
       o.api.refreshGrace = Number(flag, v, 0, 3600);
+    } else if (flag == "--clock-offset-file") {
+      o.api.clock = OffsetClock(v);
     } else {
       throw std::invalid_argument("unknown option: " + flag);
     }

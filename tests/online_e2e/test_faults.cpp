@@ -1,7 +1,6 @@
 // Faults on the way to the server and from it: expired and refused tokens, busy and broken
 // servers, dead and hanging ones, batches whose answer never arrived, and the server's rules.
-#include <chrono>
-#include <thread>
+#include <fstream>
 
 #include "app/game_app.h"
 #include "online/analytics_manager.h"
@@ -21,16 +20,19 @@ std::string StripText(Bot& bot) {
   return t ? t->text : "<no strip>";
 }
 
-void Sleep(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
+// The server's clock is moved on by a file it reads, so token lifetimes pass without waiting
+// and a loaded machine cannot expire a token a step early.
 class ShortTokensTest : public OnlineTest {
  protected:
   std::vector<std::string> ServerFlags() const override {
-    // Lifetimes with room to spare: a loaded machine must not expire a token a step early.
-    return {"--access-ttl", "2", "--refresh-ttl", "8", "--refresh-grace", "0"};
+    return {"--access-ttl",    "60", "--refresh-ttl",       "600",
+            "--refresh-grace", "0",  "--clock-offset-file", dir_ + "/clock"};
   }
+  void MoveServerClock(int seconds) {
+    offset_ += seconds;
+    std::ofstream(dir_ + "/clock") << offset_ << "\n";
+  }
+  int offset_ = 0;
 };
 
 TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePassword) {
@@ -39,21 +41,20 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
   ApiManager& api = *ApiManager::Instance;
   ASSERT_FALSE(api.user.token.empty());
   const std::string first = api.user.token;
+  const std::string token = "POST /api/user/token";
+  const int before = proxy_->Count(token);
 
-  Sleep(3);  // the access token has expired, the refresh token not yet
+  MoveServerClock(120);  // the access token has expired, the refresh token not yet
   GameManager::Instance->BackupGameData();
   Run("online");
-  const int afterRefresh = proxy_->Count("POST /api/user/token");
-  EXPECT_GE(afterRefresh, 1) << "a refresh";
+  EXPECT_EQ(proxy_->Count(token), before + 1) << "a refresh";
   EXPECT_NE(api.user.token, first);
   EXPECT_FALSE(api.backupPending) << "the backup went again with the new token";
 
-  Sleep(9);  // now the refresh token has expired too
+  MoveServerClock(1000);  // now the refresh token has expired too
   GameManager::Instance->BackupGameData();
   Run("online");
-  // A loaded machine may need one more round when a fresh short-lived token runs out early.
-  EXPECT_GE(proxy_->Count("POST /api/user/token"), afterRefresh + 2)
-      << "a refused refresh, then the password";
+  EXPECT_EQ(proxy_->Count(token), before + 3) << "a refused refresh, then the password";
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
             Base64Encode(GameManager::Instance->FromCloudData2()));

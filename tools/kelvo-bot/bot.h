@@ -168,7 +168,7 @@ class Bot {
   int taps_ = 0;
   int hints_ = 0;
   std::vector<int> refused_;  // tiles whose tap took nothing since the board last changed
-  double maxFrameMs_ = 0;     // the longest frame with a request in flight
+  double maxFrameMs_ = 0;     // the longest frame with a request in flight, less CPU waits
 };
 
 }  // namespace kelvo

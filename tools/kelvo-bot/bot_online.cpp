@@ -1,6 +1,8 @@
 // The bot and the network: where the backend and the game services are, what the services
 // refuse, waiting in real time for answers, and the account's state in the trace.
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <thread>
@@ -16,6 +18,18 @@
 #include "state/save_records.h"
 
 namespace kelvo {
+namespace {
+
+// Nanoseconds this thread has been ready to run but waited for a CPU (0 where the kernel does not
+// say).
+std::int64_t RunQueueWaitNs() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  std::int64_t ranNs = 0, waitedNs = 0;
+  if (!(in >> ranNs >> waitedNs)) return 0;
+  return waitedNs;
+}
+
+}  // namespace
 
 void Bot::ApplyOnlineOptions() {
   BuildSettings& settings = MutableSettings();
@@ -44,9 +58,14 @@ void Bot::Online() {
   int quiet = 0;
   while (Clock::now() < deadline && quiet < 5) {
     const bool waiting = api && api->http().InFlight() > 0;
+    const std::int64_t queuedBefore = RunQueueWaitNs();
     const auto start = Clock::now();
     e.Step();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    // Time spent waiting for a CPU on a loaded machine is not the frame's; time blocked on a
+    // socket or a lock still is.
+    const double queuedMs = static_cast<double>(RunQueueWaitNs() - queuedBefore) / 1e6;
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count() - queuedMs;
     if (waiting) maxFrameMs_ = std::max(maxFrameMs_, ms);
     api = ApiManager::Instance;
     quiet = api && api->http().InFlight() > 0 ? 0 : quiet + 1;

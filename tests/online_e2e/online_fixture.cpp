@@ -88,6 +88,10 @@ std::string OnlineTest::StoredBackup(int id, const std::string& token) {
   return j["data"]["gamedata"].value("data", "");
 }
 
+int OnlineTest::Registrations() const {
+  return proxy_->Count("POST /api/user") - proxy_->Count("POST /api/user/");
+}
+
 long long OnlineTest::CountRows(const std::string& sql) {
   sqlite3* db = nullptr;
   long long n = -1;

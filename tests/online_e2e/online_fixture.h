@@ -42,6 +42,8 @@ class OnlineTest : public ::testing::Test {
   std::string StoredBackup(int id, const std::string& token);
   // Rows of the server's database.
   long long CountRows(const std::string& sql);
+  // Registrations that went through the proxy (POST /api/user itself, not what lies below it).
+  int Registrations() const;
 
   std::string dir_, cert_, key_;
   std::unique_ptr<server::test::ServerProcess> server_;

@@ -101,7 +101,7 @@ TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
   EXPECT_EQ(fresh.coins, 1234);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(fresh.scores[i], 1400 + i);
   EXPECT_TRUE(fresh.iconsUnlocked[120]);
-  EXPECT_EQ(proxy_->Count("POST /api/user "), 0) << "and nothing registered";
+  EXPECT_EQ(Registrations(), 1) << "and nothing registered after the first start";
   EXPECT_EQ(StoredBackup(id, api.user.token), Base64Encode(record))
       << "the new install's empty progress never replaced the backup";
 }

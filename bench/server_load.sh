@@ -1,21 +1,36 @@
 #!/bin/sh
 # Load figures of kelvo-server with wrk on loopback, beside nginx serving a static file of the
 # same size in the same run (the limit to compare against). Writes a table to stdout.
-#   sh bench/server_load.sh [BUILD_DIR] [SECONDS]      (defaults: build, 30)
+#   sh bench/server_load.sh [BUILD_DIR] [SECONDS] [REPEAT]   (defaults: build, 30, 1)
 # Parts: nginx static file; GET of a user record and PUT of a 2 KiB backup on SQLite (one
 # process, TLS); the same through nginx on two processes sharing a throwaway PostgreSQL; the
-# registration rate on two cores. 64 keep-alive connections each, rate limits off.
+# registration rate on two cores. 64 keep-alive connections each, rate limits off. Each line
+# runs REPEAT times and shows the medians.
+# Everything on the serving side (nginx, kelvo-server, PostgreSQL) shares the cores in
+# SERVER_CPUS, and wrk gets CLIENT_CPUS, so the two compare on equal cores (taskset lists,
+# defaults 0-3 and 4-7).
 set -eu
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 seconds=${2:-30}
+repeat=${3:-1}
 server=$build/server/kelvo-server
+server_cpus=${SERVER_CPUS:-0-3}
+client_cpus=${CLIENT_CPUS:-4-7}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
 if [ -z "${KELVO_TEST_DB:-}" ]; then
-  # Run again inside a throwaway PostgreSQL cluster for the PostgreSQL part.
-  exec sh tests/server/with_postgres.sh "$build/bench-pg" sh "$0" "$build" "$seconds"
+  # Run again inside a throwaway PostgreSQL cluster for the PostgreSQL part, all of it on the
+  # serving cores.
+  exec taskset -c "$server_cpus" sh tests/server/with_postgres.sh "$build/bench-pg" \
+    sh "$0" "$build" "$seconds" "$repeat"
 fi
+# The first two serving cores, for the registrations.
+reg_cpus=$(grep Cpus_allowed_list /proc/self/status | awk '{print $2}' | tr ',' '\n' |
+  awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}' | head -n 2 | paste -sd, -)
+client_threads=$(taskset -c "$client_cpus" nproc)
+echo "Serving cores $server_cpus ($(nproc)), wrk on $client_cpus ($client_threads threads);" \
+  "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 work=$(mktemp -d /tmp/kelvo-load.XXXXXX)
 chmod 755 "$work"  # nginx's workers read the static file
@@ -48,15 +63,24 @@ start() { # name args...: starts a server, sets $port
   exit 1
 }
 
-# wrk_run label url [wrk args]: prints "label | requests/s | p99"
+# wrk_run label url [wrk args]: prints "label | requests/s | p99 | errors", medians of $repeat
 wrk_run() {
   label=$1
   shift
-  out=$(wrk -t 4 -c 64 -d "${seconds}s" --latency "$@")
-  rps=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
-  p99=$(echo "$out" | awk '$1 == "99%" {print $2}')
-  errors=$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')
-  printf '| %s | %s | %s | %s |\n' "$label" "$rps" "$p99" "${errors:-none}"
+  : > "$work/runs"
+  errors=""
+  for _ in $(seq "$repeat"); do
+    out=$(taskset -c "$client_cpus" wrk -t "$client_threads" -c 64 -d "${seconds}s" --latency "$@")
+    rps=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
+    # p99 in ms, whatever unit wrk chose
+    p99=$(echo "$out" | awk '$1 == "99%" {v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
+      print (u == "us" ? v / 1000 : u == "s" ? v * 1000 : v)}')
+    echo "$rps $p99" >> "$work/runs"
+    errors="$errors$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
+  done
+  rps=$(sort -n -k1 "$work/runs" | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+  p99=$(sort -n -k2 "$work/runs" | awk '{a[NR] = $2} END {print a[int((NR + 1) / 2)]}')
+  printf '| %s | %s | %s ms | %s |\n' "$label" "$rps" "$p99" "${errors:-none}"
   echo "$rps" > "$work/rps-$(echo "$label" | tr -c 'a-zA-Z0-9' '_')"
 }
 
@@ -140,7 +164,7 @@ cat > "$work/nginx.conf" <<NGINX
 daemon on;
 pid $work/nginx.pid;
 error_log $work/error.log;
-worker_processes auto;
+worker_processes $(nproc);
 events { worker_connections 4096; }
 http {
   access_log off;
@@ -176,7 +200,7 @@ wrk_run "PUT 2 KiB backup, PostgreSQL, 2 processes behind nginx" -s "$work/put-p
   "https://127.0.0.1:$front_port/"
 
 # Registration on two cores with the default Argon2id cost.
-start reg taskset -c 0,1 "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
+start reg taskset -c "$reg_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
   --db "$work/reg.sqlite" --access-log off $common
 basic=$(printf '{"id":0,"game":"kelvo","password":"benchpassword1"}' | base64 -w0)
 cat > "$work/reg.lua" <<LUA
@@ -185,7 +209,7 @@ wrk.body = ""
 LUA
 seconds_saved=$seconds
 seconds=$(( seconds < 10 ? seconds : 10 ))
-out=$(wrk -t 2 -c 8 -d "${seconds}s" --latency -s "$work/reg.lua" -H "token: $app" \
+out=$(taskset -c "$client_cpus" wrk -t 2 -c 8 -d "${seconds}s" --latency -s "$work/reg.lua" -H "token: $app" \
   -H "Authorization: Basic $basic" "https://127.0.0.1:$port/api/user")
 seconds=$seconds_saved
 printf '| Registrations on 2 cores (Argon2id default cost) | %s | %s | %s |\n' \
@@ -198,3 +222,4 @@ pg=$(cat "$work"/rps-GET_user_record__PostgreSQL*)
 echo
 echo "GET on SQLite / nginx static: $(awk "BEGIN {printf \"%.0f%%\", 100 * $g / $n}")"
 echo "GET on PostgreSQL, 2 processes / GET on SQLite, 1 process: $(awk "BEGIN {printf \"%.2f\", $pg / $g}")"
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -2,6 +2,8 @@
 // actions and trace fields.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "bot.h"
@@ -65,6 +67,89 @@ TEST(MenuBotTest, OpensPanelsByTypeAndTracesTheSettings) {
     EXPECT_TRUE(steps[0].contains(field)) << field;
   EXPECT_EQ(steps[0]["uiColor"], 5);
   EXPECT_EQ(steps[0]["iconsUnlocked"], (nlohmann::json{50, 0, 0}));
+}
+
+// The bot as a player with only the screen and the keys: packs by each route, the sliders,
+// a theme change with panels open, and the keyboard in the menu and in a level.
+TEST(MenuBotTest, PacksSlidersThemesAndKeysThroughTheRealPanels) {
+  using nlohmann::json;
+  struct Case {
+    const char* what;
+    const char* script;
+    BotOptions options;
+    std::function<void(const json& last)> expect;
+  };
+  auto with = [](std::optional<int> coins, std::optional<int> referred,
+                 std::optional<int> unlocked) {
+    BotOptions o;
+    o.coins = coins, o.referred = referred, o.unlocked = unlocked;
+    return o;
+  };
+  const Case cases[] = {
+      {"exactly enough coins", "open:IconPanel,wait:1,press:PackUnlock2", with(750, {}, {}),
+       [](const json& l) {
+         EXPECT_EQ(l["packs"][1]["unlocked"], true);
+         EXPECT_EQ(l["coins"], 0);
+         EXPECT_EQ(l["iconsUnlocked"], (json{50, 57, 0}));
+       }},
+      {"one coin short", "open:IconPanel,wait:1,press:PackUnlock2", with(749, {}, {}),
+       [](const json& l) {
+         EXPECT_EQ(l["packs"][1]["unlocked"], false);
+         EXPECT_EQ(l["coins"], 749);
+         EXPECT_EQ(l["panelTypes"], (json{"IconPanel", "IconShopPanel"}));
+       }},
+      {"by level", "open:IconPanel,wait:1", with({}, {}, 40),
+       [](const json& l) {
+         EXPECT_EQ(l["imagePack"], (json{true, true, false}));
+       }},
+      {"by referrals", "open:IconPanel,wait:1", with({}, 5, {}),
+       [](const json& l) {
+         EXPECT_EQ(l["imagePack"], (json{true, true, true}));
+       }},
+      {"speed slider dragged, stored on hide",
+       "open:Settings,wait:1,drag:SpeedSlider:0.25,press:CloseButton,wait:1",
+       {},
+       [](const json& l) {
+         EXPECT_FLOAT_EQ(l["animationSpeed"].get<float>(), 0.5f);
+         EXPECT_EQ(l["panelTypes"], json::array());
+       }},
+      {"theme with the map and the settings open",
+       "open:Levels,open:Settings,wait:1,press:ThemeButton6,wait:0.6",
+       {},
+       [](const json& l) {
+         EXPECT_EQ(l["uiColor"], 6);
+         EXPECT_EQ(l["map"]["buttons"][0], (json{1, "current", 0}));
+       }},
+      {"keys alone: Tab past the two switches to the easiest level, Enter, Escape",
+       "open:Settings,wait:1,key:Tab,key:Tab,key:Tab,key:Enter,key:Back,wait:1",
+       {},
+       [](const json& l) {
+         EXPECT_EQ(l["difficultyLevel"], 0);
+         EXPECT_EQ(l["panelTypes"], json::array());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto steps = RunMenu(c.script, c.options);
+    ASSERT_FALSE(steps.empty());
+    c.expect(steps.back());
+  }
+}
+
+TEST(MenuBotTest, KeysAloneInALevelPauseAndResume) {
+  BotOptions o;
+  o.trace = true;
+  o.script = "wait:1.5,key:Back,wait:1,key:Tab,key:Enter,wait:1";
+  std::ostringstream out;
+  Bot bot(o, out);
+  ASSERT_EQ(bot.Run(), 0) << out.str();
+  std::vector<nlohmann::json> steps;
+  for (auto& l : BotLines(out.str()))
+    if (l.contains("action")) steps.push_back(l);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[2]["panelTypes"], nlohmann::json{"GamePaused"}) << "Escape pauses";
+  EXPECT_EQ(steps[5]["panelTypes"], nlohmann::json::array())
+      << "Tab to the first button, resume, and Enter";
 }
 
 }  // namespace

@@ -116,5 +116,31 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
         << "tile frames are coloured once";
 }
 
+// The settings panel's own widgets: the rows fade to Dark26 while the panel stays open and
+// take Dark39 when it is shown again; the window fades to Dark12; the difficulty buttons
+// recolour with the current one marked.
+TEST_F(LiveThemeTest, SettingsRowsFadeToDark26AndReopenInDark39) {
+  LoadMainScreen(3);
+  gm().uiColor = UIColor::Blue;
+  gm().OpenPanel.Raise(PanelType::Settings);
+  engine.StepSeconds(1);
+  auto color = [&](const char* name) { return Named(name).GetComponent<Image>()->color; };
+  ASSERT_TRUE(Same(color("Row1"), gm().whiteBack));
+  ChooseTheme(UIColor::Dark);
+  engine.StepSeconds(0.25f);
+  EXPECT_FALSE(Same(color("Row1"), gm().Dark26)) << "still fading";
+  engine.StepSeconds(0.3f);
+  EXPECT_TRUE(Same(color("Row1"), gm().Dark26));
+  EXPECT_TRUE(Same(color("Window"), gm().Dark12));
+  EXPECT_TRUE(Same(color("Difficulty2"), gm().GetCurrentDarkColor())) << "Normal, the current";
+  EXPECT_TRUE(Same(color("Difficulty0"), gm().Dark12));
+
+  TapUi(Named("CloseButton"));
+  engine.StepSeconds(1);
+  gm().OpenPanel.Raise(PanelType::Settings);
+  engine.StepSeconds(1);
+  EXPECT_TRUE(Same(color("Row1"), gm().Dark39)) << "shown again";
+}
+
 }  // namespace
 }  // namespace kelvo::testing

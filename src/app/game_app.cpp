@@ -1,10 +1,15 @@
 #include "app/game_app.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
 #include "app/scenes.h"
 #include "platform/services/audio.h"
 #include "platform/services/browser.h"
 #include "platform/services/deep_links.h"
 #include "platform/services/files.h"
+#include "platform/services/notifications.h"
 #include "platform/services/notifications_systemd.h"
 #include "platform/services/screenshot.h"
 #include "state/build_settings.h"
@@ -36,11 +41,26 @@ GameApp::GameApp(const HostOptions& options) {
 }
 
 GameApp::~GameApp() {
+  Finish();
+  host_.reset();
+  AudioDevice::Shutdown();
+}
+
+void GameApp::Finish() {
+  if (!engine_) return;
   engine_->NotifyQuit();
   SetScreenshotHandler({});
   engine_.reset();  // components may still talk to audio while they go
-  host_.reset();
-  AudioDevice::Shutdown();
+}
+
+void GameApp::ExitProcess(int status) {
+  Finish();
+  // Reminder commands still queued run to their end: the reminders are part of what is kept.
+  InstallNotificationBackend(nullptr);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 int GameApp::Run(long maxFrames) {

@@ -18,6 +18,13 @@ class GameApp {
 
   // Runs until the player quits (window) or forever/maxFrames (headless).
   int Run(long maxFrames = 0);
+  // The end of a run: every component's quit and teardown, where the last saves happen. The
+  // engine is gone afterwards.
+  void Finish();
+  // Closing the window: Finish, then leave at once. The window, the renderer and the audio
+  // device are the system's to reclaim; closing them one by one cost more than the rest of
+  // the quit (the audio thread alone sleeps up to a buffer's length before it can be joined).
+  [[noreturn]] void ExitProcess(int status);
 
  private:
   std::unique_ptr<Host> host_;

@@ -91,7 +91,10 @@ int RunGame(const GameOptions& options) {
     std::cerr << "kelvo: cannot write the screenshot " << options.screenshot << "\n";
     return 1;
   }
-  return status;
+  if (options.headless) return status;
+  app.Finish();  // the listener goes with the engine, before the socket it reads
+  instance.Release();
+  app.ExitProcess(status);
 }
 
 }  // namespace kelvo

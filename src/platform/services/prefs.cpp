@@ -136,15 +136,19 @@ void Prefs::Reload() {
 
 void Prefs::Load() {
   values_.clear();
+  std::string text;
   const KeptFileRead read =
-      ReadKeptFile(file_, [this](std::span<const std::uint8_t> bytes) -> Result<void> {
-        auto values =
-            Decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      ReadKeptFile(file_, [this, &text](std::span<const std::uint8_t> bytes) -> Result<void> {
+        text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        auto values = Decode(text);
         if (!values) return Failure{values.Error()};
         values_ = std::move(*values);
         return {};
       });
   found_ = read == KeptFileRead::Loaded || read == KeptFileRead::Recovered;
+  // The file as read is what a save of an unchanged store would write.
+  saved_ = read == KeptFileRead::Loaded ? std::move(text) : std::string();
+  savedTo_ = file_;
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
@@ -194,7 +198,15 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() const {
-  return WriteKeptFile(file_, Encode(values_));
+  std::string text = Encode(values_);
+  if (savedTo_ == file_ && text == saved_ && FileExists(file_)) return true;
+  if (!WriteKeptFile(file_, text)) {
+    saved_.clear();  // what the file holds is not known now
+    return false;
+  }
+  saved_ = std::move(text);
+  savedTo_ = file_;
+  return true;
 }
 
 std::string Prefs::Encode(const Values& values) {

@@ -49,6 +49,8 @@ class Prefs {
   void DeleteAll();
 
   // Writes the store to its file atomically; false (and a warning in the log) when that fails.
+  // A store that has not changed since its last good save is not written again (the game
+  // saves at quit what every change already stored, and a write costs several disk syncs).
   bool Save() const;
 
   const Values& All() const { return values_; }
@@ -68,6 +70,8 @@ class Prefs {
   std::filesystem::path file_;
   Values values_;
   bool found_ = false;
+  mutable std::string saved_;  // the text of the last good save to file_
+  mutable std::filesystem::path savedTo_;
 };
 
 }  // namespace kelvo

@@ -40,9 +40,10 @@ int Connect(const std::string& path) {
 
 }  // namespace
 
-SingleInstance::~SingleInstance() {
+void SingleInstance::Release() {
   if (fd_ < 0) return;
   close(fd_);
+  fd_ = -1;
   unlink(path_.c_str());
 }
 

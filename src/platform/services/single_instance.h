@@ -11,7 +11,9 @@ class SingleInstance {
   SingleInstance() = default;
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
-  ~SingleInstance();
+  ~SingleInstance() { Release(); }
+  // Stops being the one instance: the socket goes.
+  void Release();
 
   // $XDG_RUNTIME_DIR/kelvo.sock, or a per-user name in /tmp without a runtime folder.
   static std::string DefaultPath();

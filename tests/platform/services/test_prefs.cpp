@@ -2,8 +2,10 @@
 // broken file is moved aside.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -194,6 +196,49 @@ TEST_F(PrefsTest, InstanceFollowsTheDataFolder) {
   Prefs::ResetInstance();
   EXPECT_EQ(Prefs::Instance().GetInt("current_level"), 4);
   EXPECT_FALSE(fs::exists(dir / "two" / "prefs.json"));
+}
+
+// A save of a store that holds what its file holds writes nothing (the quit's save costs no
+// disk sync then); anything else is written, also after a save that failed.
+TEST_F(PrefsTest, SaveWritesOnlyWhatTheFileDoesNotHoldYet) {
+  int writes = 0;
+  bool failing = false;
+  SetWriteFault([&](const fs::path& p) {
+    if (p == file) ++writes;
+    return failing && p == file ? ENOSPC : 0;
+  });
+  {
+    Prefs first(file);
+    first.SetInt("coins", 500);
+    ASSERT_TRUE(first.Save());
+  }
+  Prefs prefs(file);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool fail;
+    bool saved;
+    int writes;  // writes of the file the save makes
+  } steps[] = {
+      {"unchanged since the load", [] {}, false, true, 0},
+      {"the same value set again", [&] { prefs.SetInt("coins", 500); }, false, true, 0},
+      {"a changed value", [&] { prefs.SetInt("coins", 501); }, false, true, 1},
+      {"unchanged since that save", [] {}, false, true, 0},
+      {"a change on a full disk", [&] { prefs.SetInt("coins", 502); }, true, false, 1},
+      {"back to what the file holds, after the failure", [&] { prefs.SetInt("coins", 501); }, false,
+       true, 1},
+      {"the file removed behind the store's back", [&] { fs::remove(file); }, false, true, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    failing = s.fail;
+    writes = 0;
+    EXPECT_EQ(prefs.Save(), s.saved);
+    EXPECT_EQ(writes, s.writes);
+  }
+  SetWriteFault({});
+  EXPECT_EQ(Prefs(file).GetInt("coins"), 501);
 }
 
 }  // namespace

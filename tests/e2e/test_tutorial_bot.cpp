@@ -1,5 +1,5 @@
 // The how-to-play tutorial through the bot: from the main screen and its first-time hint, and
-// from a level's pause panel; four presses of NEXT, skip and the back key.
+// from a level's pause panel; four presses of NEXT, skip, the back key and the keyboard.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -74,20 +74,27 @@ TEST(TutorialBotTest, InsideALevelTheFourthPressClosesItAndTheBoardGoesOn) {
   EXPECT_TRUE(last["gamePlaying"]);
 }
 
-TEST(TutorialBotTest, SkipTheBackKeyAndTheHintEachCloseOrOpenIt) {
+TEST(TutorialBotTest, SkipTheBackKeyTheKeyboardAndTheHintEachCloseOrOpenIt) {
   const struct {
     const char* script;
-    bool open;  // at the end
+    int page;  // the page shown at the end; -1: closed
   } cases[] = {
-      {"press:HowToPlayButton,wait:1,press:TutorialNext,press:TutorialSkip,wait:0.5", false},
-      {"press:HowToPlayButton,wait:1,press:TutorialNext,back,wait:0.5", false},
-      {"press:HowToPlayHint,wait:1", true},
+      {"press:HowToPlayButton,wait:1,press:TutorialNext,press:TutorialSkip,wait:0.5", -1},
+      {"press:HowToPlayButton,wait:1,press:TutorialNext,back,wait:0.5", -1},
+      // The keyboard alone: Tab twice reaches NEXT, once more goes round to SKIP.
+      {"press:HowToPlayButton,wait:1,key:Tab,key:Tab,key:Enter,wait:0.5", 1},
+      {"press:HowToPlayButton,wait:1,key:Tab,key:Tab,key:Enter,key:Tab,key:Enter,wait:0.5", -1},
+      {"press:HowToPlayHint,wait:1", 0},
   };
   for (const auto& c : cases) {
     auto steps = Steps(c.script, Menu());
     const json& last = steps.back();
-    EXPECT_EQ(last.contains("tutorial"), c.open) << c.script;
-    EXPECT_EQ(last["panelTypes"], c.open ? json{"Tutorial"} : json::array()) << c.script;
+    const bool open = c.page >= 0;
+    ASSERT_EQ(last.contains("tutorial"), open) << c.script;
+    if (open) {
+      EXPECT_EQ(last["tutorial"]["page"], c.page) << c.script;
+    }
+    EXPECT_EQ(last["panelTypes"], open ? json{"Tutorial"} : json::array()) << c.script;
     EXPECT_EQ(last["scene"], 0) << c.script;
   }
 }

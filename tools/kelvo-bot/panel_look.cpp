@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/game_app.h"
+#include "board/canvas_panels.h"
 #include "bot.h"
 #include "menus/main_back_script.h"
 #include "platform/hosts/headless/headless_host.h"
@@ -19,6 +20,9 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kIconShop = "Icon Shop";
+constexpr PanelType kLevelTypes[] = {
+    PanelType::GameEnd,  PanelType::GameWon,  PanelType::GamePaused, PanelType::Settings,
+    PanelType::MiniShop, PanelType::Tutorial, PanelType::RateApp};
 constexpr PanelType kMenuTypes[] = {PanelType::Settings, PanelType::Exit,      PanelType::Tutorial,
                                     PanelType::Levels,   PanelType::IconPanel, PanelType::Refer,
                                     PanelType::User,     PanelType::AskPanel};
@@ -66,6 +70,30 @@ Color DrawnColor(const Text& t) {
   return c;
 }
 
+// The screen rectangle of the nearest drawn image at or above the text, inside the panel.
+Rect CardOf(const GameObject& text, const GameObject& root) {
+  for (const GameObject* p = &text; p && p != root.parent(); p = p->parent()) {
+    const auto* img = p->GetComponent<Image>();
+    if (!img || !img->enabled() || img->color.a < 0.05f) continue;
+    UiPlacement place;
+    if (PlaceUi(*p, place)) return place.ScreenRect();
+  }
+  return {};
+}
+
+bool Holds(const GameObject& outer, const GameObject& inner) {
+  for (const GameObject* p = &inner; p; p = p->parent())
+    if (p == &outer) return true;
+  return false;
+}
+
+// Gap between two rectangles (0 when they touch or overlap).
+float Gap(const Rect& a, const Rect& b) {
+  const float dx = std::max({0.f, b.min.x - a.max.x, a.min.x - b.max.x});
+  const float dy = std::max({0.f, b.min.y - a.max.y, a.min.y - b.max.y});
+  return std::max(dx, dy);
+}
+
 bool HasLetters(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c); });
 }
@@ -87,9 +115,10 @@ double ContrastRatio(double l1, double l2) {
   return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
 }
 
-PanelLooker::PanelLooker() {
+PanelLooker::PanelLooker(int width, int height) {
   BotOptions o;
   o.menu = true;
+  o.width = width, o.height = height;
   bot_ = std::make_unique<Bot>(o, out_);
   bot_->Run();
   // A player part-way through the first chapter, so the map shows all three kinds of button.
@@ -114,13 +143,24 @@ std::vector<std::string> PanelLooker::MenuPanels() {
   return out;
 }
 
-std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor theme) {
+std::vector<std::string> PanelLooker::LevelPanels() {
+  std::vector<std::string> out;
+  auto* library = UiTemplateLibrary::current;
+  for (PanelType t : kLevelTypes)
+    if (const char* name = CanvasPanels::EntryFor(t).templateName;
+        name && library && library->Exists(name))
+      out.push_back(name);
+  return out;
+}
+
+std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor theme,
+                                           bool overLevel) {
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
   GameManager* gm = GameManager::Instance;
   if (!host || !gm) return std::nullopt;
-  // A fresh main screen in the theme, then the panel over it.
-  e.LoadScene(0);
+  // A fresh main screen (or level) in the theme, then the panel over it.
+  e.LoadScene(overLevel ? 1 : 0);
   e.ApplyPendingLoads();
   gm->ChangeUI(static_cast<int>(theme));
   gm->coins = 0;
@@ -130,7 +170,12 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   const std::string name = panel == kIconShop ? "Icon Panel" : panel;
   bool raised = false;
   for (PanelType t : kMenuTypes)
-    if (const char* n = MainBackScript::TemplateFor(t); n && name == n) {
+    if (const char* n = MainBackScript::TemplateFor(t); !overLevel && n && name == n) {
+      gm->OpenPanel.Raise(t);
+      raised = true;
+    }
+  for (PanelType t : kLevelTypes)
+    if (const char* n = CanvasPanels::EntryFor(t).templateName; overLevel && n && name == n) {
       gm->OpenPanel.Raise(t);
       raised = true;
     }
@@ -201,6 +246,8 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
     };
     int outside = 0;
     std::map<std::uint32_t, std::pair<int, Rgb>> fills;  // bucket -> count, sum of colours
+    t.letters = {{static_cast<float>(w), static_cast<float>(h)}, {0, 0}};
+    t.card = CardOf(shown[i]->gameObject(), *root);
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         const std::size_t k = static_cast<std::size_t>(y) * w + x;
@@ -215,11 +262,34 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
           ++outside;
         }
         ++t.letterPixels;
+        t.letters.min.x = std::min(t.letters.min.x, static_cast<float>(x));
+        t.letters.min.y = std::min(t.letters.min.y, static_cast<float>(y));
+        t.letters.max.x = std::max(t.letters.max.x, static_cast<float>(x + 1));
+        t.letters.max.y = std::max(t.letters.max.y, static_cast<float>(y + 1));
         auto& [n, sum] = fills[Bucket(without[k])];
         const Rgb c = Unpack(without[k]);
         ++n, sum.r += c.r, sum.g += c.g, sum.b += c.b;
       }
     if (t.letterPixels > 0) {
+      std::vector<Image*> images;
+      root->GetComponentsInChildren(images);
+      for (Image* img : images) {
+        const GameObject& o = img->gameObject();
+        if (!o.activeInHierarchy() || !img->enabled() || img->color.a < 0.05f ||
+            Holds(o, shown[i]->gameObject()))
+          continue;
+        UiPlacement place;
+        if (!PlaceUi(o, place)) continue;
+        const Rect r = place.ScreenRect();
+        const bool under = r.min.x <= t.letters.min.x && r.max.x >= t.letters.max.x &&
+                           r.min.y <= t.letters.min.y && r.max.y >= t.letters.max.y;
+        // Pictures smaller than the letters (stars, coins) decorate a button; boxes count.
+        if (under || r.Height() < t.letters.Height()) continue;
+        if (const float gap = Gap(t.letters, r); gap < t.clearance) {
+          t.clearance = gap;
+          t.nearest = PathOf(o, *root);
+        }
+      }
       t.outside = static_cast<float>(outside) / t.letterPixels;
       // The main fill is the commonest colour under the letters, with the shades of its
       // gradient; a share of letters over anything else runs over the fill's edge.

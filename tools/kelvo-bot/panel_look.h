@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
 #include "platform/services/image.h"
 #include "state/game_types.h"
 
@@ -24,6 +25,13 @@ struct TextLook {
   float outside = 0;     // share of them outside the text's own box
   float offFill = 0;     // share of them over another fill than the main one
   double contrast = 0;   // WCAG ratio of the text's colour against the main fill
+  Rect letters;          // screen bounds of the pixels its letters change
+  Rect card;             // the nearest drawn image it stands on: its pill, button or window
+  // Pixels between its letters and the nearest other drawn image of the panel, at least as
+  // high as the letters, that neither holds it nor lies under its letters (a pill beside or
+  // below it), and that image's path.
+  float clearance = 1e9f;
+  std::string nearest;
 };
 
 struct PanelLook {
@@ -39,13 +47,17 @@ double ContrastRatio(double l1, double l2);
 
 class PanelLooker {
  public:
-  PanelLooker();
+  // The screen in pixels (a phone's shape).
+  explicit PanelLooker(int width = 1080, int height = 1920);
   ~PanelLooker();
   // The menu panels a player can open: every shipped template of the main menu's switcher,
   // the consent panel, the leaderboard and the icon panel's too-few-coins offer ("Icon Shop").
   static std::vector<std::string> MenuPanels();
-  // Opens the panel on the main screen in that theme; nothing when it cannot be opened.
-  std::optional<PanelLook> Look(const std::string& panel, UIColor theme);
+  // The panels a level opens (its switcher's templates that are shipped).
+  static std::vector<std::string> LevelPanels();
+  // Opens the panel on the main screen, or over level 1, in that theme; nothing when it cannot
+  // be opened.
+  std::optional<PanelLook> Look(const std::string& panel, UIColor theme, bool overLevel = false);
 
  private:
   std::ostringstream out_;

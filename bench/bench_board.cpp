@@ -14,9 +14,9 @@
 #include "board/tile.h"
 #include "bot.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/tween.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

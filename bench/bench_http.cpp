@@ -18,8 +18,8 @@
 
 #include "app/game_app.h"
 #include "online/api_manager.h"
+#include "platform/core/log.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "state/build_settings.h"
 
 namespace kelvo {

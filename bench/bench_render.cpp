@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/sprite.h"
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/services/log.h"
 #include "platform/services/paths.h"
 #include "platform/ui/ui.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"

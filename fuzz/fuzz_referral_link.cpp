@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "online/referral_link.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {

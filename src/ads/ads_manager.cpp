@@ -1,9 +1,8 @@
 #include "ads/ads_manager.h"
 
-#include "board/level_script.h"
 #include "online/api_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
-#include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
@@ -143,10 +142,8 @@ void AdsManager::RewardUser() {
       gm->AddCoins(GameConstants::HELP_COINS);
       break;
     case AdFor::TryAgain:
-      if (LevelScript::Instance) LevelScript::Instance->TryAfterAd();
-      break;
     case AdFor::Skip:
-      if (LevelScript::Instance) LevelScript::Instance->SkipAfterAd();
+      gm->AdRewarded.Raise(gm->adFor);
       break;
     case AdFor::None:
       break;

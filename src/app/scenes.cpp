@@ -9,7 +9,7 @@
 #include "board/level_unavailable.h"
 #include "board/ui_scene.h"
 #include "menus/main_menu_scene.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo {
 

@@ -15,6 +15,11 @@ void LevelScript::Awake() {
   if (!ClaimInstance(Instance, this, /*surviveLoads=*/false)) return;
   InitializeGame();
   CheckIsActive.Add([this] { RetestChangedTiles(); });
+  if ((adHub_ = GameManager::Instance))
+    adRewarded_ = adHub_->AdRewarded.Add([this](AdFor adFor) {
+      if (adFor == AdFor::TryAgain) TryAfterAd();
+      if (adFor == AdFor::Skip) SkipAfterAd();
+    });
 }
 
 void LevelScript::OnDestroy() {
@@ -23,6 +28,7 @@ void LevelScript::OnDestroy() {
   if (gamePlaying && AnalyticsManager::Instance)
     AnalyticsManager::Instance->LevelQuit(currentLevel);
   engine().physics().TrackChanges(0);
+  if (adHub_ && adHub_ == GameManager::Instance) adHub_->AdRewarded.Remove(adRewarded_);
   Instance = nullptr;
 }
 

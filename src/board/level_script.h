@@ -13,6 +13,8 @@
 
 namespace kelvo {
 
+class GameManager;
+
 class LevelScript : public Component {
  public:
   static LevelScript* Instance;
@@ -91,6 +93,9 @@ class LevelScript : public Component {
   std::vector<int> retest_;
   std::vector<std::uint32_t> seen_;
   std::uint32_t seenStamp_ = 0;
+  // Rewarded ads reach the level through the game manager's hub.
+  GameManager* adHub_ = nullptr;
+  EventToken adRewarded_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
   // Free with enough referred players; otherwise takes the price or, when the player is

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/screenshot.h"
 #include "state/game_manager.h"
 

@@ -1,8 +1,8 @@
 // Registration, the account in the game-services saved game, takeover, backup and restore.
 #include "online/api_manager.h"
 #include "online/api_records.h"
+#include "platform/core/log.h"
 #include "platform/services/base64.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "platform/services/secure_random.h"
 #include "state/game_manager.h"

@@ -1,8 +1,10 @@
 // The analytics upload and the referral requests.
 #include "online/api_manager.h"
 #include "online/api_records.h"
-#include "platform/services/log.h"
+#include "online/referral_link.h"
+#include "platform/core/log.h"
 #include "platform/services/prefs.h"
+#include "state/build_settings.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -81,6 +83,12 @@ void ApiManager::OnAnalyticsDataResponse(const HttpResponse& r, int id, std::siz
 }
 
 // --- referrals ---
+
+std::string ApiManager::MenuShareText() const {
+  const BuildSettings& s = Settings();
+  if (user.id == 0) return s.storePageUrl;
+  return ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, user.id, true);
+}
 
 void ApiManager::ReferredByUser(int refBy) {
   if (refBy == 0 || user.referred) return;

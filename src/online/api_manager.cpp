@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "online/api_records.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "platform/services/secrets.h"
 #include "state/build_settings.h"
@@ -23,6 +23,7 @@ ApiManager::~ApiManager() = default;
 
 void ApiManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
+  OnlineAccount::Instance = this;
   Init();
 }
 
@@ -45,6 +46,7 @@ void ApiManager::OnDestroy() {
     CancelInvoke();
     if (http_) http_->AbortAll();
   }
+  if (OnlineAccount::Instance == this) OnlineAccount::Instance = nullptr;
   ReleaseInstance(Instance, this);
 }
 

@@ -17,12 +17,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/services/http.h"
+#include "state/online_account.h"
 
 namespace kelvo {
 
 class SecretStore;
 
-class ApiManager : public Component {
+class ApiManager : public Component, public OnlineAccount {
  public:
   static ApiManager* Instance;
   static constexpr const char* _uad = "uad.save";
@@ -84,19 +85,21 @@ class ApiManager : public Component {
   void GetTokenWithRefreshToken();
 
   // Account, backup and restore.
-  void RegisterNewUser();
+  void RegisterNewUser() override;
   static std::string GenerateRandomAlphanumericString(int length);
-  void UpdateUserEmailPassword(int id, const std::string& password);
+  void UpdateUserEmailPassword(int id, const std::string& password) override;
   void GetTokenAndUserData();
   void GetUserData();
-  void UpdateGameData(const std::vector<std::uint8_t>& data);
+  void UpdateGameData(const std::vector<std::uint8_t>& data) override;
   void GPGSSave();
-  void GPGSSaved();
+  void GPGSSaved() override;
 
   // Analytics.
   void UpdateAnalyticsData(const std::string& line);
 
   // Referrals.
+  // The referral link once the account has an id, the store page before.
+  std::string MenuShareText() const override;
   void ReferredByUser(int refBy);
   void UpdateUserReference();
   void GetReferData();

@@ -2,9 +2,9 @@
 
 #include "online/api_manager.h"
 #include "online/referral_link.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/services/deep_links.h"
-#include "platform/services/log.h"
 
 namespace kelvo {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
-#include "platform/services/log.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "state/game_config.h"
 
 namespace kelvo {

@@ -3,15 +3,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "online/api_manager.h"
-#include "online/referral_link.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/services/browser.h"
 #include "platform/services/deep_links.h"
-#include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
+#include "state/online_account.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -155,11 +154,8 @@ void GameManager::QuitGame() {
 }
 
 void GameManager::ShareApp() {
-  const int id = ApiManager::Instance ? ApiManager::Instance->user.id : 0;
-  const BuildSettings& s = Settings();
   const std::string text =
-      id == 0 ? s.storePageUrl
-              : ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, id, true);
+      OnlineAccount::Instance ? OnlineAccount::Instance->MenuShareText() : Settings().storePageUrl;
   ShareText("Hey, check out this Game!", text);
   Toast::Show(engine(), "Link copied");
 }

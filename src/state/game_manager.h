@@ -65,6 +65,8 @@ class GameManager : public Component, public Palette {
   Event<> OtherImageGroupSelected;
   Event<> UpdateReferredTo;
   Event<bool> UpdateReferralLink;
+  // A rewarded ad was watched to its end, for this.
+  Event<AdFor> AdRewarded;
 
   // --- lifecycle ---
   void Awake() override;

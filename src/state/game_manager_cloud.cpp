@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "online/api_manager.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "state/game_manager.h"
+#include "state/online_account.h"
 #include "state/stored_limits.h"
 
 namespace kelvo {
@@ -100,7 +100,7 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
 }
 
 void GameManager::BackupGameData() {
-  if (ApiManager::Instance) ApiManager::Instance->UpdateGameData(FromCloudData2());
+  if (OnlineAccount::Instance) OnlineAccount::Instance->UpdateGameData(FromCloudData2());
 }
 
 void GameManager::UnlockAllIcons() {

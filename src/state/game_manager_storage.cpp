@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <ctime>
 
-#include "online/api_manager.h"
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/services/game_services_local.h"
-#include "platform/services/log.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/online_account.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -27,7 +27,7 @@ std::string Trim(const std::string& s) {
 }
 
 void Register() {
-  if (ApiManager::Instance) ApiManager::Instance->RegisterNewUser();
+  if (OnlineAccount::Instance) OnlineAccount::Instance->RegisterNewUser();
 }
 
 std::string UtcNowText() {
@@ -141,7 +141,8 @@ void GPGSManager::SaveGame(const SavedGameMetadata& meta, const std::vector<std:
 }
 
 void GPGSManager::OnSavedGameWritten(SavedGameStatus status) {
-  if (status == SavedGameStatus::Success && ApiManager::Instance) ApiManager::Instance->GPGSSaved();
+  if (status == SavedGameStatus::Success && OnlineAccount::Instance)
+    OnlineAccount::Instance->GPGSSaved();
 }
 
 void GPGSManager::OnSavedGameDataRead(SavedGameStatus status,
@@ -194,8 +195,8 @@ void GPGSManager::PutData(const std::vector<std::uint8_t>& bytes) {
     return;
   }
   // Backend ids are positive: a negative one is no account either.
-  if (id > 0 && password.size() >= 12 && ApiManager::Instance)
-    ApiManager::Instance->UpdateUserEmailPassword(static_cast<int>(id), password);
+  if (id > 0 && password.size() >= 12 && OnlineAccount::Instance)
+    OnlineAccount::Instance->UpdateUserEmailPassword(static_cast<int>(id), password);
   else
     Register();
 }

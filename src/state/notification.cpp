@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "platform/core/log.h"
 #include "platform/core/singleton.h"
-#include "platform/services/log.h"
 
 namespace kelvo {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "asset_paths.h"
+#include "platform/core/log.h"
 #include "platform/services/audio.h"
-#include "platform/services/log.h"
 
 namespace kelvo::testing {
 namespace {

@@ -1,6 +1,7 @@
 // How a play ends and what it is worth: score, stars, the win and the loss, the extra chance,
 // skipping, restarting and leaving.
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "board/home.h"
 #include "board/next.h"
@@ -8,11 +9,9 @@
 #include "board/skip_level_script.h"
 #include "board/try_again.h"
 #include "board_fixture.h"
-#include <nlohmann/json.hpp>
-
+#include "platform/core/log.h"
 #include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
-#include "platform/services/log.h"
 #include "state/build_settings.h"
 
 namespace kelvo::testing {

@@ -11,7 +11,7 @@
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
 #include "menus/main_back_script.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_config.h"
 

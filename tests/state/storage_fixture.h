@@ -11,9 +11,9 @@
 
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"

@@ -19,7 +19,7 @@
 #include "board_model.h"
 #include "bot.h"
 #include "level_check.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 

@@ -4,9 +4,10 @@
 
 #include "platform/core/collision.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/rect_transform.h"
+#include "platform/core/sprite.h"
 #include "platform/core/tween.h"
-#include "platform/services/log.h"
-#include "platform/ui/ui.h"
 
 namespace kelvo {
 
@@ -394,8 +395,7 @@ void Engine::DestroyNow(GameObject* object) {
       if (c->queuedStart_ || c->listedUpdate_) destroyedQueued_ = true;
     }
     tweens_->StopFor(o);
-    if (pressedButton_ == o) pressedButton_ = nullptr;
-    if (draggedSlider_ == o) draggedSlider_ = nullptr;
+    if (uiPointer_) uiPointer_->Forget(o);
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
   }
@@ -453,51 +453,15 @@ void Engine::Step() {
       continue;
     }
     if (item.type == Input::Type::Move) {
-      if (auto* s = DraggedSlider()) s->PointerAt(item.px);
-      continue;
-    }
-    GameObject* ui = UiHitTest(*this, item.px);
-    if (item.type == Input::Type::Down) {
-      pressedButton_ = nullptr;
-      draggedSlider_ = nullptr;
-      if (ui) {
-        for (GameObject* o = ui; o; o = o->parent()) {
-          if (auto* s = o->GetComponent<Slider>(); s && s->interactable && o->activeInHierarchy()) {
-            draggedSlider_ = o;
-            s->PointerAt(item.px);
-            break;
-          }
-        }
-        if (draggedSlider_) continue;
-        for (GameObject* o = ui; o; o = o->parent()) {
-          if (auto* b = o->GetComponent<Button>(); b && b->interactable && o->activeInHierarchy()) {
-            b->pressed_ = true;
-            pressedButton_ = o;
-            break;
-          }
-        }
-        continue;
-      }
+      if (uiPointer_) uiPointer_->Move(item.px);
+    } else if (item.type == Input::Type::Down) {
+      if (uiPointer_ && uiPointer_->Down(item.px)) continue;
       GameObject* top = TopmostShapeAt(camera_.ScreenToWorld(item.px, screenW_, screenH_));
       if (top)
         for (std::size_t i = 0; i < top->components_.size(); ++i)
           if (top->components_[i]->isActiveAndEnabled()) top->components_[i]->OnMouseDown();
-    } else {
-      if (auto* s = DraggedSlider()) {
-        s->PointerAt(item.px);
-        draggedSlider_ = nullptr;
-        continue;
-      }
-      GameObject* pressed = pressedButton_;
-      pressedButton_ = nullptr;
-      if (!pressed || pressed->destroyed()) continue;
-      auto* b = pressed->GetComponent<Button>();
-      if (!b) continue;
-      b->pressed_ = false;
-      bool over = false;
-      for (GameObject* o = ui; o; o = o->parent())
-        if (o == pressed) over = true;
-      if (over && b->interactable && pressed->activeInHierarchy()) b->onClick.Raise();
+    } else if (uiPointer_) {
+      uiPointer_->Up(item.px);
     }
   }
 
@@ -513,12 +477,6 @@ void Engine::Step() {
   RunCalls();
   tweens_->Update(kStep);
   EndOfFrame();
-}
-
-Slider* Engine::DraggedSlider() const {
-  if (!draggedSlider_ || draggedSlider_->destroyed() || !draggedSlider_->activeInHierarchy())
-    return nullptr;
-  return draggedSlider_->GetComponent<Slider>();
 }
 
 void Engine::StepSeconds(float seconds) {

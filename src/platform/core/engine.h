@@ -23,7 +23,6 @@ class Engine;
 class GameObject;
 class Collider;
 class RectTransform;
-class Slider;
 
 class Component {
  public:
@@ -195,6 +194,18 @@ class TweenManager;
 class CollisionWorld;
 class Input;
 
+// Where a pointer goes before the world's shapes: the UI installs one with its first canvas.
+class UiPointer {
+ public:
+  virtual ~UiPointer() = default;
+  // True when the UI takes the press; the world's shapes then never see it.
+  virtual bool Down(Vec2 px) = 0;
+  virtual void Move(Vec2 px) = 0;
+  virtual void Up(Vec2 px) = 0;
+  // The object is going away: let go of it.
+  virtual void Forget(const GameObject* object) = 0;
+};
+
 class Engine {
  public:
   // Seconds per logic step: the rules always advance in steps of this size.
@@ -268,6 +279,8 @@ class Engine {
   const std::vector<Component*>& canvases() const { return canvases_; }
   void AddCanvas(Component* canvas) { canvases_.push_back(canvas); }
   void RemoveCanvas(Component* canvas) { std::erase(canvases_, canvas); }
+  UiPointer* uiPointer() const { return uiPointer_.get(); }
+  void SetUiPointer(std::unique_ptr<UiPointer> pointer) { uiPointer_ = std::move(pointer); }
 
   // Raised at the end of each scene load with the loaded scene's index (-1 for additive).
   Event<int> sceneLoaded;
@@ -327,9 +340,7 @@ class Engine {
   double time_ = 0;
   double levelLoadTime_ = 0;
   Camera camera_;
-  GameObject* pressedButton_ = nullptr;
-  GameObject* draggedSlider_ = nullptr;  // the slider a pointer went down on, until it is up
-  Slider* DraggedSlider() const;
+  std::unique_ptr<UiPointer> uiPointer_;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;
   int screenW_ = 1080, screenH_ = 1920;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/ui/ui.h"
+#include "platform/core/rect_transform.h"
 
 namespace kelvo {
 
@@ -36,12 +36,12 @@ float Evaluate(Ease ease, float t) {
 namespace {
 ColorTarget* ColorOf(GameObject& o) {
   for (auto& c : o.components())
-    if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && !dynamic_cast<CanvasGroup*>(c.get()))
-      return t;
+    if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && !t->FadesSubtree()) return t;
   return nullptr;
 }
 ColorTarget* AlphaOf(GameObject& o) {
-  if (auto* g = o.GetComponent<CanvasGroup>()) return g;
+  for (auto& c : o.components())
+    if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && t->FadesSubtree()) return t;
   return ColorOf(o);
 }
 }  // namespace

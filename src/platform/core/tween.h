@@ -24,6 +24,8 @@ class ColorTarget {
   virtual ~ColorTarget() = default;
   virtual Color GetColor() const = 0;
   virtual void SetColor(Color c) = 0;
+  // A fader of a whole subtree (a canvas group): alpha tweens prefer it, colour tweens skip it.
+  virtual bool FadesSubtree() const { return false; }
 };
 
 class TweenManager;

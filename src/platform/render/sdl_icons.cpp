@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo::sdl {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/render/sdl_offscreen.h"
 
+#include "platform/core/log.h"
 #include "platform/services/image.h"
-#include "platform/services/log.h"
 
 namespace kelvo::sdl {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/log.h"
 #include "platform/render/sdl_fonts.h"
-#include "platform/services/log.h"
 
 namespace kelvo::sdl {
 namespace {

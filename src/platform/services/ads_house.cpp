@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {

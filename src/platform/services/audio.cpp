@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo {
 namespace {

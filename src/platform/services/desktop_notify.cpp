@@ -1,7 +1,7 @@
 // The --reminder mode's notification, through libnotify on the session bus.
 #include <libnotify/notify.h>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/services/notifications_systemd.h"
 
 namespace kelvo {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 #ifdef __ANDROID__
 #include <SDL.h>

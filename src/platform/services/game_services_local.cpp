@@ -4,10 +4,10 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
 #include "platform/services/leaderboard_screen.h"
-#include "platform/services/log.h"
 #include "platform/services/secure_random.h"
 #include "platform/ui/ui_template.h"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "platform/services/save_health.h"
 
 namespace kelvo {

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/core/log.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 
 extern char** environ;
 

@@ -10,9 +10,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
-#include "platform/services/log.h"
 
 namespace kelvo {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 namespace kelvo {
 namespace {

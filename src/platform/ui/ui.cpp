@@ -152,3 +152,79 @@ GameObject* UiHitTest(Engine& engine, Vec2 px) {
 }
 
 }  // namespace kelvo
+
+namespace kelvo {
+
+// Presses on buttons click on release over themselves; a slider follows the pointer that went
+// down on it until it is up.
+class CanvasPointer : public UiPointer {
+ public:
+  explicit CanvasPointer(Engine& engine) : engine_(engine) {}
+
+  bool Down(Vec2 px) override {
+    pressedButton_ = nullptr;
+    draggedSlider_ = nullptr;
+    GameObject* ui = UiHitTest(engine_, px);
+    if (!ui) return false;
+    for (GameObject* o = ui; o; o = o->parent()) {
+      if (auto* s = o->GetComponent<Slider>(); s && s->interactable && o->activeInHierarchy()) {
+        draggedSlider_ = o;
+        s->PointerAt(px);
+        return true;
+      }
+    }
+    for (GameObject* o = ui; o; o = o->parent()) {
+      if (auto* b = o->GetComponent<Button>(); b && b->interactable && o->activeInHierarchy()) {
+        b->pressed_ = true;
+        pressedButton_ = o;
+        break;
+      }
+    }
+    return true;
+  }
+
+  void Move(Vec2 px) override {
+    if (auto* s = DraggedSlider()) s->PointerAt(px);
+  }
+
+  void Up(Vec2 px) override {
+    if (auto* s = DraggedSlider()) {
+      s->PointerAt(px);
+      draggedSlider_ = nullptr;
+      return;
+    }
+    GameObject* pressed = pressedButton_;
+    pressedButton_ = nullptr;
+    if (!pressed || pressed->destroyed()) return;
+    auto* b = pressed->GetComponent<Button>();
+    if (!b) return;
+    b->pressed_ = false;
+    bool over = false;
+    for (GameObject* o = UiHitTest(engine_, px); o; o = o->parent())
+      if (o == pressed) over = true;
+    if (over && b->interactable && pressed->activeInHierarchy()) b->onClick.Raise();
+  }
+
+  void Forget(const GameObject* object) override {
+    if (pressedButton_ == object) pressedButton_ = nullptr;
+    if (draggedSlider_ == object) draggedSlider_ = nullptr;
+  }
+
+ private:
+  Slider* DraggedSlider() const {
+    if (!draggedSlider_ || draggedSlider_->destroyed() || !draggedSlider_->activeInHierarchy())
+      return nullptr;
+    return draggedSlider_->GetComponent<Slider>();
+  }
+
+  Engine& engine_;
+  GameObject* pressedButton_ = nullptr;
+  GameObject* draggedSlider_ = nullptr;
+};
+
+void Canvas::OnEnable() {
+  if (!engine().uiPointer()) engine().SetUiPointer(std::make_unique<CanvasPointer>(engine()));
+  engine().AddCanvas(this);
+}
+
+}  // namespace kelvo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/rect_transform.h"
 #include "platform/core/sprite.h"
 #include "platform/core/tween.h"
 
@@ -16,23 +17,6 @@ namespace kelvo {
 
 inline constexpr float kCanvasReferenceHeight = 1920;
 inline constexpr float kCanvasReferenceWidth = 1080;
-
-class RectTransform {
- public:
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition{0, 0};
-  Vec2 sizeDelta{100, 100};
-
-  // Convenience: anchor both corners at one point.
-  void SetAnchor(Vec2 a) { anchorMin = anchorMax = a; }
-  // Stretch over the whole parent, inset by the given margin.
-  void Stretch(float inset = 0) {
-    anchorMin = {0, 0}, anchorMax = {1, 1}, sizeDelta = {-2 * inset, -2 * inset};
-    anchoredPosition = {0, 0};
-  }
-};
 
 // A 2D scale-and-offset mapping from canvas units to screen pixels.
 struct UiMap {
@@ -44,7 +28,7 @@ struct UiMap {
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
-  void OnEnable() override { engine().AddCanvas(this); }
+  void OnEnable() override;
   void OnDisable() override { engine().RemoveCanvas(this); }
   // Screen pixels per canvas unit.
   static float Scale(const Engine& e) {
@@ -63,6 +47,7 @@ class CanvasGroup : public Component, public ColorTarget {
   bool blocksRaycasts = true;
   Color GetColor() const override { return {1, 1, 1, alpha}; }
   void SetColor(Color c) override { alpha = c.a; }
+  bool FadesSubtree() const override { return true; }
 };
 
 class Graphic : public Component, public ColorTarget {
@@ -105,7 +90,7 @@ class Button : public Component {
   bool pressed() const { return pressed_; }
 
  private:
-  friend class Engine;
+  friend class CanvasPointer;
   bool pressed_ = false;
 };
 

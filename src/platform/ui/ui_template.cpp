@@ -3,7 +3,7 @@
 #include <fstream>
 #include <list>
 
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {

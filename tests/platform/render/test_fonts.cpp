@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/render/sdl_fonts.h"
 #include "platform/render/sdl_text.h"
-#include "platform/services/log.h"
 
 namespace kelvo::sdl {
 namespace {

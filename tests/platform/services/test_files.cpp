@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "state/save_records.h"
 
 namespace kelvo {

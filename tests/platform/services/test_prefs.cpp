@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.h"
 #include "platform/services/files.h"
-#include "platform/services/log.h"
 #include "platform/services/prefs.h"
 
 namespace kelvo {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/log.h"
 #include "platform/render/sdl_offscreen.h"
-#include "platform/services/log.h"
 
 namespace kelvo {
 

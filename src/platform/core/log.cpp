@@ -1,4 +1,4 @@
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 #include <cstdio>
 

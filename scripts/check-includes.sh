@@ -8,17 +8,17 @@ rank() {
   case "$1" in
     platform/core/*) echo "0 platform/core" ;;
     platform/nrbf/*) echo "1 platform/nrbf" ;;
-    platform/services/*) echo "1 platform/services" ;;
     platform/ui/*) echo "1 platform/ui" ;;
+    platform/services/*) echo "2 platform/services" ;;
     platform/video/*) echo "2 platform/video" ;;
     platform/render/*) echo "3 platform/render" ;;
     platform/hosts/*) echo "4 platform/hosts" ;;
     state/*) echo "10 state" ;;
-    board/*) echo "11 board" ;;
-    ads/*) echo "11 ads" ;;
     online/*) echo "11 online" ;;
-    menus/*) echo "12 menus" ;;
-    app/*) echo "13 app" ;;
+    ads/*) echo "12 ads" ;;
+    menus/*) echo "13 menus" ;;
+    board/*) echo "14 board" ;;
+    app/*) echo "15 app" ;;
     *) echo "99 other" ;;
   esac
 }

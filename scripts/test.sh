@@ -9,6 +9,9 @@ sh scripts/setup.sh
 JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
 
+echo "== includes follow the folders' ranking"
+sh scripts/check-includes.sh
+
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON > /dev/null
 cmake --build build -j "$JOBS"

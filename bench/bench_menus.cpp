@@ -9,7 +9,7 @@
 
 #include "app/game_app.h"
 #include "bot.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 #include "state/game_manager.h"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "panel_look.h"
-#include "platform/services/log.h"
+#include "platform/core/log.h"
 
 int main(int argc, char** argv) {
   using namespace kelvo;

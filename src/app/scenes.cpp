@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/component_registry.h"
+#include "app/managers.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/level_unavailable.h"
@@ -13,12 +14,17 @@
 
 namespace kelvo {
 
+void BuildStartScene(Engine& engine) {
+  BuildManagers(engine);
+  BuildMainMenuScene(engine);
+}
+
 std::vector<SceneInfo> BuildSceneList(const std::string& dataDir,
                                       std::vector<std::string>* errors) {
   // Panels are created from templates while these scenes run.
   InstallGameTemplates(dataDir + "/panels");
   std::vector<SceneInfo> scenes;
-  scenes.push_back({"MainMenu", BuildMainMenuScene});
+  scenes.push_back({"MainMenu", BuildStartScene});
   // A level's number is its file's: one that is missing or does not load keeps its place,
   // so later levels, stored scores and the unlocked level still point at the right boards.
   const LevelFiles levels = FindLevelFiles(dataDir);

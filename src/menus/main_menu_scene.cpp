@@ -2,23 +2,14 @@
 
 #include <string>
 
-#include "ads/ads_manager.h"
 #include "menus/camera_back_color_change.h"
 #include "menus/main_back_script.h"
 #include "menus/main_screen_panel_script.h"
 #include "menus/open_panel_button_script.h"
 #include "menus/shop_available_script.h"
 #include "menus/title_color_change.h"
-#include "online/analytics_manager.h"
-#include "online/api_manager.h"
-#include "online/firebase_manager.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
-#include "state/audio_manager.h"
-#include "state/game_manager.h"
-#include "state/gpgs_manager.h"
-#include "state/notification.h"
-#include "state/save_notice.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
 
@@ -147,21 +138,6 @@ void BuildMainScreen(Engine& engine) {
 }  // namespace
 
 void BuildMainMenuScene(Engine& engine) {
-  // Managers first: everything after them may rely on their Instance.
-  engine.CreateObject("GameManager").AddComponent<GameManager>();
-  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
-  engine.CreateObject("ApiManager").AddComponent<ApiManager>();
-  engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
-  engine.CreateObject("AdsManager").AddComponent<AdsManager>();
-  engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
-  engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
-  SaveNotice::Create(engine);
-
-  // The reminders start again from every start of the game.
-  GameObject& reminders = engine.CreateObject("Notifications");
-  reminders.AddComponent<NotificationsManager>();
-  reminders.AddComponent<Notification>();
-
   BuildMainScreen(engine);
   engine.CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Scene 0: creates the game's managers and shows the main screen.
+// Scene 0: the main screen. It relies on the managers (app/managers.h) being there.
 #include "platform/core/engine.h"
 
 namespace kelvo {

@@ -3,7 +3,7 @@
 // needs), with the shipped panel templates.
 #include <string>
 
-#include "menus/main_menu_scene.h"
+#include "app/scenes.h"
 #include "menus/menu_fixture.h"
 
 namespace kelvo::testing {
@@ -12,7 +12,7 @@ class MapTest : public MenuTest {
  protected:
   // The main menu of a game with this many levels; the player may play up to currentLevel.
   void LoadMainScreen(int levels, int currentLevel = 1) {
-    std::vector<SceneInfo> scenes{{"MainMenu", BuildMainMenuScene}};
+    std::vector<SceneInfo> scenes{{"MainMenu", BuildStartScene}};
     for (int i = 1; i <= levels; ++i)
       scenes.push_back({"Level " + std::to_string(i), [](Engine&) {}});
     scenes.push_back({"UI", [](Engine&) {}});

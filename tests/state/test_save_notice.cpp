@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/scenes.h"
 #include "bot.h"
-#include "menus/main_menu_scene.h"
 #include "platform/core/engine.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/files.h"
@@ -27,7 +27,7 @@ class SaveNoticeTest : public ::testing::Test {
  protected:
   SaveNoticeTest() {
     dir = DataFolderPath();
-    std::vector<SceneInfo> list{{"Menu", BuildMainMenuScene}, {"Level", nullptr}, {"UI", nullptr}};
+    std::vector<SceneInfo> list{{"Menu", BuildStartScene}, {"Level", nullptr}, {"UI", nullptr}};
     engine.SetSceneList(std::move(list));
     engine.LoadScene(0);
     engine.ApplyPendingLoads();

@@ -1,8 +1,10 @@
 #include "ads/ads_manager.h"
 
+#include "ads/house_ad_card.h"
 #include "online/api_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
+#include "platform/services/ads_house.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
@@ -19,6 +21,8 @@ constexpr const char* kLoadIAD = "LoadIAD";
 void AdsManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
   service_ = &EnsureAdService(engine());
+  if (auto* house = dynamic_cast<HouseAdService*>(service_); house && !house->cardContent)
+    house->cardContent = BuildHouseAdCard;
   Subscribe();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Our own stand-in for an ad mediation service: a house ad about the game. A load completes
-// after loadSeconds (or fails when failLoads is set); the ad is a full-screen card on top of
-// every other canvas that takes every pointer, with a close button that appears only after
-// closeAfterSeconds of game time.
+// Our own stand-in for an ad mediation service: a house ad. A load completes after loadSeconds
+// (or fails when failLoads is set); the ad is a full-screen card on top of every other canvas
+// that takes every pointer, with a close button that appears only after closeAfterSeconds of
+// game time. What the card says is the game's: cardContent fills it.
+#include <functional>
 #include <map>
 #include <string>
 
@@ -17,6 +18,8 @@ class HouseAdService : public AdService {
   float loadSeconds = 1;
   float closeAfterSeconds = 3;
   bool failLoads = false;
+  // Fills the card (a clickable rect in the middle of the ad); a blank card without it.
+  std::function<void(GameObject& card)> cardContent;
 
   void SetConsent(bool consent) override;
   void SetMetaData(const std::string& key, const std::string& value) override;

@@ -18,6 +18,7 @@
 namespace kelvo {
 
 GameApp::GameApp(const HostOptions& options) {
+  SetDataFolderName(Settings().dataFolderName);
   HostOptions o = options;
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;
   AudioDevice::Init(o.headless);

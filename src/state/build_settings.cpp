@@ -34,6 +34,7 @@ BuildSettings& MutableSettings() {
     get("dynamicLinkHost", s.dynamicLinkHost);
     get("deepLinkHost", s.deepLinkHost);
     get("leaderboardId", s.leaderboardId);
+    get("dataFolderName", s.dataFolderName);
     return s;
   }();
   return settings;

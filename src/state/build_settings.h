@@ -18,6 +18,7 @@ struct BuildSettings {
   std::string dynamicLinkHost;
   std::string deepLinkHost;
   std::string leaderboardId;
+  std::string dataFolderName;  // the player's data folder under the user's data home
 };
 
 // Loaded once from <dataDir>/settings.json; a missing key keeps an empty value.

@@ -89,18 +89,28 @@ void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) {
   WriteFault() = std::move(fault);
 }
 
+std::string& DataFolderName() {
+  // Until the game names it: the program's own name.
+  static std::string name = program_invocation_short_name;
+  return name;
+}
+
+void SetDataFolderName(const std::string& name) {
+  if (!name.empty()) DataFolderName() = name;
+}
+
 std::string DefaultDataFolderPath() {
 #ifdef __ANDROID__
   if (const char* internal = SDL_AndroidGetInternalStoragePath()) return internal;
 #endif
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return WithoutTrailingSeparator(xdg) + "/kelvo";
+  if (xdg && xdg[0] == '/') return WithoutTrailingSeparator(xdg) + "/" + DataFolderName();
   const char* home = std::getenv("HOME");
   if (!home || !home[0]) {
     const passwd* user = getpwuid(getuid());
     home = user && user->pw_dir ? user->pw_dir : "/tmp";
   }
-  return WithoutTrailingSeparator(home) + "/.local/share/kelvo";
+  return WithoutTrailingSeparator(home) + "/.local/share/" + DataFolderName();
 }
 
 const std::string& DataFolderPath() {

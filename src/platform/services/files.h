@@ -15,8 +15,8 @@
 namespace kelvo {
 
 // The app's private data folder, without a trailing separator: the save files are named by
-// appending "/" and the file name. On Linux $XDG_DATA_HOME/kelvo or ~/.local/share/kelvo.
-// Created when missing.
+// appending "/" and the file name. On Linux $XDG_DATA_HOME/NAME or ~/.local/share/NAME
+// (SetDataFolderName). Created when missing.
 const std::string& DataFolderPath();
 
 // Replaces the data folder (tests, the bot's --data DIR) and creates it when missing. An empty
@@ -28,6 +28,10 @@ void SetDataFolder(const std::filesystem::path& folder);
 void SetDataFolderInMemory(const std::string& name);
 // Whether this file lives in the in-memory data folder (no folder need be made for it).
 bool KeptInMemory(const std::filesystem::path& file);
+
+// The data folder's name under the user's data home (the game's settings give it); until
+// then, the program's name. A folder already in use stays where it is.
+void SetDataFolderName(const std::string& name);
 
 // Where the data folder is unless SetDataFolder says otherwise (nothing is created).
 std::string DefaultDataFolderPath();

@@ -104,6 +104,9 @@ TEST_F(FilesTest, DataFolder) {
   const char* home = std::getenv("HOME");
   std::string savedHome = home ? home : "";
   setenv("XDG_DATA_HOME", "/x/data/", 1);
+  SetDataFolderName("kelvo");
+  EXPECT_EQ(DefaultDataFolderPath(), "/x/data/kelvo");
+  SetDataFolderName("");  // no name: the last one stays
   EXPECT_EQ(DefaultDataFolderPath(), "/x/data/kelvo");
   setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored
   setenv("HOME", "/home/p", 1);

@@ -86,13 +86,6 @@ T& WithPanelType(ComponentContext& ctx) {
   return c;
 }
 
-template <class T>
-T* OptionalComponent(const ComponentContext& ctx, std::string_view field) {
-  GameObject* o = ctx.OptionalNode(field);
-  if (!o) return nullptr;
-  return &ctx.NodeComponent<T>(field);
-}
-
 void RegisterPanelParts(ComponentRegistry& r) {
   r.Register("DeactivateObjectScript", [](ComponentContext& ctx) {
     WithPanelType<DeactivateObjectScript>(ctx).destroyObject = ctx.Bool("destroyObject", true);
@@ -138,7 +131,7 @@ void RegisterSoundParts(ComponentRegistry& r) {
     c.topDot = &ctx.Node("topDot");
     c.topDotImage = &ctx.NodeComponent<Image>("topDot");
     c.backDotImage = &ctx.NodeComponent<Image>("backDot");
-    c.borderImage = OptionalComponent<Image>(ctx, "border");
+    c.borderImage = ctx.OptionalNodeComponent<Image>("border");
     for (Graphic* g : {static_cast<Graphic*>(c.topDotImage), static_cast<Graphic*>(c.backDotImage),
                        static_cast<Graphic*>(c.borderImage)})
       Claim(g);
@@ -227,16 +220,8 @@ void RegisterLevelParts(ComponentRegistry& r) {
 }
 template <class G>
 std::vector<G*> Graphics(const ComponentContext& ctx, std::string_view field) {
-  std::vector<G*> out;
-  if (!ctx.Has(field)) return out;
-  for (GameObject* o : ctx.Nodes(field)) {
-    G* g = o->GetComponent<G>();
-    if (!g)
-      throw TemplateFault{"'" + std::string(field) + "' names '" + o->name() +
-                          "', which lacks the needed graphic"};
-    Claim(g);
-    out.push_back(g);
-  }
+  std::vector<G*> out = ctx.NodeComponents<G>(field);
+  for (G* g : out) Claim(g);
   return out;
 }
 
@@ -311,7 +296,7 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
     c.levelBackgroundImage = &ctx.NodeComponent<Image>("levelBackgroundImage");
     c.lockImage = &ctx.NodeComponent<Image>("lockImage");
     c.starsImage = Exactly<3, Image>(ctx, "starsImage");
-    c.tileShadow = OptionalComponent<Image>(ctx, "tileShadow");
+    c.tileShadow = ctx.OptionalNodeComponent<Image>("tileShadow");
     EnsureButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
   });
   r.Register("Level", [](ComponentContext& ctx) {

@@ -7,25 +7,6 @@
 
 namespace kelvo {
 
-namespace {
-template <class T>
-std::vector<T*> Components(const ComponentContext& c, std::string_view field) {
-  std::vector<T*> out;
-  if (!c.Has(field)) return out;
-  for (GameObject* o : c.Nodes(field)) {
-    T* t = o->GetComponent<T>();
-    if (!t) throw TemplateFault{"a node of '" + std::string(field) + "' lacks the needed part"};
-    out.push_back(t);
-  }
-  return out;
-}
-
-template <class T>
-T* Optional(const ComponentContext& c, std::string_view field) {
-  return c.Has(field) ? &c.NodeComponent<T>(field) : nullptr;
-}
-}  // namespace
-
 void RegisterOnlineComponents(ComponentRegistry& registry) {
   registry.Register("UserPanelScript", [](ComponentContext& c) {
     auto& p = c.object().AddComponent<UserPanelScript>();
@@ -38,25 +19,25 @@ void RegisterOnlineComponents(ComponentRegistry& registry) {
     p.backup->onClick.Add([&p] { p.BackupData(); });
     p.restore->onClick.Add([&p] { p.RestoreData(); });
     EnsureButton(c.Node("closeButton")).onClick.Add([&p] { p.OnClosePanelButtonClick(); });
-    p.backupIcon = Optional<Text>(c, "backupIcon");
-    p.restoreIcon = Optional<Text>(c, "restoreIcon");
-    p.titleText = Optional<Text>(c, "titleText");
-    p.backupText = Optional<Text>(c, "backupText");
-    p.restoreText = Optional<Text>(c, "restoreText");
-    p.darkTexts = Components<Text>(c, "darkTexts");
-    p.blackTexts = Components<Text>(c, "blackTexts");
-    p.backImgs = Components<Image>(c, "backImgs");
-    p.darkImgs = Components<Image>(c, "darkImgs");
-    p.background = Optional<Image>(c, "background");
-    p.bottomBackground = Optional<Image>(c, "bottomBackground");
+    p.backupIcon = c.OptionalNodeComponent<Text>("backupIcon");
+    p.restoreIcon = c.OptionalNodeComponent<Text>("restoreIcon");
+    p.titleText = c.OptionalNodeComponent<Text>("titleText");
+    p.backupText = c.OptionalNodeComponent<Text>("backupText");
+    p.restoreText = c.OptionalNodeComponent<Text>("restoreText");
+    p.darkTexts = c.NodeComponents<Text>("darkTexts");
+    p.blackTexts = c.NodeComponents<Text>("blackTexts");
+    p.backImgs = c.NodeComponents<Image>("backImgs");
+    p.darkImgs = c.NodeComponents<Image>("darkImgs");
+    p.background = c.OptionalNodeComponent<Image>("background");
+    p.bottomBackground = c.OptionalNodeComponent<Image>("bottomBackground");
   });
   registry.Register("AskSiginPanelScript", [](ComponentContext& c) {
     auto& p = c.object().AddComponent<AskSiginPanelScript>();
-    p.background = Optional<Image>(c, "background");
-    p.buttonBackground = Optional<Image>(c, "buttonBackground");
-    p.closeButton = Optional<Image>(c, "closeButton");
-    p.buttonText = Optional<Text>(c, "buttonText");
-    p.mainText = Optional<Text>(c, "mainText");
+    p.background = c.OptionalNodeComponent<Image>("background");
+    p.buttonBackground = c.OptionalNodeComponent<Image>("buttonBackground");
+    p.closeButton = c.OptionalNodeComponent<Image>("closeButton");
+    p.buttonText = c.OptionalNodeComponent<Text>("buttonText");
+    p.mainText = c.OptionalNodeComponent<Text>("mainText");
     EnsureButton(c.Node("signInButton")).onClick.Add([&p] { p.SignInButton(); });
     EnsureButton(c.Node("closeButton")).onClick.Add([&p] { p.CloseAskPanelButton(); });
   });

@@ -79,6 +79,25 @@ class ComponentContext {
   }
   // Nodes named by an array field.
   std::vector<GameObject*> Nodes(std::string_view field) const;
+  // The component on the node an optional field names; null when the field is not there.
+  template <class T>
+  T* OptionalNodeComponent(std::string_view field) const {
+    return OptionalNode(field) ? &NodeComponent<T>(field) : nullptr;
+  }
+  // The components on the nodes an optional array field names; faults when one has none.
+  template <class T>
+  std::vector<T*> NodeComponents(std::string_view field) const {
+    std::vector<T*> out;
+    if (!Has(field)) return out;
+    for (GameObject* o : Nodes(field)) {
+      T* t = o->template GetComponent<T>();
+      if (!t)
+        throw TemplateFault{"'" + std::string(field) + "' names '" + o->name() +
+                            "', which lacks the needed component"};
+      out.push_back(t);
+    }
+    return out;
+  }
 
   Color ResolveColor(const std::string& text) const;
 

@@ -15,16 +15,30 @@
 namespace kelvo::testing {
 namespace {
 
+enum class Help { Undo, Shuffle, Hint };
+
 class HelpsTest : public BoardTest {
  protected:
+  using BoardTest::Press;
+  void Press(Help help) {
+    switch (help) {
+      case Help::Undo:
+        Press<Undo>();
+        break;
+      case Help::Shuffle:
+        Press<Shuffle>();
+        break;
+      case Help::Hint:
+        Press<Hint>();
+        break;
+    }
+  }
   bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
   bool QuickEraseShown() {
     auto* b = Find<QuickEraseTileScript>();
     return b && b->gameObject().activeInHierarchy();
   }
 };
-
-enum class Help { Undo, Shuffle, Hint };
 
 TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
   struct Case {
@@ -56,17 +70,7 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
       for (auto& u : level().tileUnits) k.push_back(u.spriteNumber);
       return k;
     }();
-    switch (c.help) {
-      case Help::Undo:
-        Press<Undo>();
-        break;
-      case Help::Shuffle:
-        Press<Shuffle>();
-        break;
-      case Help::Hint:
-        Press<Hint>();
-        break;
-    }
+    Press(c.help);
     gm().CheckButtonText.Remove(token);
     EXPECT_EQ(gm().coins, c.coinsAfter);
     EXPECT_EQ(level().helpUsed, c.given ? 1 : 0);
@@ -222,17 +226,7 @@ TEST_F(HelpsTest, AHelpWithNothingToChangeChargesNothing) {
     }
     Wallet(100, 0);
     const int score = level().GetScore();
-    switch (c.help) {
-      case Help::Undo:
-        Press<Undo>();
-        break;
-      case Help::Shuffle:
-        Press<Shuffle>();
-        break;
-      case Help::Hint:
-        Press<Hint>();
-        break;
-    }
+    Press(c.help);
     EXPECT_EQ(gm().coins, 100);
     EXPECT_EQ(level().helpUsed, 0);
     EXPECT_EQ(level().GetScore(), score) << "no help counted against the score";

@@ -51,6 +51,11 @@ struct Stream {
     U8(6).U8(0).U8(0).U8(8).U8(8);
     return U8(9).I32(array).I32(size).I32(0);
   }
+  // The root, its List<String> (id 3) of `size` entries, and the head of its string array (id 4)
+  // of `length` slots; the slots follow.
+  Stream& StringsRoot(std::int32_t size, std::int32_t length) {
+    return RootWithStringList().StringList(3, 4, size).U8(17).I32(4).I32(length);
+  }
   // A root class "A" (id 1) with a member `next` declared as class A, then the value follows.
   Stream& RootA() { return U8(5).I32(1).Str("A").I32(1).Str("next").U8(4).Str("A").I32(2).I32(2); }
 };
@@ -79,8 +84,8 @@ TEST(NrbfReader, ArrayBeforeTheListAndLibrariesAnywhere) {
 
 TEST(NrbfReader, NullRunsAndSharedStringsInAList) {
   Stream s;
-  s.Start().RootWithStringList().StringList(3, 4, 7);
-  s.U8(17).I32(4).I32(8).U8(6).I32(5).Str("x").U8(14).I32(3).U8(9).I32(5).U8(13).U8(3);
+  s.Start().StringsRoot(7, 8);
+  s.U8(6).I32(5).Str("x").U8(14).I32(3).U8(9).I32(5).U8(13).U8(3);
   s.End();
   auto root = Read(s);
   ASSERT_TRUE(root) << root.Error();
@@ -232,42 +237,11 @@ std::vector<HostileCase> HostileCases() {
       "reuses the class of object 1, which is not defined before it");
   add("null run as a member", Stream().Start().RootA().U8(13).U8(2).End(),
       "null run outside an array");
-  add("null run overrunning its array",
-      Stream()
-          .Start()
-          .RootWithStringList()
-          .StringList(3, 4, 1)
-          .U8(17)
-          .I32(4)
-          .I32(2)
-          .U8(13)
-          .U8(3)
-          .End(),
+  add("null run overrunning its array", Stream().Start().StringsRoot(1, 2).U8(13).U8(3).End(),
       "null run of 3 overruns the array of 2");
-  add("primitive in a string array",
-      Stream()
-          .Start()
-          .RootWithStringList()
-          .StringList(3, 4, 1)
-          .U8(17)
-          .I32(4)
-          .I32(1)
-          .U8(8)
-          .U8(8)
-          .I32(1)
-          .End(),
+  add("primitive in a string array", Stream().Start().StringsRoot(1, 1).U8(8).U8(8).I32(1).End(),
       "a primitive value in an array of strings");
-  add("string array holding a class",
-      Stream()
-          .Start()
-          .RootWithStringList()
-          .StringList(3, 4, 1)
-          .U8(17)
-          .I32(4)
-          .I32(1)
-          .U8(9)
-          .I32(1)
-          .End(),
+  add("string array holding a class", Stream().Start().StringsRoot(1, 1).U8(9).I32(1).End(),
       "element 0 refers to object 1, which is not a string");
   add("unknown array shape", Stream().Start().RootA().U8(7).I32(3).U8(9).I32(1).I32(1).End(),
       "invalid array shape 0x9");
@@ -290,16 +264,7 @@ std::vector<HostileCase> HostileCases() {
       "invalid UTF-8 lead byte of a Char");
   // 2^31 - 1 nulls take six bytes of input and would take 64 GiB as a list.
   add("null run bomb",
-      Stream()
-          .Start()
-          .RootWithStringList()
-          .StringList(3, 4, 0x7fffffff)
-          .U8(17)
-          .I32(4)
-          .I32(0x7fffffff)
-          .U8(14)
-          .I32(0x7fffffff)
-          .End(),
+      Stream().Start().StringsRoot(0x7fffffff, 0x7fffffff).U8(14).I32(0x7fffffff).End(),
       "would take more than");
   {
     Stream deep;  // inline records nested ten thousand deep
@@ -316,7 +281,7 @@ std::vector<HostileCase> HostileCases() {
   }
   {
     Stream shared;  // one 10 KB string in 10,000 list entries: 50 KB in, 100 MB out
-    shared.Start().RootWithStringList().StringList(3, 4, 10000).U8(17).I32(4).I32(10000);
+    shared.Start().StringsRoot(10000, 10000);
     shared.U8(6).I32(5).Str(std::string(10000, 'z'));
     for (int i = 1; i < 10000; ++i) shared.U8(9).I32(5);
     add("shared string bomb", std::move(shared.End()), "would take more than");

@@ -218,8 +218,8 @@ class SqliteStorage final : public Storage {
     auto s = c->Prepare(
         "SELECT u.id, u.game, u.password_hash, u.referred_by IS NOT NULL, u.referred_to, "
         "u.created_at, u.updated_at, b.data, b.created_at FROM users u "
-        "LEFT JOIN backups b ON b.user_id = u.id AND b.version = "
-        "(SELECT MAX(version) FROM backups WHERE user_id = u.id) WHERE u.id = ?1");
+        "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
+        "WHERE u.id = ?1");
     s.Bind(1, id);
     if (!s.Step()) return std::nullopt;
     UserRecord u;

@@ -397,8 +397,12 @@ class SqliteStorage final : public Storage {
   void Background() override {
     auto c = pool_.Take();
     c->Checkpoint();
-    auto write = LockWriters();
+    checkpointWaiting_ = true;
+    std::unique_lock write(writeMutex_);
     c->Checkpoint();
+    checkpointWaiting_ = false;
+    write.unlock();
+    checkpointDone_.notify_all();
   }
 
   // One process owns a SQLite file, so its counters can live in memory.

@@ -1,6 +1,9 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/core/collision.h"
 #include "platform/core/input.h"
@@ -12,6 +15,18 @@
 namespace kelvo {
 
 // ---------------------------------------------------------------- Component
+
+int ComponentTypeIndex(const std::type_info& type) {
+  // Each thread remembers the numbers it has seen; the shared table hands out new ones.
+  static thread_local std::unordered_map<const std::type_info*, int> seen;
+  if (auto it = seen.find(&type); it != seen.end()) return it->second;
+  static std::mutex lock;
+  static std::unordered_map<std::type_index, int> known;
+  std::lock_guard<std::mutex> hold(lock);
+  const int index = known.emplace(type, static_cast<int>(known.size())).first->second;
+  seen.emplace(&type, index);
+  return index;
+}
 
 Engine& Component::engine() const {
   return object_->engine();
@@ -121,7 +136,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   c->seq_ = engine_->nextSeq_++;
-  if (auto* col = dynamic_cast<Collider*>(c)) collider_ = col;
+  c->typeIndex_ = ComponentTypeIndex(typeid(*c));
+  if (auto* col = ComponentCast<Collider>(c)) collider_ = col;
   components_.push_back(std::move(component));
   if (engine_->batchDepth_ > 0) {
     engine_->batch_.push_back(c);

@@ -6,11 +6,14 @@
 // Update), Update every frame, OnDisable, OnDestroy. Objects built together (a scene, a
 // template) all run Awake/OnEnable before any of them runs Start. Removal of objects and
 // scene loads are applied at the end of the frame, so a handler may remove its own object.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -23,6 +26,10 @@ class Engine;
 class GameObject;
 class Collider;
 class RectTransform;
+
+class Component;
+template <class T>
+T* ComponentCast(Component* c);
 
 class Component {
  public:
@@ -64,7 +71,10 @@ class Component {
  private:
   friend class GameObject;
   friend class Engine;
+  template <class T>
+  friend T* ComponentCast(Component* c);
   GameObject* object_ = nullptr;
+  int typeIndex_ = -1;  // its dynamic type's number, given when it is attached
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -74,6 +84,33 @@ class Component {
   bool idle_ = false;           // has no Update of its own
   std::uint64_t seq_ = 0;       // attach order, for the frame's order of Start and Update
 };
+
+// A small number per dynamic type of component, the same for the whole process.
+int ComponentTypeIndex(const std::type_info& type);
+
+// dynamic_cast<T*>(c), with the answer kept per dynamic type: the frame asks the same few
+// (type, T) pairs over and over, and a component's dynamic type fixes the answer.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  if (c->typeIndex_ < 0) return dynamic_cast<T*>(c);
+  constexpr std::ptrdiff_t kUnknown = std::numeric_limits<std::ptrdiff_t>::min();
+  constexpr std::ptrdiff_t kNotA = std::numeric_limits<std::ptrdiff_t>::max();
+  static thread_local std::vector<std::ptrdiff_t> offsets;
+  const auto i = static_cast<std::size_t>(c->typeIndex_);
+  if (i >= offsets.size()) offsets.resize(i + 1, kUnknown);
+  if (offsets[i] == kUnknown) {
+    T* t = dynamic_cast<T*>(c);
+    offsets[i] = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+    return t;
+  }
+  if (offsets[i] == kNotA) return nullptr;
+  return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offsets[i]);
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+  return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 // Placement of an object: local position and scale relative to its parent (no rotation).
 class Transform {
@@ -140,7 +177,7 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -153,7 +190,7 @@ class GameObject {
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (auto* child : children_) child->GetComponentsInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -36,12 +36,12 @@ float Evaluate(Ease ease, float t) {
 namespace {
 ColorTarget* ColorOf(GameObject& o) {
   for (auto& c : o.components())
-    if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && !t->FadesSubtree()) return t;
+    if (auto* t = ComponentCast<ColorTarget>(c.get()); t && !t->FadesSubtree()) return t;
   return nullptr;
 }
 ColorTarget* AlphaOf(GameObject& o) {
   for (auto& c : o.components())
-    if (auto* t = dynamic_cast<ColorTarget*>(c.get()); t && t->FadesSubtree()) return t;
+    if (auto* t = ComponentCast<ColorTarget>(c.get()); t && t->FadesSubtree()) return t;
   return ColorOf(o);
 }
 }  // namespace

@@ -88,8 +88,7 @@ void SdlRenderer::DrawWorld(Engine& engine) {
   for (const auto& o : engine.objects()) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components())
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled())
-        sprites.push_back(s);
+      if (auto* s = ComponentCast<SpriteRenderer>(c.get()); s && s->enabled()) sprites.push_back(s);
   }
   // Objects are kept in creation order, so a stable sort breaks ties by creation.
   std::stable_sort(sprites.begin(), sprites.end(),
@@ -128,10 +127,10 @@ void SdlRenderer::DrawTree(const GameObject& obj, float alpha) {
   bool placed = false;
   for (const auto& c : obj.components()) {
     if (!c->enabled()) continue;
-    auto* image = dynamic_cast<const Image*>(c.get());
-    auto* text = image ? nullptr : dynamic_cast<const Text*>(c.get());
-    auto* burst = image || text ? nullptr : dynamic_cast<const ParticleSystem*>(c.get());
-    auto* video = image || text || burst ? nullptr : dynamic_cast<const VideoPlayer*>(c.get());
+    auto* image = ComponentCast<Image>(c.get());
+    auto* text = image ? nullptr : ComponentCast<Text>(c.get());
+    auto* burst = image || text ? nullptr : ComponentCast<ParticleSystem>(c.get());
+    auto* video = image || text || burst ? nullptr : ComponentCast<VideoPlayer>(c.get());
     if (!image && !text && !burst && !video) continue;
     if (!placed && !(placed = PlaceUi(obj, place))) return;
     if (image) DrawImage(*image, place, alpha);

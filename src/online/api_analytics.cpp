@@ -11,16 +11,17 @@ namespace kelvo {
 
 void ApiManager::UpdateAnalyticsData(const std::string& line) {
   user.analyticsData.push_back(line);
-  TrimAnalytics();
-  // At most four lines are lost if the game is killed.
-  if (user.analyticsData.size() % 5 == 0) SaveUser();
+  // At most four lines are lost if the game is killed. At the bound the list keeps its
+  // length, so there every fifth line dropped counts instead.
+  const bool full = TrimAnalytics();
+  if (full ? analyticsDropped % 5 == 0 : user.analyticsData.size() % 5 == 0) SaveUser();
   if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch) || user.id == 0 ||
       user.token.empty())
     return;
   SendAnalytics();
 }
 
-void ApiManager::TrimAnalytics() {
+bool ApiManager::TrimAnalytics() {
   int dropped = 0;
   while (user.analyticsData.size() + user.savinAnalyticsData.size() > kMaxAnalyticsLines) {
     auto& oldest = user.savinAnalyticsData.empty() ? user.analyticsData : user.savinAnalyticsData;
@@ -28,13 +29,18 @@ void ApiManager::TrimAnalytics() {
     oldest.erase(oldest.begin());
     ++dropped;
   }
-  if (dropped == 0) return;
+  if (dropped == 0) return false;
   analyticsDropped += dropped;
+  droppedUnsaved_ += dropped;
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_analyticsDropped, analyticsDropped);
+  // A line at a time at the bound: stored (and told) with every fifth, like the lines.
+  if (dropped == 1 && analyticsDropped % 5 != 0) return true;
   prefs.Save();
-  LogWarning("Analytics: dropped " + std::to_string(dropped) + " oldest lines (" +
+  LogWarning("Analytics: dropped " + std::to_string(droppedUnsaved_) + " oldest lines (" +
              std::to_string(analyticsDropped) + " in all)");
+  droppedUnsaved_ = 0;
+  return true;
 }
 
 void ApiManager::SendAnalytics() {

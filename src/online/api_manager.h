@@ -127,7 +127,8 @@ class ApiManager : public Component, public OnlineAccount {
   void OnGetReferDataResponse(const HttpResponse& r, int id);
 
   void SendAnalytics();
-  void TrimAnalytics();
+  // Drops the oldest lines past the bound; true when it dropped any.
+  bool TrimAnalytics();
   // A token has just been stored: what waited for one goes out.
   void OnTokenStored();
   void SetBackupPending(bool pending);
@@ -143,6 +144,7 @@ class ApiManager : public Component, public OnlineAccount {
   int analyticsFailures_ = 0;
   int analyticsInFlight_ = 0;
   std::size_t droppedWhileSending_ = 0;  // unacknowledged lines trimmed during an upload
+  int droppedUnsaved_ = 0;               // dropped since the count was last stored
 };
 
 }  // namespace kelvo

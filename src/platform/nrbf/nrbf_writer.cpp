@@ -162,8 +162,16 @@ class Writer {
 
   // The game's empty strings are all the one String.Empty; every other string is its own instance.
   void StringValue(const std::string& text) {
-    bool isNew = false;
-    std::int32_t id = Lookup(text.empty() ? static_cast<const void*>(&kEmptyString) : &text, isNew);
+    bool isNew = true;
+    std::int32_t id = 0;
+    if (text.empty()) {
+      id = Lookup(&kEmptyString, isNew);
+    } else {
+      // Each of ours is written once, so it always takes the next id: no need to file it.
+      id = nextId_++;
+      previous_ = &text;
+      previousId_ = id;
+    }
     if (!isNew) return Reference(id);
     Byte(static_cast<std::uint8_t>(Record::BinaryObjectString));
     Int32(id);

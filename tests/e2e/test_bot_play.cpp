@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/game_app.h"
+#include "board/board_fixture.h"
 #include "board/level_script.h"
 #include "bot.h"
 #include "e2e/bot_lines.h"
@@ -90,6 +91,30 @@ TEST(BotPlayTest, RejectsBadScriptsAndOptions) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->level, 3);
   EXPECT_EQ(ok->seed, 9u);
+}
+
+// Free tiles with a quarter under a tile three layers up (free: only the next layer blocks),
+// so that finger points lie on the edges of the tile above, at places across the board where
+// a point mapped to the screen and back may move by a bit.
+class BotFingerTest : public testing::BoardTest {};
+
+TEST_F(BotFingerTest, ATapWhereTheBotAimsTakesThatTile) {
+  std::vector<LevelLayout::TilePos> tiles;
+  const int spots[][2] = {{-6, 6}, {-3, 6}, {0, 6}, {3, 6}, {-5, -5}, {3, -5}};
+  for (auto [c, r] : spots) tiles.push_back({c, r, 0});
+  for (auto [c, r] : spots) tiles.push_back({c + 1, r + 1, 3});
+  Load(testing::Layout(tiles));
+  // Numbered from the end of the file: 0-5 the lids, 6-11 the tiles under them.
+  Kinds("ABCDEFAAABBB");
+  for (int t = 6; t < 12; ++t) {
+    ASSERT_EQ(unit(t).tileState, TileState::Active) << t;
+    const auto px = TileTapPoint(engine, *unit(t).tile);
+    ASSERT_TRUE(px) << "a quarter of tile " << t << " is in sight";
+    engine.input().Tap(*px);
+    engine.Step();
+    EXPECT_NE(unit(t).tileState, TileState::Active) << "the tap took another tile than " << t;
+  }
+  for (int t = 0; t < 6; ++t) EXPECT_EQ(unit(t).tileState, TileState::Active) << t;
 }
 
 TEST(ScreenshotTest, RendersALevelAsARealBoard) {

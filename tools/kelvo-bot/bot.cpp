@@ -254,7 +254,6 @@ void Bot::StartLevel(std::uint64_t seed) {
   e.Step();  // tiles start and run their first blocking test
   taps_ = 0;
   hints_ = 0;
-  refused_.clear();
 }
 
 void Bot::Trace(const BotAction& a) {

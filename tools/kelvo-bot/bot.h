@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "platform/core/event.h"
+#include "platform/core/math.h"
 
 namespace kelvo {
 
+class Engine;
 class GameApp;
 class GameObject;
 
@@ -66,6 +68,10 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script, 
 // Parses command-line arguments; on a fault returns nothing with the reason.
 std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std::string& error);
 
+// The screen point where a finger's tap takes this tile through the input path (no UI element
+// over it, and the tile the topmost shape there), or nothing when no part of it can be reached.
+std::optional<Vec2> TileTapPoint(Engine& engine, GameObject& tile);
+
 struct PlayResult {
   std::string outcome;  // won, lost, playing, left (the level's scene was left)
   int taps = 0;
@@ -88,7 +94,7 @@ class Bot {
   PlayResult Play(std::uint64_t seed, const std::function<int()>& chooseTile);
   // Options may change between plays (the level, the coins, the hints).
   BotOptions& options() { return options_; }
-  // Whether a finger can reach the tile: some point of it where it is the tile on top.
+  // Whether a finger can reach the tile: some point of it where a tap takes it.
   bool CanTap(int tile) const;
   GameApp& app() { return *app_; }
 
@@ -167,8 +173,14 @@ class Bot {
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;
-  std::vector<int> refused_;  // tiles whose tap took nothing since the board last changed
-  double maxFrameMs_ = 0;     // the longest frame with a request in flight, less CPU waits
+  double maxFrameMs_ = 0;  // the longest frame with a request in flight, less CPU waits
+  // The last CanTap answer: where the finger goes for that tile in that frame.
+  struct Aim {
+    int tile = -1;
+    std::uint64_t frame = 0;
+    std::optional<Vec2> point;
+  };
+  mutable Aim aim_;
 };
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 // path, and the panel buttons' clicks.
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 
 #include "app/game_app.h"
@@ -38,16 +39,31 @@ std::vector<Vec2> FingerPoints(const Rect& r) {
 }
 }  // namespace
 
+std::optional<Vec2> TileTapPoint(Engine& e, GameObject& tile) {
+  const Collider* shape = tile.GetComponent<Collider>();
+  if (!shape || !shape->isActiveAndEnabled()) return std::nullopt;
+  for (Vec2 p : FingerPoints(shape->Bounds())) {
+    // Tested where the input path will look: the screen point mapped back to the world,
+    // which may differ in the last bit. A point on the edge of a tile above can then land on
+    // that tile.
+    const Vec2 px = e.camera().WorldToScreen(p, e.screenWidth(), e.screenHeight());
+    if (px.x < 0 || px.y < 0 || px.x >= e.screenWidth() || px.y >= e.screenHeight()) continue;
+    if (e.TopmostShapeAt(e.camera().ScreenToWorld(px, e.screenWidth(), e.screenHeight())) !=
+            &tile ||
+        UiHitTest(e, px))
+      continue;
+    return px;
+  }
+  return std::nullopt;
+}
+
 bool Bot::CanTap(int tile) const {
   const LevelScript* level = LevelScript::Instance;
   if (!level || tile < 0 || tile >= static_cast<int>(level->tileUnits.size())) return false;
-  GameObject* obj = level->tileUnits[tile].tile;
-  const Collider* shape = obj->GetComponent<Collider>();
-  if (!shape || !shape->isActiveAndEnabled()) return false;
-  if (std::find(refused_.begin(), refused_.end(), tile) != refused_.end()) return false;
-  for (Vec2 p : FingerPoints(shape->Bounds()))
-    if (app_->engine().TopmostShapeAt(p) == obj) return true;
-  return false;
+  // Kept for the tap that usually follows in the same frame.
+  aim_ = {tile, app_->engine().frameCount(),
+          TileTapPoint(app_->engine(), *level->tileUnits[tile].tile)};
+  return aim_.point.has_value();
 }
 
 void Bot::TapTile(int tile) {
@@ -58,26 +74,16 @@ void Bot::TapTile(int tile) {
     e.Step();
     return;
   }
-  // A finger lands on a visible part of the tile: the first point whose topmost shape is this
-  // tile, else its centre (a tile hidden entirely: the tap lands on the one on top).
+  // A finger lands on a visible part of the tile, else at its centre (a tile hidden entirely:
+  // the tap lands on whatever lies there).
   GameObject* obj = level->tileUnits[tile].tile;
-  const Rect r = obj->GetComponent<Collider>()->Bounds();
-  Vec2 target = r.Center();
-  for (Vec2 p : FingerPoints(r))
-    if (e.TopmostShapeAt(p) == obj) {
-      target = p;
-      break;
-    }
-  if (obj->activeInHierarchy())
-    e.input().Tap(e.camera().WorldToScreen(target, e.screenWidth(), e.screenHeight()));
+  std::optional<Vec2> px =
+      aim_.tile == tile && aim_.frame == e.frameCount() ? aim_.point : TileTapPoint(e, *obj);
+  if (!px)
+    px = e.camera().WorldToScreen(obj->GetComponent<Collider>()->Bounds().Center(), e.screenWidth(),
+                                  e.screenHeight());
+  if (obj->activeInHierarchy()) e.input().Tap(*px);
   e.Step();
-  // A tap that takes nothing is not tried again until the board changes.
-  if (LevelScript::Instance && tile < static_cast<int>(LevelScript::Instance->tileUnits.size()) &&
-      LevelScript::Instance->tileUnits[tile].tileState == TileState::Active) {
-    refused_.push_back(tile);
-  } else {
-    refused_.clear();
-  }
 }
 
 GameObject* Bot::FindButton(HelpButton which) {

@@ -96,6 +96,8 @@ class LevelScript : public Component {
   // Rewarded ads reach the level through the game manager's hub.
   GameManager* adHub_ = nullptr;
   EventToken adRewarded_ = 0;
+  // Where the end-of-level check last found a tile still in play, and a covered one.
+  std::size_t leftSeen_ = 0, coveredSeen_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
   // Free with enough referred players; otherwise takes the price or, when the player is

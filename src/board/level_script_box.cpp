@@ -13,6 +13,20 @@ namespace {
 Ease BoxEase() {
   return GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack;
 }
+
+// Whether some tile matches, looking first where a match was found last time: a board is
+// cleared in order, so that tile or one soon after it usually still matches, and a check
+// after each tap stays short on a big board.
+template <class Match>
+bool AnyTile(const std::vector<TileUnit>& units, std::size_t& from, Match match) {
+  const std::size_t n = units.size();
+  if (from >= n) from = 0;
+  for (std::size_t i = from; i < n; ++i)
+    if (match(units[i])) return from = i, true;
+  for (std::size_t i = 0; i < from; ++i)
+    if (match(units[i])) return from = i, true;
+  return false;
+}
 }  // namespace
 
 void LevelScript::MoveToSlot(int tile, int slot, float duration) {
@@ -119,9 +133,8 @@ void LevelScript::CheckEndGame() {
     }
     return;
   }
-  const bool anyLeft = std::any_of(tileUnits.begin(), tileUnits.end(), [](const TileUnit& u) {
-    return u.tileState != TileState::Removed;
-  });
+  const bool anyLeft = AnyTile(tileUnits, leftSeen_,
+                               [](const TileUnit& u) { return u.tileState != TileState::Removed; });
   if (anyLeft) {
     CheckAllActiveToEnd();
   } else {
@@ -135,7 +148,7 @@ void LevelScript::CheckAllActiveToEnd() {
     if (gm) gm->QuickEraseButton.Raise(false);
     return;
   }
-  const bool anyCovered = std::any_of(tileUnits.begin(), tileUnits.end(), [](const TileUnit& u) {
+  const bool anyCovered = AnyTile(tileUnits, coveredSeen_, [](const TileUnit& u) {
     return u.tileState == TileState::Inactive;
   });
   if (anyCovered || !gamePlaying) return;

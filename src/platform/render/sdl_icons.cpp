@@ -39,8 +39,12 @@ Pixmap Placeholder(int index, int w, int h) {
 
 }  // namespace
 
-IconAtlas::IconAtlas(const std::string& assetDir) {
-  const std::string path = (assetDir.empty() ? std::string(".") : assetDir) + "/tiles.png";
+IconAtlas::IconAtlas(const std::string& assetDir)
+    : path_((assetDir.empty() ? std::string(".") : assetDir) + "/tiles.png") {}
+
+void IconAtlas::Load() const {
+  tried_ = true;
+  const std::string& path = path_;
   IMG_Init(IMG_INIT_PNG);
   atlas_ = IMG_Load(path.c_str());
   const Uint32 format = atlas_ ? atlas_->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
@@ -64,8 +68,10 @@ IconAtlas::~IconAtlas() {
 }
 
 Pixmap IconAtlas::Bake(int index, int w, int h, Rgba8 tint) const {
+  if (!tried_) Load();
   Pixmap p;
-  if (index >= 0 && index < cells()) {
+  const int cells = (view_.width / kCell) * (view_.height / kCell);
+  if (index >= 0 && index < cells) {
     const int cx = (index % kColumns) * kCell, cy = (index / kColumns) * kCell;
     p = Resample(view_, cx, cy, kCell, kCell, w, h);
   } else {

@@ -15,21 +15,23 @@ class IconAtlas {
   static constexpr int kColumns = 16;
   static constexpr int kCell = 128;
 
-  // Loads the atlas; logs one warning when it is missing or unreadable.
+  // The atlas is read when the first icon is drawn (a run that draws nothing never decodes
+  // it); one warning when it is missing or unreadable.
   explicit IconAtlas(const std::string& assetDir);
   ~IconAtlas();
   IconAtlas(const IconAtlas&) = delete;
   IconAtlas& operator=(const IconAtlas&) = delete;
 
-  bool loaded() const { return atlas_ != nullptr; }
-  int cells() const { return (view_.width / kCell) * (view_.height / kCell); }
   // Icon index at w x h pixels, tinted.
   Pixmap Bake(int index, int w, int h, Rgba8 tint) const;
 
  private:
+  void Load() const;
+  std::string path_;
+  mutable bool tried_ = false;
   // Kept as decoded: converting a whole atlas costs more than reading it as it is.
-  SDL_Surface* atlas_ = nullptr;
-  PixelView view_;
+  mutable SDL_Surface* atlas_ = nullptr;
+  mutable PixelView view_;
 };
 
 }  // namespace kelvo::sdl

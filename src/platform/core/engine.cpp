@@ -456,16 +456,23 @@ void Engine::Step() {
 
   // Input first, as taps of this frame are seen by this frame's updates.
   input_->down_.clear();
+  input_->typed_.clear();
   auto queue = std::move(input_->queue_);
   input_->queue_.clear();
-  for (const auto& item : queue) {
+  for (auto& item : queue) {
     if (item.type == Input::Type::Key) {
       if (input_->keyTaker_) {
         auto taker = input_->keyTaker_;  // it may release itself
         taker(item.key);
       } else {
         input_->down_.push_back(item.key);
+        if (input_->textFocus_) input_->typed_.push_back({item.key, {}});
       }
+      continue;
+    }
+    if (item.type == Input::Type::Text) {
+      if (!input_->keyTaker_ && input_->textFocus_ && !item.text.empty())
+        input_->typed_.push_back({Key::Back, std::move(item.text)});
       continue;
     }
     if (item.type == Input::Type::Move) {

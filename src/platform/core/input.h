@@ -2,26 +2,49 @@
 // Pointer and key input. Backends (the SDL window, the bot) push events here; the engine
 // delivers them at the start of the next frame: a tap goes to the topmost UI element that
 // takes pointers (a button clicks on release over itself), or else to the topmost
-// collision shape under the point (Component::OnMouseDown).
+// collision shape under the point (Component::OnMouseDown). Typed text arrives as text
+// events (what a keyboard or an input method produced, UTF-8), apart from the editing keys.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 
 namespace kelvo {
 
-enum class Key { Back, Enter, Space, Left, Right, Up, Down, Tab, BackTab };
+enum class Key {
+  Back,
+  Enter,
+  Space,
+  Left,
+  Right,
+  Up,
+  Down,
+  Tab,
+  BackTab,
+  // Editing keys of a text field; Paste is Ctrl+V.
+  Backspace,
+  Delete,
+  Home,
+  End,
+  Paste
+};
 
 class Input {
  public:
   // Positions are in screen pixels, origin top-left.
-  void PointerDown(Vec2 px) { queue_.push_back({Type::Down, px, Key::Back}); }
-  void PointerUp(Vec2 px) { queue_.push_back({Type::Up, px, Key::Back}); }
+  void PointerDown(Vec2 px) { queue_.push_back({Type::Down, px, Key::Back, {}}); }
+  void PointerUp(Vec2 px) { queue_.push_back({Type::Up, px, Key::Back, {}}); }
   // A pointer moved while down (a drag); moves of a pointer that is up mean nothing.
-  void PointerMove(Vec2 px) { queue_.push_back({Type::Move, px, Key::Back}); }
+  void PointerMove(Vec2 px) { queue_.push_back({Type::Move, px, Key::Back, {}}); }
   void Tap(Vec2 px) { PointerDown(px), PointerUp(px); }
-  void KeyDown(Key k) { queue_.push_back({Type::Key, {}, k}); }
+  void KeyDown(Key k) { queue_.push_back({Type::Key, {}, k, {}}); }
+  // Text typed (SDL's text-input event): goes to the focused text field, if any.
+  void TextInput(std::string utf8) {
+    queue_.push_back({Type::Text, {}, Key::Back, std::move(utf8)});
+  }
 
   // True in the frame in which the key went down.
   bool GetKeyDown(Key k) const;
@@ -30,16 +53,31 @@ class Input {
   // over the game, such as an ad, owns the back key). One taker at a time; null releases.
   void SetKeyTaker(std::function<void(Key)> taker) { keyTaker_ = std::move(taker); }
 
+  // The object of the text field that takes typing (0: none). While one does, the host asks
+  // the system for text input (an on-screen keyboard on a phone), and the arrows, Space and
+  // the editing keys belong to it rather than to the focus ring.
+  std::uint64_t textFocus() const { return textFocus_; }
+  void SetTextFocus(std::uint64_t objectId) { textFocus_ = objectId; }
+  // What reached the text field this frame, in order: typed text (text not empty) and keys.
+  struct Typed {
+    Key key;
+    std::string text;
+  };
+  const std::vector<Typed>& TypedThisFrame() const { return typed_; }
+
  private:
   friend class Engine;
-  enum class Type { Down, Up, Move, Key };
+  enum class Type { Down, Up, Move, Key, Text };
   struct Item {
     Type type;
     Vec2 px;
     Key key;
+    std::string text;
   };
   std::vector<Item> queue_;
   std::vector<Key> down_;  // keys that went down this frame
+  std::vector<Typed> typed_;
+  std::uint64_t textFocus_ = 0;
   std::function<void(Key)> keyTaker_;
 };
 

@@ -194,12 +194,20 @@ void SdlRenderer::DrawVideo(const VideoPlayer& video, const UiPlacement& place, 
 }
 
 void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alpha) {
-  if (text.text.empty()) return;
+  const bool caret = text.caret >= 0 && static_cast<std::size_t>(text.caret) <= text.text.size();
+  if (text.text.empty() && !caret) return;
   const int px = Round(text.fontSize * std::fabs(place.map.sy));
   const int a8 = Round(std::clamp(text.color.a * alpha, 0.f, 1.f) * 255);
   if (px <= 0 || a8 <= 0) return;
   const Rect r = place.ScreenRect();
   const SDL_Rect box{Round(r.min.x), Round(r.min.y), Round(r.Width()), Round(r.Height())};
+  if (text.text.empty()) {
+    const int x = text.align == Text::Align::Left    ? box.x
+                  : text.align == Text::Align::Right ? box.x + box.w
+                                                     : box.x + box.w / 2;
+    DrawCaret(x, box, px, (ToRgba8(text.color) & 0xffffff00u) | static_cast<Rgba8>(a8));
+    return;
+  }
 
   // Texts share one cache keyed by a hash of their string and alignment; the key's width is
   // the pixel size and its height the wrap width, so a scaling text finds its neighbours.
@@ -221,6 +229,16 @@ void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alp
   if (text.align == Text::Align::Right) x = box.x + box.w - dw;
   const SDL_Rect dst{x, box.y + (box.h - dh) / 2, dw, dh};
   Copy(b, dst, nullptr, (b.modulate & 0xffffff00u) | static_cast<Rgba8>(a8));
+  if (caret) {
+    const int before = painter_.Width(std::string_view(text.text).substr(0, text.caret), b.w);
+    DrawCaret(x + Round(before * scale), box, px,
+              (ToRgba8(text.color) & 0xffffff00u) | static_cast<Rgba8>(a8));
+  }
+}
+
+void SdlRenderer::DrawCaret(int x, const SDL_Rect& box, int px, Rgba8 colour) {
+  const int w = std::max(2, px / 14), h = Round(px * 1.1f);
+  list_.Fill({x - w / 2, box.y + (box.h - h) / 2, w, h}, colour);
 }
 
 void SdlRenderer::DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float relRadius, Cut cut,

@@ -43,6 +43,8 @@ class SdlRenderer {
   void DrawTree(const GameObject& obj, float alpha);
   void DrawImage(const Image& image, const UiPlacement& place, float alpha);
   void DrawText(const Text& text, const UiPlacement& place, float alpha);
+  // A text field's caret: a bar as high as a line of the text, centred on x.
+  void DrawCaret(int x, const SDL_Rect& box, int px, Rgba8 colour);
   void DrawParticles(const ParticleSystem& ps, const UiPlacement& place, float alpha);
   void DrawVideo(const VideoPlayer& video, const UiPlacement& place, float alpha);
   // A sprite whose body (without shadow) covers the rect; relRadius is the corner radius as

@@ -172,6 +172,11 @@ int TextPainter::Measure(std::string_view text, Sized& fonts, int px) {
   return width;
 }
 
+int TextPainter::Width(std::string_view text, int px) {
+  if (!ok_ || px <= 0 || text.empty()) return 0;
+  return Measure(text, FontsAt(px), px);
+}
+
 std::vector<std::string> TextPainter::Lines(std::string_view text, Sized& fonts, int px,
                                             int wrapWidth) {
   std::vector<std::string> lines;

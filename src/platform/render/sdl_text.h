@@ -38,6 +38,8 @@ class TextPainter {
   // lines no wider than wrapWidth (<= 0: only at line breaks), each line placed by align.
   // The picture is as wide as the widest line and as high as the lines.
   Pixmap Paint(std::string_view text, int px, Rgba8 colour, int wrapWidth, Text::Align align);
+  // The width of the text on one line at px pixels per em.
+  int Width(std::string_view text, int px);
 
  private:
   // Outline fonts in the order they are asked for a character; the emoji font comes last.

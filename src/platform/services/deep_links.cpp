@@ -35,11 +35,23 @@ const std::string& LastSharedText() {
   return Shared();
 }
 
-void ShareText(const std::string& subject, const std::string& text) {
+void CopyToClipboard(const std::string& text) {
   Shared() = text;
-  Log("Share: " + subject);
   if (clipboard && SDL_SetClipboardText(text.c_str()) != 0)
     LogWarning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+}
+
+std::string ClipboardText() {
+  if (!clipboard) return Shared();
+  char* text = SDL_GetClipboardText();  // "" when it holds no text
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+void ShareText(const std::string& subject, const std::string& text) {
+  Log("Share: " + subject);
+  CopyToClipboard(text);
 }
 
 }  // namespace kelvo

@@ -22,5 +22,8 @@ void ShareText(const std::string& subject, const std::string& text);
 // The window build puts shares on the real clipboard; every build remembers the last one.
 void EnableSystemClipboard(bool on);
 const std::string& LastSharedText();
+// The clipboard: the system's in the window build, else the game's own.
+void CopyToClipboard(const std::string& text);
+std::string ClipboardText();
 
 }  // namespace kelvo

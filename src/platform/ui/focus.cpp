@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {
@@ -15,6 +16,7 @@ bool Takes(const GameObject& o) {
   if (!o.activeInHierarchy()) return false;
   if (auto* b = o.GetComponent<Button>()) return b->interactable;
   if (auto* s = o.GetComponent<Slider>()) return s->interactable;
+  if (auto* f = o.GetComponent<InputField>()) return f->interactable;
   return false;
 }
 
@@ -88,9 +90,21 @@ GameObject* FocusNavigator::focused() const {
 
 void FocusNavigator::Update() {
   Input& in = engine().input();
-  for (Key k : {Key::Tab, Key::BackTab, Key::Up, Key::Down, Key::Left, Key::Right})
-    if (in.GetKeyDown(k)) Move(k);
-  if (in.GetKeyDown(Key::Enter) || in.GetKeyDown(Key::Space)) Press();
+  // A text field that has the typing keeps the sideways arrows and Space for its text.
+  const bool typing = in.textFocus() != 0;
+  for (Key k : {Key::Tab, Key::BackTab, Key::Up, Key::Down, Key::Left, Key::Right}) {
+    if (typing && (k == Key::Left || k == Key::Right)) continue;
+    if (in.GetKeyDown(k)) {
+      Move(k);
+      // The typing follows the ring: onto the field it reached, away from one it left.
+      GameObject* now = focused();
+      if (InputField* f = now ? now->GetComponent<InputField>() : nullptr)
+        f->Focus();
+      else if (now)
+        in.SetTextFocus(0);
+    }
+  }
+  if (in.GetKeyDown(Key::Enter) || (!typing && in.GetKeyDown(Key::Space))) Press();
   PlaceRing();
 }
 
@@ -135,6 +149,7 @@ void FocusNavigator::Move(Key key) {
 void FocusNavigator::Press() {
   GameObject* o = focused();
   if (!o) return;
+  if (auto* f = o->GetComponent<InputField>()) f->Focus();
   if (auto* b = o->GetComponent<Button>(); b && b->interactable) b->onClick.Raise();
 }
 

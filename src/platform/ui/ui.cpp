@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/input.h"
+#include "platform/ui/input_field.h"
+
 namespace kelvo {
 namespace {
 
@@ -165,6 +168,13 @@ class CanvasPointer : public UiPointer {
     pressedButton_ = nullptr;
     draggedSlider_ = nullptr;
     GameObject* ui = UiHitTest(engine_, px);
+    // A press on a text field gives it the typing; a press anywhere else takes it away.
+    engine_.input().SetTextFocus(0);
+    for (GameObject* o = ui; o; o = o->parent())
+      if (auto* f = o->GetComponent<InputField>(); f && f->interactable && o->activeInHierarchy()) {
+        engine_.input().SetTextFocus(o->id());
+        break;
+      }
     if (!ui) return false;
     for (GameObject* o = ui; o; o = o->parent()) {
       if (auto* s = o->GetComponent<Slider>(); s && s->interactable && o->activeInHierarchy()) {

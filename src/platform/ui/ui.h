@@ -79,6 +79,7 @@ class Text : public Graphic {
   float fontSize = 64;  // canvas units
   Align align = Align::Center;
   bool bold = true;
+  int caret = -1;  // a text field's caret is drawn before this byte of the text (-1: none)
   Text() { raycastTarget = false; }
 };
 

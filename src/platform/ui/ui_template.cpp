@@ -4,6 +4,7 @@
 #include <list>
 
 #include "platform/core/log.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {
@@ -103,6 +104,15 @@ class Builder {
   }
 
   void Components() {
+    // Text fields name their texts, which lie below them: resolved once every node exists.
+    for (auto& [field, text, placeholder, path] : fields_) {
+      try {
+        field->textComponent = &TextNamed(text);
+        if (!placeholder.empty()) field->placeholder = &TextNamed(placeholder);
+      } catch (TemplateFault& f) {
+        Fault(path + ": inputField: " + f.message);
+      }
+    }
     for (auto& [node, obj, path] : order_) {
       if (!node->contains("components")) continue;
       const Json& list = (*node)["components"];
@@ -210,6 +220,26 @@ class Builder {
         Fault("unknown align '" + align + "'");
     }
     if (node.value("button", false)) EnsureButton(o);
+    if (node.contains("inputField")) {
+      const Json& j = node["inputField"];
+      if (!j.is_object()) Fault("'inputField' is not an object");
+      auto& f = o.AddComponent<InputField>();
+      f.digitsOnly = j.value("digitsOnly", false);
+      f.characterLimit = j.value("characterLimit", 0);
+      if (f.characterLimit < 0) Fault("'characterLimit' is below 0");
+      f.interactable = j.value("interactable", true);
+      if (!j.contains("text")) Fault("'inputField' names no 'text'");
+      fields_.push_back({&f, j["text"].get<std::string>(), j.value("placeholder", std::string()),
+                         order_.back().path});
+    }
+  }
+
+  Text& TextNamed(const std::string& name) {
+    auto it = nodes_.find(name);
+    if (it == nodes_.end() || !it->second) Fault("'" + name + "' names no single node");
+    Text* t = it->second->GetComponent<Text>();
+    if (!t) Fault("'" + name + "' has no text");
+    return *t;
   }
 
   // A repeated node's k-th copy, numbered in place: "{n}" in its texts reads k, "{nn}" k with
@@ -242,6 +272,11 @@ class Builder {
   NodeMap nodes_;
   std::vector<Pending> order_;
   std::vector<GameObject*> inactive_;
+  struct Field {
+    InputField* field;
+    std::string text, placeholder, path;
+  };
+  std::vector<Field> fields_;
   std::list<Json> copies_;  // the expanded copies of repeated nodes, kept while building
   GameObject* root_ = nullptr;
 };

@@ -16,6 +16,8 @@
 //                "alpha": 0.5 },
 //     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right" },
 //     "button": true,
+//     "inputField": { "text": "NodeWithText", "placeholder": "NodeWithText",
+//                     "digitsOnly": true, "characterLimit": 10 },  (see input_field.h)
 //     "repeat": 40,  (this node 40 times: "{n}" in its texts reads 1..40, "{nn}" 01..40, and a
 //                     field that is "{number}" becomes that number)
 //     "active": false,

@@ -42,6 +42,22 @@ bool MapKey(SDL_Keycode sym, Key& key) {
     case SDLK_TAB:
       key = (SDL_GetModState() & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
       return true;
+    case SDLK_BACKSPACE:
+      key = Key::Backspace;
+      return true;
+    case SDLK_DELETE:
+      key = Key::Delete;
+      return true;
+    case SDLK_HOME:
+      key = Key::Home;
+      return true;
+    case SDLK_END:
+      key = Key::End;
+      return true;
+    case SDLK_v:
+      if (!(SDL_GetModState() & KMOD_CTRL)) return false;
+      key = Key::Paste;
+      return true;
     default:
       return false;
   }
@@ -191,9 +207,16 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
       break;
     case SDL_KEYDOWN: {
       Key key;
-      if (e.key.repeat == 0 && MapKey(e.key.keysym.sym, key)) input.KeyDown(key);
+      if (!MapKey(e.key.keysym.sym, key)) break;
+      // A held key repeats only while a text field has the typing (holding Backspace).
+      const bool editing = input.textFocus() != 0 && key != Key::Back && key != Key::Enter &&
+                           key != Key::Tab && key != Key::BackTab;
+      if (e.key.repeat == 0 || editing) input.KeyDown(key);
       break;
     }
+    case SDL_TEXTINPUT:
+      input.TextInput(e.text.text);
+      break;
     default:
       break;
   }
@@ -209,6 +232,14 @@ int SdlHost::Run(Engine& engine, long maxFrames) {
     const double loopStart = now();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+    // Text input (a phone's keyboard) is asked for only while a text field has the typing.
+    const bool typing = engine.input().textFocus() != 0;
+    if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
+      if (typing)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    }
 
     lag += loopStart - last;
     last = loopStart;

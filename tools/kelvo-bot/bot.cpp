@@ -57,7 +57,7 @@ std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
         a.seconds = std::stof(arg, &used);
         if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
       } else if (a.name == "press" || a.name == "shot" || a.name == "open" || a.name == "key" ||
-                 a.name == "link") {
+                 a.name == "link" || a.name == "type") {
         if (arg.empty()) throw std::invalid_argument(arg);
       } else if (a.name == "level") {
         a.tile = std::stoi(arg, &used);

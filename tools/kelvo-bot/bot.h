@@ -57,7 +57,8 @@ struct BotAction {
                      // open:PANEL (raises OpenPanel with that panel type)
                      // level:N (the level map's button of level N),
                      // drag:NAME:FRACTION (a slider along its track), key:NAME,
-                     // play (the built-in strategy plays the open level to its end)
+                     // play (the built-in strategy plays the open level to its end),
+                     // type:TEXT (types into the focused text field)
   int tile = -1;
   float seconds = 0;
   std::string text;  // the action as written
@@ -136,6 +137,8 @@ class Bot {
   // drag:NAME:FRACTION: presses the slider's handle and drags it through the pointer path.
   void Drag(const std::string& name, float fraction);
   void PressKey(const std::string& name);
+  // type:TEXT: one text-input event a character, a frame each, as a keyboard sends them.
+  void TypeText(const std::string& text);
   // play: the built-in strategy plays the open level to its end.
   void PlayOut();
   // Settings, themes, packs and, while open, the level map and the icon panel.
@@ -160,6 +163,8 @@ class Bot {
   void OpenPanelNamed(const std::string& name);
   // The account, the pending backup and analytics, the game services, for the trace.
   void TraceOnline(nlohmann::json& line) const;
+  // The open referral panel ("refer") and the text field that has the typing ("textField").
+  void TraceReferPanel(nlohmann::json& line) const;
   // The best tile to tap and, when asked, its score (below 0: every tap risks the tray).
   int ChooseTile(double* score = nullptr) const;
   BotAction ChooseAction();

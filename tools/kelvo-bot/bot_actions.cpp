@@ -22,6 +22,7 @@
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "platform/services/deep_links.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
 
@@ -190,6 +191,8 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "share") {
     if (GameManager::Instance) GameManager::Instance->ShareApp();
     e.Step();
+  } else if (n == "type") {
+    TypeText(a.text.substr(a.text.find(':') + 1));
   }
 }
 
@@ -220,7 +223,9 @@ GameObject* Bot::FindNamedButton(const std::string& name) {
   for (const auto& o : app_->engine().objects()) {
     if (o->destroyed() || !o->activeInHierarchy() || o->name() != name) continue;
     bool button = false;
-    for (GameObject* p = o.get(); p && !button; p = p->parent()) button = p->GetComponent<Button>();
+    // A text field takes a press as a button does (it gets the typing).
+    for (GameObject* p = o.get(); p && !button; p = p->parent())
+      button = p->GetComponent<Button>() || p->GetComponent<InputField>();
     if (button) found = o.get();  // the last made lies on top
   }
   return found;

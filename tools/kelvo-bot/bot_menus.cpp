@@ -32,9 +32,13 @@ T* Shown(Engine& e) {
 
 bool KeyNamed(const std::string& name, Key& key) {
   const std::pair<const char*, Key> keys[] = {
-      {"Up", Key::Up},       {"Down", Key::Down},   {"Left", Key::Left},
-      {"Right", Key::Right}, {"Tab", Key::Tab},     {"BackTab", Key::BackTab},
-      {"Enter", Key::Enter}, {"Space", Key::Space}, {"Back", Key::Back},
+      {"Up", Key::Up},         {"Down", Key::Down},
+      {"Left", Key::Left},     {"Right", Key::Right},
+      {"Tab", Key::Tab},       {"BackTab", Key::BackTab},
+      {"Enter", Key::Enter},   {"Space", Key::Space},
+      {"Back", Key::Back},     {"Backspace", Key::Backspace},
+      {"Delete", Key::Delete}, {"Home", Key::Home},
+      {"End", Key::End},       {"Paste", Key::Paste},
   };
   for (auto& [n, k] : keys)
     if (name == n) return key = k, true;
@@ -138,6 +142,17 @@ void Bot::PressKey(const std::string& name) {
     app_->engine().input().KeyDown(key);
   }
   app_->engine().Step();
+}
+
+void Bot::TypeText(const std::string& text) {
+  Engine& e = app_->engine();
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = 1;  // the whole UTF-8 sequence of one character
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    e.input().TextInput(text.substr(i, n));
+    e.Step();
+    i += n;
+  }
 }
 
 void Bot::PlayOut() {

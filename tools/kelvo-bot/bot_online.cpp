@@ -10,8 +10,11 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "online/api_manager.h"
+#include "online/refer_panel_one_ability_script.h"
+#include "online/refer_panel_script.h"
 #include "platform/services/deep_links.h"
 #include "platform/services/game_services_local.h"
+#include "platform/ui/input_field.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
@@ -102,6 +105,34 @@ void Bot::OpenPanelNamed(const std::string& name) {
   e.Step();
 }
 
+void Bot::TraceReferPanel(nlohmann::json& line) const {
+  Engine& e = app_->engine();
+  // The text field that has the typing.
+  for (const auto& o : e.objects())
+    if (!o->destroyed() && o->id() == e.input().textFocus())
+      if (auto* f = o->GetComponent<InputField>())
+        line["textField"] = {
+            {"name", o->name()}, {"text", f->text()}, {"caret", f->caretPosition()}};
+  const ReferPanelScript* panel = nullptr;
+  std::vector<int> ticked;
+  for (const auto& o : e.objects()) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    if (auto* p = o->GetComponent<ReferPanelScript>()) panel = p;
+    if (auto* row = o->GetComponent<ReferPanelOneAbilityScript>();
+        row && row->checkmark && row->checkmark->activeInHierarchy())
+      ticked.push_back(row->unlocksAt);
+  }
+  if (!panel) return;
+  auto shown = [](const GameObject* o) { return o && o->activeInHierarchy(); };
+  line["refer"] = {{"count", panel->referedToNum ? panel->referedToNum->text : ""},
+                   {"code", panel->inputFieldText ? panel->inputFieldText->text() : ""},
+                   {"sendUsable", panel->codeButton && panel->codeButton->interactable},
+                   {"codeShown", shown(panel->codeObj)},
+                   {"success", shown(panel->sucessObj)},
+                   {"help", shown(panel->helpObj)},
+                   {"ticked", ticked}};
+}
+
 void Bot::TraceOnline(nlohmann::json& line) const {
   const ApiManager* api = ApiManager::Instance;
   nlohmann::json account = {{"id", 0}, {"hasToken", false}, {"referred", false}, {"referredTo", 0}};
@@ -114,6 +145,7 @@ void Bot::TraceOnline(nlohmann::json& line) const {
   line["account"] = account;
   line["referredBy"] = api ? api->user.referredBy : 0;
   line["shareText"] = LastSharedText();
+  TraceReferPanel(line);
   line["backupPending"] = api && api->backupPending;
   line["analyticsPending"] =
       api ? api->user.analyticsData.size() + api->user.savinAnalyticsData.size() : 0;

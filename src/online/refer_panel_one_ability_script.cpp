@@ -1,0 +1,40 @@
+#include "online/refer_panel_one_ability_script.h"
+
+#include "menus/theme_colors.h"
+#include "online/api_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+void ReferPanelOneAbilityScript::OnEnable() {
+  if (GameManager* gm = GameManager::Instance) {
+    countToken_ = gm->UpdateReferredTo.Add([this] { UpdateCheckMark(); });
+    colorToken_ = gm->UIColorChange.Add([this] { ColorChange(); });
+  }
+  ColorChange();
+  UpdateCheckMark();
+}
+
+void ReferPanelOneAbilityScript::OnDisable() {
+  if (GameManager* gm = GameManager::Instance) {
+    gm->UpdateReferredTo.Remove(countToken_);
+    gm->UIColorChange.Remove(colorToken_);
+  }
+  countToken_ = colorToken_ = 0;
+}
+
+void ReferPanelOneAbilityScript::UpdateCheckMark() {
+  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+  if (checkmark) checkmark->SetActive(referred >= unlocksAt);
+}
+
+void ReferPanelOneAbilityScript::ColorChange() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  SetThemed(background, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  SetThemed(textBackground, dark ? gm->Dark12 : gm->white);
+  SetThemed(mainText, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,139 @@
+#include "online/refer_panel_script.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "menus/theme_colors.h"
+#include "online/api_manager.h"
+#include "online/referral_link.h"
+#include "platform/services/deep_links.h"
+#include "state/audio_manager.h"
+#include "state/build_settings.h"
+#include "state/game_manager.h"
+#include "state/toast.h"
+
+namespace kelvo {
+namespace {
+
+void ButtonSound() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+}
+
+int UserId() {
+  return ApiManager::Instance ? ApiManager::Instance->user.id : 0;
+}
+
+void AskToSignIn() {
+  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+}
+
+// The entered code as a 32-bit signed decimal number (white space around it allowed).
+bool ReadCode(const std::string& text, int& out) {
+  const char* s = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s, &end, 10);
+  if (end == s || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0') return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+void ReferPanelScript::OnEnable() {
+  if (GameManager* gm = GameManager::Instance) {
+    numToken_ = gm->UpdateReferredTo.Add([this] { UpdateNum(); });
+    dimToken_ = gm->UpdateReferralLink.Add([this](bool reff) { ChangeDim(reff); });
+  }
+  ColorChange();
+  UpdateNum();
+  ChangeDim(ApiManager::Instance && ApiManager::Instance->user.referred);
+  OnInputTextValueChange();
+}
+
+void ReferPanelScript::OnDisable() {
+  if (GameManager* gm = GameManager::Instance) {
+    gm->UpdateReferredTo.Remove(numToken_);
+    gm->UpdateReferralLink.Remove(dimToken_);
+  }
+  numToken_ = dimToken_ = 0;
+}
+
+void ReferPanelScript::UpdateNum() {
+  if (referedToNum)
+    referedToNum->text =
+        std::to_string(ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0);
+}
+
+void ReferPanelScript::ChangeDim(bool reff) {
+  if (sucessObj) sucessObj->SetActive(reff);
+  if (codeObj) codeObj->SetActive(!reff);
+  if (scrollRect && scrollRect->rect()) scrollRect->rect()->sizeDelta.y = reff ? 800.f : 600.f;
+}
+
+void ReferPanelScript::OnInputTextValueChange() {
+  const bool usable = inputFieldText && inputFieldText->text().size() > 3;
+  if (codeButton) codeButton->interactable = usable;
+  // A button that cannot be used looks faded.
+  if (codeButtonBack) codeButtonBack->color.a = usable ? 1.f : 0.45f;
+}
+
+void ReferPanelScript::OpenHelpPanel() {
+  ButtonSound();
+  if (helpObj) helpObj->SetActive(true);
+}
+
+void ReferPanelScript::CloseHelpPanel() {
+  ButtonSound();
+  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::ReferHelp);
+}
+
+void ReferPanelScript::CloseButton() {
+  ButtonSound();
+  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::Refer);
+}
+
+void ReferPanelScript::ReferFriendButton() {
+  ButtonSound();
+  const int id = UserId();
+  if (id == 0) return AskToSignIn();
+  const BuildSettings& s = Settings();
+  ShareText("Hey, check out this Game!",
+            ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, id));
+  Toast::Show(engine(), "Link copied");
+}
+
+void ReferPanelScript::SendCodeButtonClick() {
+  ButtonSound();
+  if (UserId() == 0) return AskToSignIn();
+  const std::string code = inputFieldText ? inputFieldText->text() : std::string();
+  int refBy = 0;
+  if (code.size() > 3 && ReadCode(code, refBy) && ApiManager::Instance)
+    ApiManager::Instance->ReferredByUser(refBy);
+}
+
+void ReferPanelScript::ColorChange() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  const bool dark = gm->uiColor == UIColor::Dark;
+  SetThemed(BackGround, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
+  for (Image* i : darkImgs) SetThemed(i, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  for (Graphic* g :
+       std::initializer_list<Graphic*>{HelpButtonBackground, codeTextBack, codeButtonBack})
+    SetThemed(g, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  for (Text* t : darkTexts) SetThemed(t, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+  for (Text* t : {codeTitleText, sucessText})
+    SetThemed(t, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+  for (Text* t : {helpText, inputText}) SetThemed(t, dark ? gm->DarkC6 : gm->Dark12);
+  for (Graphic* g : std::initializer_list<Graphic*>{helpButtonText, codeButtonFront})
+    SetThemed(g, dark ? gm->DarkC6 : gm->white);
+  SetThemed(HelpBackground, dark ? gm->Dark26 : gm->GetCurrentLightColor());
+  for (Image* i : {codeBack, sucessBack}) SetThemed(i, dark ? gm->Dark26 : gm->white);
+  SetThemed(codeTextFront, dark ? gm->Dark12 : gm->white);
+  SetThemed(fixedText, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+}
+
+}  // namespace kelvo

@@ -1,0 +1,61 @@
+#pragma once
+// The referral panel: how many players this player has referred, the rewards that count
+// unlocks (one ReferPanelOneAbilityScript row each), sharing the invitation, and entering the
+// code of the player who referred this one. Once the backend has recorded a referrer, a
+// success note stands where the code entry was.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui.h"
+
+namespace kelvo {
+
+class ReferPanelScript : public Component {
+ public:
+  Text* referedToNum = nullptr;
+  GameObject* codeObj = nullptr;
+  InputField* inputFieldText = nullptr;
+  Button* codeButton = nullptr;
+  Text* inputText = nullptr;
+  Text* fixedText = nullptr;  // the entry's hint while it is empty
+  Text* codeTitleText = nullptr;
+  Image* codeBack = nullptr;
+  Image* codeTextBack = nullptr;
+  Image* codeTextFront = nullptr;
+  Image* codeButtonBack = nullptr;
+  Graphic* codeButtonFront = nullptr;  // the send button's label or mark
+  GameObject* sucessObj = nullptr;
+  Image* sucessBack = nullptr;
+  Text* sucessText = nullptr;
+  GameObject* helpObj = nullptr;
+  Text* helpText = nullptr;
+  Text* helpButtonText = nullptr;
+  Image* HelpBackground = nullptr;
+  Image* HelpButtonBackground = nullptr;
+  GameObject* scrollRect = nullptr;
+  Image* BackGround = nullptr;
+  GameObject* BackGroundObj = nullptr;
+  GameObject* BackGroundRect = nullptr;
+  std::vector<Image*> darkImgs;
+  std::vector<Text*> darkTexts;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void UpdateNum();
+  void ChangeDim(bool reff);
+  void OnInputTextValueChange();
+  void OpenHelpPanel();
+  void CloseHelpPanel();
+  void CloseButton();
+  void ReferFriendButton();
+  void SendCodeButtonClick();
+  void ColorChange();
+
+ private:
+  EventToken numToken_ = 0, dimToken_ = 0;
+};
+
+}  // namespace kelvo

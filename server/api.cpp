@@ -85,6 +85,7 @@ class Api {
     server.Get("/terms", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(TermsOfServiceHtml(), "text/html; charset=UTF-8");
     });
+    MountLinkPages(server, s_.links);
   }
 
  private:
@@ -296,6 +297,8 @@ class Api {
   }
 
   void Refer(const httplib::Request& req, httplib::Response& res) {
+    // Fresh accounts are cheap, so one address gets few referral tries whatever the account.
+    if (!Allow(res, "ra:" + ClientAddress(req), s_.refersPerAddress)) return;
     auto owner = TokenUser(req, res, false);
     if (!owner) return;
     if (!Allow(res, "r:" + std::to_string(*owner), s_.refersPerAccount)) return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "credentials.h"
+#include "link_page.h"
 #include "storage.h"
 
 namespace httplib {
@@ -31,9 +32,11 @@ struct ApiSettings {
   int ratePerAccount = 300;
   int passwordChecksPerAddress = 60;
   int refersPerAccount = 10;
+  int refersPerAddress = 30;  // referral requests from one address, whatever the account
   // A proxy whose X-Real-IP header names the client (nginx in front); empty trusts none.
   std::string trustedProxy;
   std::function<Time()> clock;  // Unix seconds; the system clock when empty
+  LinkPageSettings links;       // the referral links' page (the build's settings by default)
 };
 
 void MountApi(httplib::Server& server, Storage& storage, ApiSettings settings);

@@ -21,6 +21,12 @@ const char* const kUsage = R"(usage: kelvo-server [options]
   --rate-account N         requests a minute for one account (default 300; 0 = off)
   --rate-password N        password checks a minute from one address (default 60; 0 = off)
   --rate-refer N           referral requests a minute for one account (default 10; 0 = off)
+  --rate-refer-address N   referral requests a minute from one address (default 30; 0 = off)
+  --deep-link-host H[/P]   the referral link's host and path (default: the build's
+                           deepLinkHost); its https link is answered with a page that opens
+                           the game
+  --dynamic-link-host H[/P] the same for the link that wraps it (default: dynamicLinkHost)
+  --store-url URL          where the page sends a visitor without the game (storePageUrl)
   --argon-ops N            Argon2id passes (default 2)
   --argon-mem-mib N        Argon2id memory in MiB (default 12)
   --access-ttl S           access token lifetime in seconds (default 3600)
@@ -70,6 +76,10 @@ ServerOptions ParseOptions(const std::vector<std::string>& args, bool& help) {
 #ifdef KELVO_DEFAULT_APP_TOKEN
   if (o.api.appToken.empty()) o.api.appToken = KELVO_DEFAULT_APP_TOKEN;
 #endif
+#ifdef KELVO_DEFAULT_DEEP_LINK_HOST
+  o.api.links = {KELVO_DEFAULT_DEEP_LINK_HOST, KELVO_DEFAULT_DYNAMIC_LINK_HOST,
+                 KELVO_DEFAULT_STORE_PAGE_URL};
+#endif
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
     if (flag == "--help" || flag == "-h") {
@@ -108,6 +118,14 @@ ServerOptions ParseOptions(const std::vector<std::string>& args, bool& help) {
       o.api.ratePerAccount = static_cast<int>(Number(flag, v, 0, 1 << 30));
     } else if (flag == "--rate-password") {
       o.api.passwordChecksPerAddress = static_cast<int>(Number(flag, v, 0, 1 << 30));
+    } else if (flag == "--deep-link-host") {
+      o.api.links.deepLinkHost = v;
+    } else if (flag == "--dynamic-link-host") {
+      o.api.links.dynamicLinkHost = v;
+    } else if (flag == "--store-url") {
+      o.api.links.storePageUrl = v;
+    } else if (flag == "--rate-refer-address") {
+      o.api.refersPerAddress = static_cast<int>(Number(flag, v, 0, 1 << 30));
     } else if (flag == "--rate-refer") {
       o.api.refersPerAccount = static_cast<int>(Number(flag, v, 0, 1 << 30));
     } else if (flag == "--argon-ops") {

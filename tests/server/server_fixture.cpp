@@ -59,6 +59,7 @@ void ServerTest::SetUp() {
   settings_.ratePerAccount = 0;
   settings_.passwordChecksPerAddress = 0;
   settings_.refersPerAccount = 0;
+  settings_.refersPerAddress = 0;
   Configure(settings_);
   storage_ = OpenStorage(db_, 8);
   StartServer();

@@ -41,7 +41,7 @@ Bot& OnlineTest::StartGame(const std::string& data, std::vector<std::string> ser
   o.server = proxy_->url();
   o.caFile = cert_;
   o.dataDir = dir_ + "/" + data;
-  o.services = dir_ + "/services";
+  o.services = dir_ + "/" + servicesFolder_;
   o.servicesFail = std::move(servicesFail);
   // The built-in strategy with hints and coins to spare wins its plays.
   o.hints = BotOptions::Hints::Always;

@@ -46,6 +46,9 @@ class OnlineTest : public ::testing::Test {
   int Registrations() const;
 
   std::string dir_, cert_, key_;
+  // The game-services folder inside the test's folder: the player's phone. Games started on
+  // the same one share the player's account.
+  std::string servicesFolder_ = "services";
   std::unique_ptr<server::test::ServerProcess> server_;
   std::unique_ptr<FaultProxy> proxy_;
   std::unique_ptr<Bot> bot_;

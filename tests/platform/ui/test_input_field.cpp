@@ -296,15 +296,14 @@ TEST(InputFieldTemplateTest, ATemplateBuildsAFieldOrSaysWhatIsWrong) {
     Engine engine;
     engine.SetScreenSize(540, 960);
     UiTemplate t{"Field", "Field.json", nlohmann::json::parse(json)};
-    std::string error;
-    GameObject* root = InstantiateUiTemplate(engine, t, ComponentRegistry{}, error);
+    const Result<GameObject*> root = InstantiateUiTemplate(engine, t, ComponentRegistry{});
     if (c.fault) {
-      EXPECT_EQ(root, nullptr);
-      EXPECT_NE(error.find(c.fault), std::string::npos) << error;
-      EXPECT_NE(error.find("Root/Code"), std::string::npos) << error;
+      EXPECT_FALSE(root.IsOk());
+      EXPECT_NE(root.Error().find(c.fault), std::string::npos) << root.Error();
+      EXPECT_NE(root.Error().find("Root/Code"), std::string::npos) << root.Error();
       continue;
     }
-    ASSERT_NE(root, nullptr) << error;
+    ASSERT_TRUE(root.IsOk()) << root.Error();
     InputField* f = engine.FindObject("Code")->GetComponent<InputField>();
     ASSERT_NE(f, nullptr);
     engine.Step();

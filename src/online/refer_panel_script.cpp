@@ -75,10 +75,7 @@ void ReferPanelScript::ChangeDim(bool reff) {
 }
 
 void ReferPanelScript::OnInputTextValueChange() {
-  const bool usable = inputFieldText && inputFieldText->text().size() > 3;
-  if (codeButton) codeButton->interactable = usable;
-  // A button that cannot be used looks faded.
-  if (codeButtonBack) codeButtonBack->color.a = usable ? 1.f : 0.45f;
+  if (codeButton) codeButton->interactable = inputFieldText && inputFieldText->text().size() > 3;
 }
 
 void ReferPanelScript::OpenHelpPanel() {

@@ -19,7 +19,7 @@ class ReferPanelScript : public Component {
   InputField* inputFieldText = nullptr;
   Button* codeButton = nullptr;
   Text* inputText = nullptr;
-  Text* fixedText = nullptr;  // the entry's hint while it is empty
+  Text* fixedText = nullptr;  // a fixed label of the entry, where the design has one
   Text* codeTitleText = nullptr;
   Image* codeBack = nullptr;
   Image* codeTextBack = nullptr;

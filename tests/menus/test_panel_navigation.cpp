@@ -75,7 +75,8 @@ TEST_F(NavigationTest, TypesTheMenuDoesNotOpen) {
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(warnings.empty());
 
-  gm().OpenPanel.Raise(PanelType::Refer);  // a template a later version ships
+  InstallTestTemplates({});  // a data folder without the referral panel's template
+  gm().OpenPanel.Raise(PanelType::Refer);
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(stack().empty());
   ASSERT_EQ(warnings.size(), 1u);

@@ -1,12 +1,12 @@
 #include "online/online_components.h"
 
-#include "menus/theme_colors.h"
 #include "online/ask_sigin_panel_script.h"
 #include "online/refer_panel_one_ability_script.h"
 #include "online/refer_panel_script.h"
 #include "online/user_panel_script.h"
 #include "platform/services/leaderboard_screen.h"
 #include "platform/ui/ui_template.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

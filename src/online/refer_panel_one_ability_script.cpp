@@ -1,8 +1,8 @@
 #include "online/refer_panel_one_ability_script.h"
 
-#include "menus/theme_colors.h"
 #include "online/api_manager.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 

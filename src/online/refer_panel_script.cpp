@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstdlib>
 
-#include "menus/theme_colors.h"
 #include "online/api_manager.h"
 #include "online/referral_link.h"
 #include "platform/services/deep_links.h"
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"
+#include "state/theme_colors.h"
 #include "state/toast.h"
 
 namespace kelvo {

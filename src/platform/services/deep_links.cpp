@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/clipboard.h"
 #include "platform/core/log.h"
 
 namespace kelvo {
@@ -15,6 +16,8 @@ std::string& Shared() {
   return text;
 }
 bool clipboard = false;
+// A text field's paste reads what a share put there, or the system's clipboard.
+const bool readerInstalled = (SetClipboardReader([] { return ClipboardText(); }), true);
 }  // namespace
 
 void DeepLinks::SetLaunchLink(std::string url) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/clipboard.h"
 #include "platform/core/input.h"
-#include "platform/services/deep_links.h"
 
 namespace kelvo {
 namespace {
@@ -119,7 +119,7 @@ void InputField::MoveCaret(int characters) {
 }
 
 void InputField::Paste() {
-  Insert(ClipboardText());
+  Insert(ReadClipboard());
 }
 
 void InputField::OnDisable() {

@@ -15,17 +15,15 @@
 using namespace kelvo::server;
 
 int main(int argc, char** argv) {
-  ServerOptions options;
-  try {
-    bool help = false;
-    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), help);
-    if (help) {
-      std::cout << kUsage;
-      return 0;
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "kelvo-server: " << e.what() << "\n" << kUsage;
+  auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed) {
+    std::cerr << "kelvo-server: " << parsed.Error() << "\n" << Usage();
     return 2;
+  }
+  ServerOptions options = std::move(parsed).Value();
+  if (options.help) {
+    std::cout << Usage();
+    return 0;
   }
   if (sodium_init() < 0) {
     std::cerr << "kelvo-server: libsodium failed to start\n";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api.h"
+#include "platform/core/result.h"
 
 namespace kelvo::server {
 
@@ -18,10 +19,11 @@ struct ServerOptions {
   int threads = 96;
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
+  bool help = false;
 };
 
-// Throws std::invalid_argument with a message for the user; sets `help` for --help.
-ServerOptions ParseOptions(const std::vector<std::string>& args, bool& help);
-extern const char* const kUsage;
+// The options, or the reason for the user; with `help` set, nothing else is checked.
+Result<ServerOptions> ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
 
 }  // namespace kelvo::server

@@ -1,9 +1,10 @@
 #include "app/game_options.h"
 
-#include <charconv>
 #include <iostream>
+#include <limits>
 
 #include "app/game_app.h"
+#include "platform/core/args.h"
 #include "platform/services/deep_links.h"
 #include "platform/services/paths.h"
 #include "platform/services/single_instance.h"
@@ -29,40 +30,42 @@ class InstanceListener : public Component {
 
 }  // namespace
 
-std::optional<GameOptions> ParseGameArgs(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+ArgReader GameArgs(GameOptions& o) {
+  ArgReader t("kelvo");
+  t.Usage("[--headless] [--frames N] [--screenshot FILE.png] [LINK]")
+      .Others("LINK", "a kelvo:// or https referral link; a running game takes it over",
+              [&o](const std::string& a) -> Result<void> {
+                if (a.find("://") == std::string::npos || !o.link.empty())
+                  return Failure{"unexpected argument " + a};
+                o.link = a;
+                return {};
+              })
+      .Flag("--headless", o.headless, "run without a window or sound (needs --frames)")
+      .Integer("--frames", o.frames, 1, std::numeric_limits<long>::max(), "N",
+               "stop after N frames (60 a second)")
+      .Path("--screenshot", o.screenshot, "FILE",
+            "write the last frame as a PNG (1080x1920 headless)")
+      .Flag("--help", o.help, "this text")
+      .Alias("-h")
+      .Note("KELVO_DATA=DIR", "read levels, panels and palette from DIR")
+      .Note("--reminder TITLE BODY ICON", "show one reminder (what the reminders' timers run)");
+  return t;
+}
+
+}  // namespace
+
+std::string GameUsage() {
+  GameOptions unused;
+  return GameArgs(unused).Help();
+}
+
+Result<GameOptions> ParseGameArgs(const std::vector<std::string>& args) {
   GameOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--frames") {
-      const std::string* v = hasValue ? &args[++i] : nullptr;
-      const auto [end, ec] = v ? std::from_chars(v->data(), v->data() + v->size(), o.frames)
-                               : std::from_chars_result{};
-      if (!v || ec != std::errc() || end != v->data() + v->size() || o.frames < 1) {
-        error = "--frames needs a number of frames above 0";
-        return std::nullopt;
-      }
-    } else if (a == "--screenshot") {
-      if (!hasValue || args[i + 1].empty()) {
-        error = "--screenshot needs a file name";
-        return std::nullopt;
-      }
-      o.screenshot = args[++i];
-    } else if (a.rfind("--", 0) != 0 && a.find("://") != std::string::npos && o.link.empty()) {
-      o.link = a;
-    } else {
-      error = "unknown option " + a;
-      return std::nullopt;
-    }
-  }
-  if (o.headless && o.frames == 0 && !o.help) {
-    error = "--headless runs until --frames N: nobody could quit it";
-    return std::nullopt;
-  }
+  if (auto parsed = GameArgs(o).Parse(args); !parsed) return Failure{parsed.Error()};
+  if (o.headless && o.frames == 0 && !o.help)
+    return Failure{"--headless runs until --frames N: nobody could quit it"};
   return o;
 }
 

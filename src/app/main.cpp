@@ -10,14 +10,13 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string_view(argv[1]) == "--reminder")
     return kelvo::ShowReminderNotification(argv[2], argv[3], argv[4], 3600,
                                            kelvo::StartThisProgramAgain);
-  std::string error;
-  const auto options = kelvo::ParseGameArgs({argv + 1, argv + argc}, error);
+  const auto options = kelvo::ParseGameArgs({argv + 1, argv + argc});
   if (!options) {
-    std::cerr << "kelvo: " << error << "\n" << kelvo::kGameUsage;
+    std::cerr << "kelvo: " << options.Error() << "\n" << kelvo::GameUsage();
     return 2;
   }
   if (options->help) {
-    std::cout << kelvo::kGameUsage;
+    std::cout << kelvo::GameUsage();
     return 0;
   }
   return kelvo::RunGame(*options);

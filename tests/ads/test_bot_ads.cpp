@@ -29,12 +29,12 @@ std::vector<nlohmann::json> Trace(BotOptions o, const std::string& script) {
 }
 
 TEST(BotAdsTest, OptionsAndActionsParse) {
-  std::string error;
-  auto o = ParseBotArgs({"--ad-fail", "--script", "watchad,closead"}, error);
-  ASSERT_TRUE(o) << error;
+  auto o = ParseBotArgs({"--ad-fail", "--script", "watchad,closead"});
+  ASSERT_TRUE(o) << o.Error();
   EXPECT_TRUE(o->adFail);
-  ASSERT_TRUE(ParseBotScript(o->script, error)) << error;
-  EXPECT_FALSE(ParseBotScript("watchad:1", error));
+  const auto actions = ParseBotScript(o->script);
+  ASSERT_TRUE(actions) << actions.Error();
+  EXPECT_FALSE(ParseBotScript("watchad:1"));
 }
 
 TEST(BotAdsTest, WatchingAnAdForHelpFromTheOfferPanelPaysFiftyCoins) {

@@ -74,23 +74,76 @@ TEST(BotPlayTest, SameSeedSamePlayAndTraceShowsIgnoredTaps) {
 }
 
 TEST(BotPlayTest, RejectsBadScriptsAndOptions) {
-  std::string error;
-  EXPECT_FALSE(ParseBotScript("tap:x", error));
-  EXPECT_FALSE(ParseBotScript("jump:1", error));
-  EXPECT_NE(error.find("jump"), std::string::npos);
-  EXPECT_FALSE(ParseBotArgs({"--level"}, error));
-  EXPECT_FALSE(ParseBotArgs({"--plays", "-3"}, error));
-  EXPECT_FALSE(ParseBotArgs({"--colour"}, error));
-  for (const char* size : {"1080", "1080x", "x1920", "1080x1920x1", "0x100", "1080*1920", "10x10"})
-    EXPECT_FALSE(ParseBotArgs({"--size", size}, error)) << size;
-  auto sized = ParseBotArgs({"--size", "540x1200"}, error);
-  ASSERT_TRUE(sized) << error;
+  struct ScriptCase {
+    const char* script;
+    const char* error;  // empty: it parses
+  } scripts[] = {
+      {"tap:12,wait:0.5,hint,,level:3,drag:Music:0.25,press:Play,type:42", ""},
+      {"tap:x", "bad argument in \"tap:x\""},
+      {"tap:-1", "bad argument in \"tap:-1\""},
+      {"tap:99999999999", "bad argument in \"tap:99999999999\""},
+      {"wait:nan", "bad argument in \"wait:nan\""},
+      {"wait:-1", "bad argument in \"wait:-1\""},
+      {"level:0", "bad argument in \"level:0\""},
+      {"drag:Music:1.5", "bad argument in \"drag:Music:1.5\""},
+      {"drag::0.5", "bad argument in \"drag::0.5\""},
+      {"press:", "bad argument in \"press:\""},
+      {"hint:2", "bad argument in \"hint:2\""},
+      {"jump:1", "unknown action \"jump:1\""},
+  };
+  for (const auto& c : scripts) {
+    const auto actions = ParseBotScript(c.script);
+    EXPECT_EQ(actions.Error(), c.error) << c.script;
+  }
+  const auto parsed = ParseBotScript("tap:12,wait:0.5,drag:Music:0.25");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->at(0).tile, 12);
+  EXPECT_FLOAT_EQ(parsed->at(1).seconds, 0.5f);
+  EXPECT_FLOAT_EQ(parsed->at(2).seconds, 0.25f);
+
+  struct ArgCase {
+    std::vector<std::string> args;
+    const char* error;
+  } options[] = {
+      {{"--level"}, "--level needs a value"},
+      {{"--level", "0"}, "--level needs a whole number of at least 1, not \"0\""},
+      {{"--level", "4294967297"}, "--level needs a whole number of at least 1, not \"4294967297\""},
+      {{"--plays", "-3"}, "--plays needs a whole number of at least 0, not \"-3\""},
+      {{"--unlocked", "0"}, "--unlocked needs a whole number of at least 1, not \"0\""},
+      {{"--pace", "fast"}, "--pace needs a number from 0 to 3600, not \"fast\""},
+      {{"--colour"}, "unknown option --colour"},
+      {{"--hints", "often"}, "--hints needs one of risky, always, never, not \"often\""},
+      {{"--services-fail", "pay"},
+       "--services-fail needs one of signin, open, commit, not \"pay\""},
+      {{"--size", "1080"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, not \"1080\""},
+      {{"--size", "0x100"}, "--size needs WIDTHxHEIGHT, each from 16 to 8192, not \"0x100\""},
+  };
+  for (const auto& c : options) EXPECT_EQ(ParseBotArgs(c.args).Error(), c.error) << c.args[0];
+
+  auto sized = ParseBotArgs({"--size", "540x1200"});
+  ASSERT_TRUE(sized) << sized.Error();
   EXPECT_EQ(sized->width, 540);
   EXPECT_EQ(sized->height, 1200);
-  auto ok = ParseBotArgs({"--level", "3", "--seed", "9", "--trace"}, error);
-  ASSERT_TRUE(ok);
+  auto ok = ParseBotArgs({"--level", "3", "--seed", "9", "--trace", "--hints=never",
+                          "--services-fail", "open", "--services-fail", "commit", "--coins", "0"});
+  ASSERT_TRUE(ok) << ok.Error();
   EXPECT_EQ(ok->level, 3);
   EXPECT_EQ(ok->seed, 9u);
+  EXPECT_TRUE(ok->trace);
+  EXPECT_EQ(ok->hints, BotOptions::Hints::Never);
+  EXPECT_EQ(ok->servicesFail, (std::vector<std::string>{"open", "commit"}));
+  EXPECT_EQ(ok->coins, 0);
+  EXPECT_FALSE(ok->unlocked);
+  // Every option the table reads is in the help.
+  const std::string help = BotUsage();
+  for (const char* name :
+       {"--level",      "--seed",          "--plays", "--trace",   "--script", "--pace",
+        "--screenshot", "--data",          "--size",  "--menu",    "--coins",  "--referred",
+        "--unlocked",   "--max-actions",   "--hints", "--ad-fail", "--server", "--ca",
+        "--services",   "--services-fail", "--help"})
+    EXPECT_TRUE(help.find(std::string("\n  ") + name + " ") != std::string::npos ||
+                help.find(std::string("\n  ") + name + ",") != std::string::npos)
+        << name;
 }
 
 // Free tiles with a quarter under a tile three layers up (free: only the next layer blocks),

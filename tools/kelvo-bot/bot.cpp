@@ -1,10 +1,8 @@
 #include "bot.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 
 #include "app/game_app.h"
 #include "board/level_script.h"
@@ -22,175 +20,6 @@
 namespace kelvo {
 
 using nlohmann::json;
-
-namespace {
-constexpr const char* kPlainActions[] = {"hint",    "undo",    "shuffle", "quick", "tryagain",
-                                         "skip",    "restart", "next",    "home",  "back",
-                                         "watchad", "closead", "online",  "play",  "share"};
-
-bool IsPlainAction(const std::string& name) {
-  for (const char* a : kPlainActions)
-    if (name == a) return true;
-  return false;
-}
-
-}  // namespace
-
-std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script,
-                                                     std::string& error) {
-  std::vector<BotAction> actions;
-  std::stringstream in(script);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    if (item.empty()) continue;
-    BotAction a;
-    a.text = item;
-    const auto colon = item.find(':');
-    a.name = item.substr(0, colon);
-    const std::string arg = colon == std::string::npos ? "" : item.substr(colon + 1);
-    try {
-      std::size_t used = 0;
-      if (a.name == "tap") {
-        a.tile = std::stoi(arg, &used);
-        if (used != arg.size() || a.tile < 0) throw std::invalid_argument(arg);
-      } else if (a.name == "wait") {
-        a.seconds = std::stof(arg, &used);
-        if (used != arg.size() || a.seconds < 0) throw std::invalid_argument(arg);
-      } else if (a.name == "press" || a.name == "shot" || a.name == "open" || a.name == "key" ||
-                 a.name == "link" || a.name == "type") {
-        if (arg.empty()) throw std::invalid_argument(arg);
-      } else if (a.name == "level") {
-        a.tile = std::stoi(arg, &used);
-        if (used != arg.size() || a.tile < 1) throw std::invalid_argument(arg);
-      } else if (a.name == "drag") {
-        const auto at = arg.rfind(':');
-        if (at == std::string::npos || at == 0) throw std::invalid_argument(arg);
-        const std::string fraction = arg.substr(at + 1);
-        a.seconds = std::stof(fraction, &used);
-        if (used != fraction.size() || a.seconds < 0 || a.seconds > 1)
-          throw std::invalid_argument(arg);
-      } else if (IsPlainAction(a.name)) {
-        if (!arg.empty()) throw std::invalid_argument(arg);
-      } else {
-        error = "unknown action \"" + item + "\"";
-        return std::nullopt;
-      }
-    } catch (const std::exception&) {
-      error = "bad argument in \"" + item + "\"";
-      return std::nullopt;
-    }
-    actions.push_back(a);
-  }
-  return actions;
-}
-
-std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std::string& error) {
-  BotOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return std::nullopt;
-      }
-      return args[++i];
-    };
-    auto number = [&](auto& out) {
-      auto v = value();
-      if (!v) return false;
-      try {
-        std::size_t used = 0;
-        const long long n = std::stoll(*v, &used);
-        if (used != v->size() || n < 0) throw std::invalid_argument(*v);
-        out = static_cast<std::remove_reference_t<decltype(out)>>(n);
-        return true;
-      } catch (const std::exception&) {
-        error = a + " needs a whole number, not \"" + *v + "\"";
-        return false;
-      }
-    };
-    if (a == "--level") {
-      if (!number(o.level)) return std::nullopt;
-    } else if (a == "--seed") {
-      if (!number(o.seed)) return std::nullopt;
-    } else if (a == "--plays") {
-      if (!number(o.plays)) return std::nullopt;
-    } else if (a == "--max-actions") {
-      if (!number(o.maxActions)) return std::nullopt;
-    } else if (a == "--coins" || a == "--referred" || a == "--unlocked") {
-      int n = 0;
-      if (!number(n)) return std::nullopt;
-      (a == "--coins" ? o.coins : a == "--referred" ? o.referred : o.unlocked) = n;
-    } else if (a == "--hints") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      if (*v == "risky") {
-        o.hints = BotOptions::Hints::Risky;
-      } else if (*v == "always") {
-        o.hints = BotOptions::Hints::Always;
-      } else if (*v == "never") {
-        o.hints = BotOptions::Hints::Never;
-      } else {
-        error = "--hints is risky, always or never";
-        return std::nullopt;
-      }
-    } else if (a == "--trace") {
-      o.trace = true;
-    } else if (a == "--ad-fail") {
-      o.adFail = true;
-    } else if (a == "--server" || a == "--ca" || a == "--services") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      (a == "--server" ? o.server : a == "--ca" ? o.caFile : o.services) = *v;
-    } else if (a == "--services-fail") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      if (*v != "signin" && *v != "open" && *v != "commit") {
-        error = "--services-fail is signin, open or commit";
-        return std::nullopt;
-      }
-      o.servicesFail.push_back(*v);
-    } else if (a == "--menu") {
-      o.menu = true;
-    } else if (a == "--size") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      int w = 0, h = 0;
-      char x = 0, rest = 0;
-      if (std::sscanf(v->c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
-          h < 16 || w > 8192 || h > 8192) {
-        error = "--size is WIDTHxHEIGHT in pixels (16 to 8192), not \"" + *v + "\"";
-        return std::nullopt;
-      }
-      o.width = w, o.height = h;
-    } else if (a == "--pace") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      try {
-        o.pace = std::stof(*v);
-      } catch (const std::exception&) {
-        error = "--pace needs seconds";
-        return std::nullopt;
-      }
-    } else if (a == "--script" || a == "--screenshot" || a == "--data") {
-      auto v = value();
-      if (!v) return std::nullopt;
-      (a == "--script" ? o.script : a == "--screenshot" ? o.screenshot : o.dataDir) = *v;
-    } else {
-      error = "unknown option " + a;
-      return std::nullopt;
-    }
-  }
-  if (o.level < 1) {
-    error = "--level counts from 1";
-    return std::nullopt;
-  }
-  if (o.unlocked && *o.unlocked < 1) {
-    error = "--unlocked counts from 1";
-    return std::nullopt;
-  }
-  return o;
-}
 
 Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
   // Without --data the run keeps its data folder in memory, so it never touches the player's
@@ -354,8 +183,7 @@ PlayResult Bot::Play(std::uint64_t seed) {
     out_ << json{{"level", options_.level}, {"seed", seed}, {"kinds", kinds}}.dump() << '\n';
   }
   if (!options_.script.empty()) {
-    std::string error;
-    auto actions = ParseBotScript(options_.script, error);
+    auto actions = ParseBotScript(options_.script);
     for (const auto& a : *actions) {
       Perform(a);
       if (options_.trace) Trace(a);
@@ -385,9 +213,8 @@ int Bot::Run() {
     return 2;
   }
   if (!options_.script.empty()) {
-    std::string error;
-    if (!ParseBotScript(options_.script, error)) {
-      out_ << json{{"error", error}}.dump() << '\n';
+    if (auto actions = ParseBotScript(options_.script); !actions) {
+      out_ << json{{"error", actions.Error()}}.dump() << '\n';
       return 2;
     }
   }

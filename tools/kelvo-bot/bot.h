@@ -13,6 +13,7 @@
 
 #include "platform/core/event.h"
 #include "platform/core/math.h"
+#include "platform/core/result.h"
 
 namespace kelvo {
 
@@ -47,6 +48,7 @@ struct BotOptions {
   bool menu = false;                      // start on the main screen (scene 0) instead of a level
   int width = 1080;                       // the screen and its screenshots, in pixels
   int height = 1920;
+  bool help = false;
 };
 
 struct BotAction {
@@ -64,10 +66,12 @@ struct BotAction {
   std::string text;  // the action as written
 };
 
-// Parses a script; on a fault returns nothing and says which entry is wrong.
-std::optional<std::vector<BotAction>> ParseBotScript(const std::string& script, std::string& error);
-// Parses command-line arguments; on a fault returns nothing with the reason.
-std::optional<BotOptions> ParseBotArgs(const std::vector<std::string>& args, std::string& error);
+// The script's actions, or which entry is wrong.
+Result<std::vector<BotAction>> ParseBotScript(const std::string& script);
+// The command-line options, or the reason they are none.
+Result<BotOptions> ParseBotArgs(const std::vector<std::string>& args);
+// The help text, made from the table that reads the options.
+std::string BotUsage();
 
 // The screen point where a finger's tap takes this tile through the input path (no UI element
 // over it, and the tile the topmost shape there), or nothing when no part of it can be reached.

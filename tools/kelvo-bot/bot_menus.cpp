@@ -48,10 +48,9 @@ bool KeyNamed(const std::string& name, Key& key) {
 
 int Bot::RunMenu() {
   Engine& e = app_->engine();
-  std::string error;
-  auto actions = ParseBotScript(options_.script, error);
+  auto actions = ParseBotScript(options_.script);
   if (!actions) {
-    out_ << json{{"error", error}}.dump() << '\n';
+    out_ << json{{"error", actions.Error()}}.dump() << '\n';
     return 2;
   }
   Random::Seed(options_.seed);

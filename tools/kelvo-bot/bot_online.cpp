@@ -79,10 +79,9 @@ void Bot::Online() {
 }
 
 bool Bot::RunScript(const std::string& script) {
-  std::string error;
-  auto actions = ParseBotScript(script, error);
+  auto actions = ParseBotScript(script);
   if (!actions) {
-    out_ << nlohmann::json{{"error", error}}.dump() << '\n';
+    out_ << nlohmann::json{{"error", actions.Error()}}.dump() << '\n';
     return false;
   }
   for (const auto& a : *actions) {

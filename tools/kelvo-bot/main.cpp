@@ -4,23 +4,15 @@
 #include "bot.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  auto options = kelvo::ParseBotArgs(args, error);
+  auto options = kelvo::ParseBotArgs({argv + 1, argv + argc});
   if (!options) {
-    std::cerr
-        << "kelvo-bot: " << error << "\n"
-        << "usage: kelvo-bot [--level N] [--seed S] [--plays K] [--trace] [--script ACTIONS]\n"
-        << "                 [--pace SECONDS] [--screenshot FILE.png] [--data DIR]\n"
-        << "                 [--size WIDTHxHEIGHT]\n"
-        << "                 [--coins N] [--referred N] [--unlocked N] [--max-actions N]\n"
-        << "                 [--hints risky|always|never] [--ad-fail]\n"
-        << "                 [--server URL] [--ca FILE] [--services DIR]\n"
-        << "                 [--services-fail signin|open|commit]\n"
-        << "actions: tap:TILE wait:SECONDS hint undo shuffle quick tryagain skip restart next home "
-           "back press:NAME shot:FILE watchad closead online open:PANEL\n";
+    std::cerr << "kelvo-bot: " << options.Error() << "\n" << kelvo::BotUsage();
     return 2;
   }
-  kelvo::Bot bot(*options, std::cout);
+  if (options->help) {
+    std::cout << kelvo::BotUsage();
+    return 0;
+  }
+  kelvo::Bot bot(std::move(options).Value(), std::cout);
   return bot.Run();
 }

@@ -77,12 +77,9 @@ std::vector<Pos> Figure(const ShapeSpec& s, double r) {
   return out;
 }
 
-std::vector<Pos> Letter(const ShapeSpec& s, char c, std::string& error) {
+Result<std::vector<Pos>> Letter(const ShapeSpec& s, char c) {
   auto it = Glyphs().find(c);
-  if (it == Glyphs().end()) {
-    error = std::string("no letter shape for '") + c + "'";
-    return {};
-  }
+  if (it == Glyphs().end()) return Failure{std::string("no letter shape for '") + c + "'"};
   std::vector<Pos> out;
   for (int k = 0; k < s.layers; ++k) {
     // Each layer a half tile over, so the letter rises as a staircase of its own strokes.
@@ -168,11 +165,13 @@ const std::vector<std::string>& ShapeNames() {
   return names;
 }
 
-LevelLayout BuildLayout(const LevelSpec& spec, std::string& error) {
+Result<LevelLayout> BuildLayout(const LevelSpec& spec) {
   const ShapeSpec& s = spec.shape;
   std::vector<Pos> tiles;
   if (s.shape.rfind("letter:", 0) == 0 && s.shape.size() == 8) {
-    tiles = Letter(s, s.shape[7], error);
+    auto letter = Letter(s, s.shape[7]);
+    if (!letter) return Failure{letter.Error()};
+    tiles = std::move(letter).Value();
   } else if (s.shape == "stacks") {
     tiles = Stacks(s);
   } else if (Inside(s.shape, 0, 0, 1) || s.shape == "ring" || s.shape == "stripes") {
@@ -182,14 +181,10 @@ LevelLayout BuildLayout(const LevelSpec& spec, std::string& error) {
       if (static_cast<int>(tiles.size()) >= s.tiles) break;
     }
   } else {
-    error = "unknown shape \"" + s.shape + "\"";
+    return Failure{"unknown shape \"" + s.shape + "\""};
   }
-  if (!error.empty()) return {};
   TrimToTriples(tiles, s.symmetric);
-  if (tiles.size() < 3) {
-    error = "the shape holds fewer than 3 tiles";
-    return {};
-  }
+  if (tiles.size() < 3) return Failure{"the shape holds fewer than 3 tiles"};
   LevelLayout l;
   l.name = spec.name;
   l.similarTiles = spec.similarTiles;

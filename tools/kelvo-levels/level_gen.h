@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/level_file.h"
+#include "platform/core/result.h"
 
 namespace kelvo::levels {
 
@@ -26,8 +27,8 @@ struct LevelSpec {
 // The names of the shapes gen knows.
 const std::vector<std::string>& ShapeNames();
 
-// The layout these settings describe, or an empty one with error set.
-LevelLayout BuildLayout(const LevelSpec& spec, std::string& error);
+// The layout these settings describe, or why there is none.
+Result<LevelLayout> BuildLayout(const LevelSpec& spec);
 
 // The file text: format 1, one line per layer row, as the shipped levels are written.
 std::string LevelFileText(const LevelLayout& layout);

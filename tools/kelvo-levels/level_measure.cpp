@@ -175,7 +175,7 @@ const char* DifficultyName(DifficultyLevel d) {
   return "?";
 }
 
-bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::string& error) {
+Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
   namespace fs = std::filesystem;
   const std::vector<std::string> shipped = ListLevelFiles(Config().dataDir);
   std::vector<LevelLayout> layouts;
@@ -185,15 +185,10 @@ bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::strin
     std::error_code ec;
     for (std::size_t i = 0; i < shipped.size() && !number; ++i)
       if (fs::equivalent(file, shipped[i], ec)) number = static_cast<int>(i) + 1;
-    if (!number) {
-      error = file + " is not one of the game's levels (" + Config().dataDir + "/levels)";
-      return false;
-    }
+    if (!number)
+      return Failure{file + " is not one of the game's levels (" + Config().dataDir + "/levels)"};
     auto layout = LoadLevelFile(file);
-    if (!layout) {
-      error = layout.Error();
-      return false;
-    }
+    if (!layout) return Failure{layout.Error()};
     layouts.push_back(*layout);
     numbers.push_back(number);
   }
@@ -210,15 +205,9 @@ bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::strin
   std::vector<FILE*> pipes;
   for (int w = 0; w < jobs; ++w) {
     int fds[2];
-    if (::pipe(fds) != 0) {
-      error = "cannot make a pipe for a worker";
-      return false;
-    }
+    if (::pipe(fds) != 0) return Failure{"cannot make a pipe for a worker"};
     const pid_t pid = ::fork();
-    if (pid < 0) {
-      error = "cannot start a worker";
-      return false;
-    }
+    if (pid < 0) return Failure{"cannot start a worker"};
     if (pid == 0) {
       ::close(fds[0]);
       FILE* w_out = ::fdopen(fds[1], "w");
@@ -267,10 +256,9 @@ bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::strin
     workersOk = workersOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   for (FILE* f : pipes) std::fclose(f);
-  if (!workersOk || results.size() != tasks.size()) {
-    error = "a worker stopped before it had played its levels";
-    return false;
-  }
+  if (!workersOk || results.size() != tasks.size())
+    return Failure{"a worker stopped before it had played its levels"};
+  std::vector<LevelFigures> out;
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     const LevelLayout& l = layouts[tasks[i].file];
     LevelFigures f;
@@ -286,7 +274,7 @@ bool Measure(const MeasureOptions& o, std::vector<LevelFigures>& out, std::strin
     f.strong = FiguresOf(results[i].at("strong"));
     out.push_back(std::move(f));
   }
-  return true;
+  return out;
 }
 
 }  // namespace kelvo::levels

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/result.h"
 #include "state/game_types.h"
 
 namespace kelvo::levels {
@@ -35,8 +36,8 @@ struct LevelFigures {
   PlayerFigures plain, strong;
 };
 
-// Runs the plays in `jobs` processes; on a fault returns false with the reason.
-bool Measure(const MeasureOptions& options, std::vector<LevelFigures>& out, std::string& error);
+// Runs the plays in `jobs` processes: the figures of every level and difficulty, or the fault.
+Result<std::vector<LevelFigures>> Measure(const MeasureOptions& options);
 
 const char* DifficultyName(DifficultyLevel d);
 

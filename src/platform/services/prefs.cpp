@@ -1,16 +1,12 @@
 #include "platform/services/prefs.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
-#include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
 
@@ -49,37 +45,6 @@ std::optional<int> ParseInt(const Json& value) {
     if (v >= kMin && v <= kMax) return static_cast<int>(v);
   }
   return std::nullopt;
-}
-
-// A plain decimal ("-0.35", "1e-45", ".5"): no spaces, '+', hex or words. Rounded once by the C
-// library under the "C" locale, so a saved float reads back bit for bit whatever the user's
-// locale (std::from_chars for floats is missing from some standard libraries).
-bool IsDecimal(std::string_view t) {
-  std::size_t i = 0, digits = 0;
-  auto run = [&] {
-    std::size_t n = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++n;
-    return n;
-  };
-  if (i < t.size() && t[i] == '-') ++i;
-  digits += run();
-  if (i < t.size() && t[i] == '.') ++i, digits += run();
-  if (digits == 0) return false;
-  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-    ++i;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
-    if (run() == 0) return false;
-  }
-  return i == t.size();
-}
-
-std::optional<float> ParseDecimalFloat(const std::string& text) {
-  if (!IsDecimal(text)) return std::nullopt;
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
-  errno = 0;
-  const float parsed = strtof_l(text.c_str(), nullptr, c);
-  if (errno == ERANGE && std::isinf(parsed)) return std::nullopt;
-  return parsed;
 }
 
 std::optional<float> ParseFloat(const Json& value) {

@@ -1,0 +1,4 @@
+# Read by ctest after the discovered tests: those that take long enough to be left out of the
+# sanitizer run (-LE slow); the normal run keeps them.
+set_tests_properties(MenuLookTest.EveryTextReadableAndInsideItsBoxInEveryTheme
+  PROPERTIES LABELS slow)

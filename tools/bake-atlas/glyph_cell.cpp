@@ -130,23 +130,22 @@ std::uint8_t ToByte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-SDL_Surface* Render(TTF_Font* font, const std::vector<std::uint32_t>& codePoints,
-                    std::string& error) {
+Result<SDL_Surface*> Render(TTF_Font* font, const std::vector<std::uint32_t>& codePoints) {
   const SDL_Color white{255, 255, 255, 255};
   std::vector<std::uint32_t> visible;
   for (std::uint32_t cp : codePoints) {
     if (cp != kVariationSelector16) visible.push_back(cp);
   }
   if (visible.size() == 1) {
-    if (!TTF_GlyphIsProvided32(font, visible[0])) {
-      error = "the font has no glyph for this code point";
-      return nullptr;
-    }
-    return TTF_RenderGlyph32_Blended(font, visible[0], white);
+    if (!TTF_GlyphIsProvided32(font, visible[0]))
+      return Failure{"the font has no glyph for this code point"};
+    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, visible[0], white)) return s;
+  } else {
+    std::string text;
+    for (std::uint32_t cp : codePoints) AppendUtf8(text, cp);
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white)) return s;
   }
-  std::string text;
-  for (std::uint32_t cp : codePoints) AppendUtf8(text, cp);
-  return TTF_RenderUTF8_Blended(font, text.c_str(), white);
+  return Failure{std::string("rendering failed: ") + TTF_GetError()};
 }
 
 }  // namespace
@@ -168,21 +167,18 @@ std::vector<std::uint32_t> ParseIcon(const std::string& icon) {
   return out;
 }
 
-std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint32_t>& codePoints,
-                                    Bitmap& atlas, int left, int top, int cellSize) {
-  std::string error;
-  SDL_Surface* rendered = Render(font, codePoints, error);
-  if (rendered == nullptr) {
-    return error.empty() ? std::string("rendering failed: ") + TTF_GetError() : error;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (rgba == nullptr) return std::string("pixel conversion failed: ") + SDL_GetError();
+Result<void> DrawIcon(TTF_Font* font, const std::vector<std::uint32_t>& codePoints, Bitmap& atlas,
+                      int left, int top, int cellSize) {
+  auto rendered = Render(font, codePoints);
+  if (!rendered) return Failure{rendered.Error()};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(*rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(*rendered);
+  if (rgba == nullptr) return Failure{std::string("pixel conversion failed: ") + SDL_GetError()};
 
   const Box box = VisibleBox(rgba);
   if (box.width == 0) {
     SDL_FreeSurface(rgba);
-    return std::string("the glyph renders blank");
+    return Failure{"the glyph renders blank"};
   }
   const int room = cellSize - 2 * kGutter;
   const double scale =
@@ -207,7 +203,7 @@ std::optional<std::string> DrawIcon(TTF_Font* font, const std::vector<std::uint3
       d[3] = ToByte(a);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kelvo::bake

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cell_checks.h"
 #include "glyph_cell.h"
+#include "platform/core/args.h"
 #include "platform/services/image.h"
 
 namespace {
@@ -32,27 +34,22 @@ struct Icon {
   std::string code;
 };
 
-bool ReadIcons(const std::string& path, std::vector<Icon>& icons) {
+kelvo::Result<std::vector<Icon>> ReadIcons(const std::string& path) {
   std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "kelvo-bake-atlas: cannot open %s\n", path.c_str());
-    return false;
-  }
+  if (!in) return kelvo::Failure{"cannot open " + path};
+  std::vector<Icon> icons;
+  // The JSON library throws on a wrong shape; that stops here.
   try {
     const nlohmann::json doc = nlohmann::json::parse(in);
-    if (doc.at("format").get<int>() != 1) {
-      std::fprintf(stderr, "kelvo-bake-atlas: %s: unknown format\n", path.c_str());
-      return false;
-    }
+    if (doc.at("format").get<int>() != 1) return kelvo::Failure{path + ": unknown format"};
     for (const auto& pack : doc.at("packs")) {
       const std::string name = pack.at("name").get<std::string>();
       for (const auto& icon : pack.at("icons")) icons.push_back({name, icon.get<std::string>()});
     }
   } catch (const nlohmann::json::exception& e) {
-    std::fprintf(stderr, "kelvo-bake-atlas: %s: %s\n", path.c_str(), e.what());
-    return false;
+    return kelvo::Failure{path + ": " + e.what()};
   }
-  return true;
+  return icons;
 }
 
 int Bake(const std::vector<Icon>& icons, TTF_Font* font, const std::string& outPath, int report) {
@@ -66,9 +63,11 @@ int Bake(const std::vector<Icon>& icons, TTF_Font* font, const std::string& outP
     std::optional<std::string> error;
     if (codePoints.empty()) {
       error = "not a lowercase hex code point sequence";
-    } else {
-      error = kelvo::bake::DrawIcon(font, codePoints, atlas, (i % kColumns) * kCellSize,
-                                    (i / kColumns) * kCellSize, kCellSize);
+    } else if (auto drawn =
+                   kelvo::bake::DrawIcon(font, codePoints, atlas, (i % kColumns) * kCellSize,
+                                         (i / kColumns) * kCellSize, kCellSize);
+               !drawn) {
+      error = drawn.Error();
     }
     if (!error &&
         kelvo::bake::Coverage(atlas, i % kColumns, i / kColumns, kCellSize) < kMinCoverage) {
@@ -113,28 +112,41 @@ int Bake(const std::vector<Icon>& icons, TTF_Font* font, const std::string& outP
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: kelvo-bake-atlas ICONS_JSON FONT_TTF OUT_PNG [--report N]\n");
+  std::vector<std::string> files;
+  int report = 0;
+  kelvo::ArgReader args("kelvo-bake-atlas");
+  args.Usage("ICONS_JSON FONT_TTF OUT_PNG [--report N]")
+      .Others("FILES", "",
+              [&files](const std::string& f) -> kelvo::Result<void> {
+                if (files.size() == 3) return kelvo::Failure{"unexpected argument " + f};
+                files.push_back(f);
+                return {};
+              })
+      .Integer("--report", report, 0, 1000000, "N", "print the N most alike pairs of pictures");
+  if (auto parsed = args.Parse({argv + 1, argv + argc}); !parsed || files.size() != 3) {
+    if (!parsed) std::fprintf(stderr, "kelvo-bake-atlas: %s\n", parsed.Error().c_str());
+    std::fputs(args.Help().c_str(), stderr);
     return 2;
   }
-  int report = 0;
-  if (argc >= 6 && std::string(argv[4]) == "--report") report = std::atoi(argv[5]);
-
-  std::vector<Icon> icons;
-  if (!ReadIcons(argv[1], icons)) return 1;
+  auto icons = ReadIcons(files[0]);
+  if (!icons) {
+    std::fprintf(stderr, "kelvo-bake-atlas: %s\n", icons.Error().c_str());
+    return 1;
+  }
 
   // Text rendering needs no video subsystem, so this runs on build machines without a display.
   if (TTF_Init() != 0) {
     std::fprintf(stderr, "kelvo-bake-atlas: TTF_Init failed: %s\n", TTF_GetError());
     return 1;
   }
-  TTF_Font* font = TTF_OpenFont(argv[2], kFontPointSize);
+  TTF_Font* font = TTF_OpenFont(files[1].c_str(), kFontPointSize);
   if (font == nullptr) {
-    std::fprintf(stderr, "kelvo-bake-atlas: cannot open font %s: %s\n", argv[2], TTF_GetError());
+    std::fprintf(stderr, "kelvo-bake-atlas: cannot open font %s: %s\n", files[1].c_str(),
+                 TTF_GetError());
     TTF_Quit();
     return 1;
   }
-  const int result = Bake(icons, font, argv[3], report);
+  const int result = Bake(*icons, font, files[2], report);
   TTF_CloseFont(font);
   TTF_Quit();
   SDL_Quit();

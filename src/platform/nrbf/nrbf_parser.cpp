@@ -539,12 +539,11 @@ class Parser {
 // Where in the graph a value sits, for messages ("ScoresData.data._items"); built only on error.
 }  // namespace
 
-bool ParseStream(std::span<const std::uint8_t> bytes, const NrbfLimits& limits, Stream& stream,
-                 std::string& error) {
+Result<void> ParseStream(std::span<const std::uint8_t> bytes, const NrbfLimits& limits,
+                         Stream& stream) {
   Parser parser(bytes, limits, stream);
-  if (parser.Parse()) return true;
-  error = parser.Error();
-  return false;
+  if (parser.Parse()) return {};
+  return Failure{parser.Error()};
 }
 
 }  // namespace kelvo::nrbf

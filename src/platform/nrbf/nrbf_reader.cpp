@@ -265,8 +265,7 @@ class Resolver {
 
 Result<NrbfObject> NrbfRead(std::span<const std::uint8_t> bytes, const NrbfLimits& limits) {
   Stream stream;
-  std::string error;
-  if (!ParseStream(bytes, limits, stream, error)) return Failure{std::move(error)};
+  if (auto parsed = ParseStream(bytes, limits, stream); !parsed) return Failure{parsed.Error()};
   Resolver resolver(stream, limits);
   NrbfObject root;
   if (!resolver.Root(root)) return Failure{resolver.Error()};

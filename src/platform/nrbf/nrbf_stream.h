@@ -66,9 +66,9 @@ struct Stream {
   std::vector<NrbfPrimitive> primitives;
 };
 
-// Parses the records up to the end record. On failure `error` says at which offset and why.
-bool ParseStream(std::span<const std::uint8_t> bytes, const NrbfLimits& limits, Stream& stream,
-                 std::string& error);
+// Parses the records up to the end record into `stream`; a failure says at which offset and why.
+Result<void> ParseStream(std::span<const std::uint8_t> bytes, const NrbfLimits& limits,
+                         Stream& stream);
 
 std::string Hex(std::uint64_t value);
 std::string ElementName(const StreamObject& array);

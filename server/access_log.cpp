@@ -1,7 +1,5 @@
 #include "access_log.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -31,13 +29,13 @@ void AccessLog::Flush() {
   std::fflush(out_);
 }
 
-void AccessLog::Write(const httplib::Request& req, const httplib::Response& res) {
+void AccessLog::Write(const HttpRequest& req, const HttpResponse& res) {
   if (!out_) return;
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::system_clock::now().time_since_epoch())
                 .count();
   nlohmann::json line = {{"t", ms},
-                         {"addr", req.remote_addr},
+                         {"addr", req.remoteAddr},
                          {"method", req.method},
                          {"path", req.path},
                          {"status", res.status},

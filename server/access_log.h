@@ -6,10 +6,7 @@
 #include <mutex>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "http.h"
 
 namespace kelvo::server {
 
@@ -21,7 +18,7 @@ class AccessLog {
   AccessLog(const AccessLog&) = delete;
   AccessLog& operator=(const AccessLog&) = delete;
 
-  void Write(const httplib::Request& req, const httplib::Response& res);
+  void Write(const HttpRequest& req, const HttpResponse& res);
   // Lines are buffered; the server flushes them every second and when it stops.
   void Flush();
 

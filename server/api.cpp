@@ -1,6 +1,5 @@
 #include "api.h"
 
-#include <httplib.h>
 #include <sodium.h>
 
 #include <chrono>
@@ -35,9 +34,9 @@ bool IsBase64Text(const std::string& s) {
   return true;
 }
 
-void JsonReply(httplib::Response& res, const json& data) {
+void JsonReply(HttpResponse& res, const json& data) {
   res.status = 200;
-  res.set_content(json{{"status", 200}, {"data", data}}.dump(), "application/json; charset=UTF-8");
+  res.SetContent(json{{"status", 200}, {"data", data}}.dump(), "application/json; charset=UTF-8");
 }
 
 class Api {
@@ -54,69 +53,63 @@ class Api {
     dummyHash_ = HashPassword(NewToken(), s_.passwordCost);
   }
 
-  static void Mount(httplib::Server& server, const std::shared_ptr<Api>& api) {
+  static void Mount(Router& router, const std::shared_ptr<Api>& api) {
     const ApiSettings& s_ = api->s_;
-    server.set_payload_max_length(s_.maxBody);
-    server.set_pre_routing_handler([api](const httplib::Request& req, httplib::Response& res) {
-      return api->Gate(req, res) ? httplib::Server::HandlerResponse::Unhandled
-                                 : httplib::Server::HandlerResponse::Handled;
+    router.SetMaxBody(s_.maxBody);
+    router.SetGate(
+        [api](const HttpRequest& req, HttpResponse& res) { return api->Gate(req, res); });
+    router.SetErrorPage([](HttpResponse& res) {
+      ErrorReply(res, res.status,
+                 res.status == 413   ? "request body too large"
+                 : res.status == 500 ? "internal error"
+                                     : "request failed");
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
-                                                                     httplib::Response& res) {
-      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-      ErrorReply(res, res.status, res.status == 413 ? "request body too large" : "request failed");
-      return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-          ErrorReply(res, 500, "internal error");
-        });
 
-    server.Post("/api/user", Bind(api, &Api::Register));
-    server.Post("/api/user/token", Bind(api, &Api::Token));
-    server.Post("/api/user/token/data", Bind(api, &Api::TokenData));
-    server.Post(R"(/api/user/refer/([^/]*))", Bind(api, &Api::Refer));
-    server.Get(R"(/api/user/([^/]*)/ref)", Bind(api, &Api::ReferData));
-    server.Get(R"(/api/user/([^/]*))", Bind(api, &Api::GetUser));
-    server.Put(R"(/api/user/([^/]*))", Bind(api, &Api::PutData));
-    server.Get("/privacy", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(PrivacyPolicyHtml(), "text/html; charset=UTF-8");
+    router.Post("/api/user", Bind(api, &Api::Register));
+    router.Post("/api/user/token", Bind(api, &Api::Token));
+    router.Post("/api/user/token/data", Bind(api, &Api::TokenData));
+    router.Post("/api/user/refer/{}", Bind(api, &Api::Refer));
+    router.Get("/api/user/{}/ref", Bind(api, &Api::ReferData));
+    router.Get("/api/user/{}", Bind(api, &Api::GetUser));
+    router.Put("/api/user/{}", Bind(api, &Api::PutData));
+    router.Get("/privacy", [](const HttpRequest&, HttpResponse& res) {
+      res.SetContent(PrivacyPolicyHtml(), "text/html; charset=UTF-8");
     });
-    server.Get("/terms", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(TermsOfServiceHtml(), "text/html; charset=UTF-8");
+    router.Get("/terms", [](const HttpRequest&, HttpResponse& res) {
+      res.SetContent(TermsOfServiceHtml(), "text/html; charset=UTF-8");
     });
-    MountLinkPages(server, s_.links);
+    MountLinkPages(router, s_.links);
   }
 
  private:
-  using Handler = void (Api::*)(const httplib::Request&, httplib::Response&);
+  using Handler = void (Api::*)(const HttpRequest&, HttpResponse&);
   // The handlers share the Api, so it lives as long as the server holds them.
-  static httplib::Server::Handler Bind(const std::shared_ptr<Api>& api, Handler h) {
-    return [api, h](const httplib::Request& req, httplib::Response& res) { (*api.*h)(req, res); };
+  static Router::Handler Bind(const std::shared_ptr<Api>& api, Handler h) {
+    return [api, h](const HttpRequest& req, HttpResponse& res) { (*api.*h)(req, res); };
   }
 
-  std::string ClientAddress(const httplib::Request& req) const {
-    if (!s_.trustedProxy.empty() && req.remote_addr == s_.trustedProxy &&
-        req.has_header("X-Real-IP")) {
-      return req.get_header_value("X-Real-IP");
+  std::string ClientAddress(const HttpRequest& req) const {
+    if (!s_.trustedProxy.empty() && req.remoteAddr == s_.trustedProxy &&
+        req.HasHeader("X-Real-IP")) {
+      return req.Header("X-Real-IP");
     }
-    return req.remote_addr;
+    return req.remoteAddr;
   }
 
   // False (with the reply written) when the limit of `key` is used up in this minute.
-  bool Allow(httplib::Response& res, const std::string& key, int limit) {
+  bool Allow(HttpResponse& res, const std::string& key, int limit) {
     if (limit <= 0) return true;
     Time now = s_.clock();
     if (storage_.Hit(key, now - now % kRateWindow, limit)) return true;
-    res.set_header("Retry-After", std::to_string(kRateWindow - now % kRateWindow));
+    res.SetHeader("Retry-After", std::to_string(kRateWindow - now % kRateWindow));
     ErrorReply(res, 429, "too many requests");
     return false;
   }
 
   // Every API request carries the application's token and counts against its address.
-  bool Gate(const httplib::Request& req, httplib::Response& res) {
+  bool Gate(const HttpRequest& req, HttpResponse& res) {
     if (req.path.rfind("/api/", 0) != 0) return true;
-    const std::string& token = req.get_header_value("token");
+    const std::string& token = req.Header("token");
     if (token.size() != s_.appToken.size() ||
         sodium_memcmp(token.data(), s_.appToken.data(), token.size()) != 0) {
       ErrorReply(res, 400, "missing or wrong application token");
@@ -125,7 +118,7 @@ class Api {
     return Allow(res, "a:" + ClientAddress(req), s_.ratePerAddress);
   }
 
-  void IssueTokens(httplib::Response& res, std::int64_t id, const json* user = nullptr) {
+  void IssueTokens(HttpResponse& res, std::int64_t id, const json* user = nullptr) {
     // The clock counts whole seconds; a second more keeps a token alive for at least its
     // lifetime, however late in the second it was issued.
     Time now = s_.clock() + 1;
@@ -153,9 +146,9 @@ class Api {
   }
 
   // The account named by a Basic credential with the right password; else the reply is written.
-  std::optional<UserRecord> PasswordUser(const httplib::Request& req, httplib::Response& res) {
+  std::optional<UserRecord> PasswordUser(const HttpRequest& req, HttpResponse& res) {
     if (!Allow(res, "p:" + ClientAddress(req), s_.passwordChecksPerAddress)) return std::nullopt;
-    auto cred = ParseBasic(req.get_header_value("Authorization"));
+    auto cred = ParseBasic(req.Header("Authorization"));
     if (!cred || cred->id == 0 || cred->game != s_.gameName) {
       ErrorReply(res, 401, "bad credential");
       return std::nullopt;
@@ -171,9 +164,9 @@ class Api {
   }
 
   // The owner of the Bearer token, who must be the user the path names.
-  std::optional<std::int64_t> TokenUser(const httplib::Request& req, httplib::Response& res,
+  std::optional<std::int64_t> TokenUser(const HttpRequest& req, HttpResponse& res,
                                         bool pathNamesOwner) {
-    auto token = ParseBearer(req.get_header_value("Authorization"));
+    auto token = ParseBearer(req.Header("Authorization"));
     std::optional<std::int64_t> owner;
     if (token) {
       const std::string hash = TokenHash(*token);
@@ -192,7 +185,7 @@ class Api {
     }
     if (!Allow(res, "u:" + std::to_string(*owner), s_.ratePerAccount)) return std::nullopt;
     if (pathNamesOwner) {
-      auto id = ParsePathId(req.matches[1].str());
+      auto id = ParsePathId(req.matches[1]);
       if (!id || *id != *owner) {
         ErrorReply(res, 403, "not your account");
         return std::nullopt;
@@ -201,9 +194,9 @@ class Api {
     return owner;
   }
 
-  void Register(const httplib::Request& req, httplib::Response& res) {
+  void Register(const HttpRequest& req, HttpResponse& res) {
     if (!Allow(res, "p:" + ClientAddress(req), s_.passwordChecksPerAddress)) return;
-    auto cred = ParseBasic(req.get_header_value("Authorization"));
+    auto cred = ParseBasic(req.Header("Authorization"));
     if (!cred || cred->id != 0 || cred->game != s_.gameName ||
         !WellFormedPassword(cred->password)) {
       ErrorReply(res, 400, "registration needs id 0, the game and a well-formed password");
@@ -214,8 +207,8 @@ class Api {
     IssueTokens(res, id);
   }
 
-  void Token(const httplib::Request& req, httplib::Response& res) {
-    const std::string& header = req.get_header_value("Authorization");
+  void Token(const HttpRequest& req, HttpResponse& res) {
+    const std::string& header = req.Header("Authorization");
     if (header.rfind("Refresh ", 0) == 0) {
       auto token = ParseRefresh(header);
       Time now = s_.clock();
@@ -232,14 +225,14 @@ class Api {
     if (auto user = PasswordUser(req, res)) IssueTokens(res, user->id);
   }
 
-  void TokenData(const httplib::Request& req, httplib::Response& res) {
+  void TokenData(const HttpRequest& req, HttpResponse& res) {
     if (auto user = PasswordUser(req, res)) {
       json u = UserJson(*user);
       IssueTokens(res, user->id, &u);
     }
   }
 
-  void GetUser(const httplib::Request& req, httplib::Response& res) {
+  void GetUser(const HttpRequest& req, HttpResponse& res) {
     auto owner = TokenUser(req, res, true);
     if (!owner) return;
     auto user = storage_.FindUser(*owner);
@@ -258,10 +251,10 @@ class Api {
     }
     res.status = 200;
     res.body = std::move(body);
-    res.set_header("Content-Type", "application/json; charset=UTF-8");
+    res.SetHeader("Content-Type", "application/json; charset=UTF-8");
   }
 
-  void ReferData(const httplib::Request& req, httplib::Response& res) {
+  void ReferData(const HttpRequest& req, HttpResponse& res) {
     auto owner = TokenUser(req, res, true);
     if (!owner) return;
     auto user = storage_.FindUser(*owner);
@@ -271,10 +264,10 @@ class Api {
         json{{"id", user->id}, {"referred", user->referred}, {"referred_to", user->referredTo}});
   }
 
-  void PutData(const httplib::Request& req, httplib::Response& res) {
+  void PutData(const HttpRequest& req, HttpResponse& res) {
     auto owner = TokenUser(req, res, true);
     if (!owner) return;
-    if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+    if (req.Header("Content-Type").rfind("application/json", 0) != 0) {
       return ErrorReply(res, 415, "the body must be JSON");
     }
     auto update = ParseDataUpdate(req.body);
@@ -296,13 +289,13 @@ class Api {
                         {"dropped", out.dropped}});
   }
 
-  void Refer(const httplib::Request& req, httplib::Response& res) {
+  void Refer(const HttpRequest& req, HttpResponse& res) {
     // Fresh accounts are cheap, so one address gets few referral tries whatever the account.
     if (!Allow(res, "ra:" + ClientAddress(req), s_.refersPerAddress)) return;
     auto owner = TokenUser(req, res, false);
     if (!owner) return;
     if (!Allow(res, "r:" + std::to_string(*owner), s_.refersPerAccount)) return;
-    auto referrer = ParsePathId(req.matches[1].str());
+    auto referrer = ParsePathId(req.matches[1]);
     if (!referrer) return ErrorReply(res, 400, "a referrer is a user id");
     switch (storage_.Refer(*owner, *referrer, s_.clock()).result) {
       case ReferOutcome::SelfReferral:
@@ -324,14 +317,14 @@ class Api {
 
 }  // namespace
 
-void ErrorReply(httplib::Response& res, int status, const std::string& message) {
+void ErrorReply(HttpResponse& res, int status, const std::string& message) {
   res.status = status;
-  res.set_content(json{{"status", status}, {"error", message}}.dump(),
-                  "application/json; charset=UTF-8");
+  res.SetContent(json{{"status", status}, {"error", message}}.dump(),
+                 "application/json; charset=UTF-8");
 }
 
-void MountApi(httplib::Server& server, Storage& storage, ApiSettings settings) {
-  Api::Mount(server, std::make_shared<Api>(storage, std::move(settings)));
+void MountApi(Router& router, Storage& storage, ApiSettings settings) {
+  Api::Mount(router, std::make_shared<Api>(storage, std::move(settings)));
 }
 
 }  // namespace kelvo::server

@@ -6,14 +6,9 @@
 #include <string>
 
 #include "credentials.h"
+#include "http.h"
 #include "link_page.h"
 #include "storage.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace kelvo::server {
 
@@ -39,9 +34,9 @@ struct ApiSettings {
   LinkPageSettings links;       // the referral links' page (the build's settings by default)
 };
 
-void MountApi(httplib::Server& server, Storage& storage, ApiSettings settings);
+void MountApi(Router& router, Storage& storage, ApiSettings settings);
 
 // Writes {"status": code, "error": message}.
-void ErrorReply(httplib::Response& res, int status, const std::string& message);
+void ErrorReply(HttpResponse& res, int status, const std::string& message);
 
 }  // namespace kelvo::server

@@ -1,7 +1,5 @@
 #include "link_page.h"
 
-#include <httplib.h>
-
 #include <cstdint>
 
 namespace kelvo::server {
@@ -47,12 +45,11 @@ std::optional<std::string> RefOfQuery(std::string_view query) {
 }
 
 // The referrer of a request: its own "ref", or that of the inner link a dynamic link carries.
-std::optional<std::int32_t> RequestRef(const httplib::Request& req) {
+std::optional<std::int32_t> RequestRef(const HttpRequest& req) {
   // A repeated member: the last one counts, as in the game.
-  if (const std::size_t n = req.get_param_value_count("ref"))
-    return WellFormedRef(req.get_param_value("ref", n - 1));
-  if (const std::size_t n = req.get_param_value_count("link")) {
-    const std::string link = req.get_param_value("link", n - 1);
+  if (const auto refs = req.Params("ref"); !refs.empty()) return WellFormedRef(refs.back());
+  if (const auto links = req.Params("link"); !links.empty()) {
+    const std::string& link = links.back();
     const std::size_t q = link.find('?');
     if (q == std::string::npos) return std::nullopt;
     if (auto ref = RefOfQuery(std::string_view(link).substr(q + 1))) return WellFormedRef(*ref);
@@ -113,27 +110,22 @@ std::string ReferralPageHtml(std::optional<std::int32_t> ref, std::string_view s
   return html;
 }
 
-void MountLinkPages(httplib::Server& server, const LinkPageSettings& settings) {
+void MountLinkPages(Router& router, const LinkPageSettings& settings) {
   const std::string store = settings.storePageUrl;
-  auto page = [store](const httplib::Request& req, httplib::Response& res) {
+  auto page = [store](const HttpRequest& req, HttpResponse& res) {
     const std::optional<std::int32_t> ref = RequestRef(req);
     res.status = ref ? 200 : 400;
-    res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-    res.set_header("X-Content-Type-Options", "nosniff");
-    res.set_header("Referrer-Policy", "no-referrer");
-    res.set_content(ReferralPageHtml(ref, store), "text/html; charset=UTF-8");
+    res.SetHeader("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.SetHeader("X-Content-Type-Options", "nosniff");
+    res.SetHeader("Referrer-Policy", "no-referrer");
+    res.SetContent(ReferralPageHtml(ref, store), "text/html; charset=UTF-8");
   };
   for (const std::string& host : {settings.deepLinkHost, settings.dynamicLinkHost}) {
     if (host.empty()) continue;
-    // httplib routes by regular expression: the path is matched literally, and "/link/"
-    // answers "/link" too.
+    // "/link/" answers "/link" too.
     const std::string path = LinkPath(host);
-    std::string pattern;
-    for (char c : path.substr(0, path.size() - 1)) {
-      if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) pattern += '\\';
-      pattern += c;
-    }
-    server.Get(pattern + "/?", page);
+    router.Get(path, page);
+    if (path.size() > 1) router.Get(path.substr(0, path.size() - 1), page);
   }
 }
 

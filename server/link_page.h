@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace httplib {
-class Server;
-}
+#include "http.h"
 
 namespace kelvo::server {
 
@@ -30,6 +28,6 @@ std::optional<std::int32_t> WellFormedRef(std::string_view text);
 // The page; without a referrer it only says how to get the game.
 std::string ReferralPageHtml(std::optional<std::int32_t> ref, std::string_view storePageUrl);
 
-void MountLinkPages(httplib::Server& server, const LinkPageSettings& settings);
+void MountLinkPages(Router& router, const LinkPageSettings& settings);
 
 }  // namespace kelvo::server

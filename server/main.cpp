@@ -1,5 +1,4 @@
 // kelvo-server: the game's backend. One binary, a few flags, migrations applied at start.
-#include <httplib.h>
 #include <sodium.h>
 
 #include <atomic>
@@ -9,6 +8,7 @@
 
 #include "access_log.h"
 #include "api.h"
+#include "http_server.h"
 #include "options.h"
 #include "storage.h"
 
@@ -40,39 +40,25 @@ int main(int argc, char** argv) {
 
   try {
     auto storage = OpenStorage(options.db, options.threads);
-    std::unique_ptr<httplib::Server> server;
-    if (options.plainHttp) {
-      server = std::make_unique<httplib::Server>();
-    } else {
-      auto tls = std::make_unique<httplib::SSLServer>(options.cert.c_str(), options.key.c_str());
-      if (!tls->is_valid()) {
-        std::cerr << "kelvo-server: cannot load the certificate or key\n";
-        return 1;
-      }
-      server = std::move(tls);
-    }
-    const int threads = options.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Headers and body go out in separate writes; with Nagle's algorithm the body would wait
-    // for the client's delayed ACK, 40 ms on every keep-alive request.
-    server->set_tcp_nodelay(true);
-    server->set_keep_alive_max_count(10000);
-    server->set_keep_alive_timeout(30);
-    server->set_read_timeout(10);
-    server->set_write_timeout(10);
+    Router router;
+    MountApi(router, *storage, options.api);
     AccessLog log(options.accessLog);
-    server->set_logger(
-        [&log](const httplib::Request& req, const httplib::Response& res) { log.Write(req, res); });
-    MountApi(*server, *storage, options.api);
-
-    int port = options.port;
-    if (port == 0) {
-      port = server->bind_to_any_port(options.host);
-    } else if (!server->bind_to_port(options.host, port)) {
-      port = -1;
+    HttpServerOptions http;
+    http.host = options.host;
+    http.port = options.port;
+    if (!options.plainHttp) {
+      http.cert = options.cert;
+      http.key = options.key;
     }
-    if (port < 0) {
-      std::cerr << "kelvo-server: cannot listen on " << options.host << ":" << options.port << "\n";
+    http.threads = options.threads;
+    auto server = std::make_unique<HttpServer>(
+        http, router,
+        [&log](const HttpRequest& req, const HttpResponse& res) { log.Write(req, res); });
+    int port = 0;
+    try {
+      port = server->Listen();
+    } catch (const std::exception& e) {
+      std::cerr << "kelvo-server: " << e.what() << "\n";
       return 1;
     }
     std::cerr << "kelvo-server listening on " << options.host << ":" << port << std::endl;
@@ -83,7 +69,7 @@ int main(int argc, char** argv) {
       sigwait(&stopSignals, &sig);
       std::cerr << "kelvo-server: stopping" << std::endl;
       stopping = true;
-      server->stop();
+      server->Stop();
     });
     std::thread sweeper([&] {
       // Expired tokens are removed now and then; nothing depends on when.
@@ -104,11 +90,15 @@ int main(int argc, char** argv) {
         }
       }
     });
-    // Returns once stop() has closed the socket and the in-flight requests have finished.
-    bool ok = server->listen_after_bind();
-    if (!ok && stopper.joinable()) {
-      pthread_kill(stopper.native_handle(), SIGTERM);
+    // Returns once Stop() has closed the socket and the requests in flight have finished.
+    bool ok = true;
+    try {
+      server->Run();
+    } catch (const std::exception& e) {
+      std::cerr << "kelvo-server: " << e.what() << std::endl;
+      ok = false;
     }
+    if (!stopping) pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     sweeper.join();
     std::cerr << "kelvo-server: stopped" << std::endl;

@@ -76,17 +76,19 @@ void ServerTest::Restart() {
 }
 
 void ServerTest::StartServer() {
-  server_ = std::make_unique<httplib::Server>();
-  server_->new_task_queue = [] { return new httplib::ThreadPool(8); };
-  MountApi(*server_, *storage_, settings_);
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  router_ = Router();
+  MountApi(router_, *storage_, settings_);
+  HttpServerOptions options;
+  options.threads = 8;
+  server_ = std::make_unique<HttpServer>(options, router_);
+  port_ = server_->Listen();
   ASSERT_GT(port_, 0);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] { server_->Run(); });
 }
 
 void ServerTest::StopServer() {
   if (!server_) return;
-  server_->stop();
+  server_->Stop();
   thread_.join();
   server_.reset();
 }

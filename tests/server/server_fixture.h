@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "api.h"
+#include "http_server.h"
 #include "storage.h"
 
 namespace kelvo::server::test {
@@ -63,7 +64,8 @@ class ServerTest : public ::testing::Test {
   void StopServer();
 
   std::string db_;
-  std::unique_ptr<httplib::Server> server_;
+  Router router_;
+  std::unique_ptr<HttpServer> server_;
   std::thread thread_;
   int port_ = 0;
   int passwordSerial_ = 0;

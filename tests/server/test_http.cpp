@@ -22,7 +22,8 @@ class RouterTest : public ::testing::Test {
     auto name = [](std::string what) {
       return [what](const HttpRequest& req, HttpResponse& res) {
         std::string body = what;
-        for (std::size_t i = 1; i < req.matches.size(); ++i) body += " " + req.matches[i];
+        for (std::size_t i = 1; i < req.matches.size(); ++i)
+          body.append(" ").append(req.matches[i]);
         res.SetContent(body, "text/plain");
       };
     };
@@ -36,7 +37,7 @@ class RouterTest : public ::testing::Test {
       throw std::runtime_error("storage gone");
     });
     router_.SetErrorPage([](HttpResponse& res) {
-      res.SetContent("error " + std::to_string(res.status), "text/plain");
+      res.SetContent(std::string("error ") + std::to_string(res.status), "text/plain");
     });
   }
 

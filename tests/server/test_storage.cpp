@@ -1,0 +1,56 @@
+// The stores below the API: a database of an earlier schema version is brought up to date, and
+// concurrent writes each get their own outcome.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "sql_shared.h"
+#include "storage.h"
+
+namespace kelvo::server::test {
+namespace {
+
+void Exec(sqlite3* db, const std::string& sql) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  std::string msg = err ? err : "";
+  sqlite3_free(err);
+  ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+std::string FreshSqliteFile(const std::string& name) {
+  auto dir = std::filesystem::path(KELVO_TEST_TMP);
+  std::filesystem::create_directories(dir);
+  auto file = (dir / name).string();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
+  return file;
+}
+
+// Made as the first schema version left it: backups in versions, no version on the user row.
+TEST(SqliteMigrationTest, AFirstVersionDatabaseKeepsItsAccountsAndBackups) {
+  const std::string file = FreshSqliteFile("migration-v1.sqlite");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  Exec(db, "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY)");
+  Exec(db, Migrations(Dialect::Sqlite).at(0));
+  Exec(db,
+       "INSERT INTO schema_migrations VALUES (1);"
+       "INSERT INTO users(game, password_hash, created_at, updated_at) VALUES ('kelvo', 'h', 1, 2);"
+       "INSERT INTO backups VALUES (1000, 1, 'b2xk', 10), (1000, 2, 'bmV3', 20);");
+  sqlite3_close(db);
+
+  auto storage = OpenStorage(file, 2);
+  auto user = storage->FindUser(1000);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->backup, "bmV3");
+  EXPECT_EQ(user->backupAt, 20);
+  storage->PutBackup(1000, "bmV3ZXI=", 30, 2);
+  EXPECT_EQ(storage->FindUser(1000)->backup, "bmV3ZXI=");
+  EXPECT_EQ(storage->BackupVersions(1000), 2);
+  EXPECT_EQ(storage->CreateUser("kelvo", "h", 3), 1001);
+}
+
+}  // namespace
+}  // namespace kelvo::server::test

@@ -3,11 +3,17 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <semaphore>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "connection_pool.h"
 #include "sql_shared.h"
@@ -50,8 +56,9 @@ class Connection final : public SqlSession {
     Exec("PRAGMA synchronous=NORMAL");
     // Checkpoints (with their fsync) run in the background, not inside a request's commit.
     Exec("PRAGMA wal_autocheckpoint=0");
-    // After a checkpoint the log starts over; the file is cut back to this size then.
-    Exec("PRAGMA journal_size_limit=67108864");
+    // When the log starts over, the file is cut back to this size (a little over the length
+    // at which the log is started over, so that it is seldom cut and grown again).
+    Exec("PRAGMA journal_size_limit=134217728");
     Exec("PRAGMA foreign_keys=ON");
   }
   ~Connection() {
@@ -92,8 +99,21 @@ class Connection final : public SqlSession {
     }
     return sqlite3_changes(db_);
   }
-  void Checkpoint() {
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  // Copies what it can of the log back without waiting for anyone; gives the log's length and
+  // how much of it is copied. False when another checkpoint is running.
+  bool Checkpoint(int* log = nullptr, int* copied = nullptr) {
+    return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, log, copied) ==
+           SQLITE_OK;
+  }
+  // Keeps `frames` at the length of the log after each commit of this connection.
+  void WatchLog(std::atomic<int>& frames) {
+    sqlite3_wal_hook(
+        db_,
+        [](void* to, sqlite3*, const char*, int n) {
+          static_cast<std::atomic<int>*>(to)->store(n);
+          return SQLITE_OK;
+        },
+        &frames);
   }
 
  private:
@@ -118,26 +138,63 @@ class Connection final : public SqlSession {
 
 // BEGIN IMMEDIATE takes the write lock at once, so the checks inside see no concurrent writer.
 constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
+// The log is copied back into the database file this often when it holds this many new frames
+// (4 KiB each). Once it is longer than kRestartFrames, with at most kTailFrames left to copy,
+// the writer copies the rest and starts the log over; that pause holds every write back, so a
+// long log makes it rare. Past kLogFramesBound the writer does so whatever is left (should
+// copying beside it fall behind).
+constexpr auto kCheckpointEvery = std::chrono::milliseconds(100);
+constexpr int kCheckpointFrames = 64;
+constexpr int kRestartFrames = 16384;
+constexpr int kTailFrames = 512;
+constexpr int kLogFramesBound = 49152;
 
-// SQLite lets one writer in at a time and makes the others sleep and retry; the threads of this
-// process queue on a mutex instead, which wastes no time asleep.
+// A write waiting for the writer thread; `done` is released once its batch has committed or
+// failed.
+struct WriteJob {
+  explicit WriteJob(std::function<void(SqlSession&)> w) : work(std::move(w)) {}
+  std::function<void(SqlSession&)> work;
+  std::exception_ptr error;
+  std::binary_semaphore done{0};
+};
+
+// SQLite lets one writer in at a time, and every commit of its own costs a transaction. So one
+// writer thread takes every write waiting and commits them together (group commit), each in a
+// savepoint of its own, so that a failed write fails only its own request. Reads run on a pool
+// of connections beside it, on the last committed state.
 class SqliteStorage final : public Storage {
  public:
   SqliteStorage(const std::string& path, int connections)
       : pool_(static_cast<std::size_t>(connections),
-              [path] { return std::make_unique<Connection>(path); }) {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    SqlTransaction tx(*c, kBeginWrite);
-    sql::Migrate(*c, Dialect::Sqlite);
-    tx.Commit();
+              [path] { return std::make_unique<Connection>(path); }),
+        writer_(std::make_unique<Connection>(path)) {
+    {
+      SqlTransaction tx(*writer_, kBeginWrite);
+      sql::Migrate(*writer_, Dialect::Sqlite);
+      tx.Commit();
+    }
+    writer_->WatchLog(logFrames_);
+    writeThread_ = std::thread([this] { WriteLoop(); });
+    checkpointThread_ =
+        std::thread([this, c = std::make_unique<Connection>(path)] { CheckpointLoop(*c); });
+  }
+
+  ~SqliteStorage() override {
+    {
+      std::lock_guard lock(queueMutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    stopped_.notify_one();
+    writeThread_.join();
+    checkpointThread_.join();
   }
 
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                           Time now) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    return sql::CreateUser(*c, game, passwordHash, now);
+    std::int64_t id = 0;
+    Write([&](SqlSession& s) { id = sql::CreateUser(s, game, passwordHash, now); });
+    return id;
   }
 
   std::optional<UserRecord> FindUser(std::int64_t id) override {
@@ -146,9 +203,7 @@ class SqliteStorage final : public Storage {
 
   void StoreToken(const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                   Time expiresAt) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    sql::StoreToken(*c, tokenHash, userId, kind, expiresAt);
+    Write([&](SqlSession& s) { sql::StoreToken(s, tokenHash, userId, kind, expiresAt); });
   }
 
   std::optional<TokenGrant> TokenOwner(const std::string& tokenHash, TokenKind kind,
@@ -158,33 +213,29 @@ class SqliteStorage final : public Storage {
 
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,
                                                 Time graceUntil) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    return sql::SpendRefreshToken(*c, tokenHash, now, graceUntil);
+    std::optional<std::int64_t> owner;
+    Write([&](SqlSession& s) { owner = sql::SpendRefreshToken(s, tokenHash, now, graceUntil); });
+    return owner;
   }
 
   void DeleteExpiredTokens(Time now) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    sql::DeleteExpiredTokens(*c, now);
+    Write([&](SqlSession& s) { sql::DeleteExpiredTokens(s, now); });
   }
 
   void PutBackup(std::int64_t userId, const std::string& base64, Time now,
                  int keepVersions) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    SqlTransaction tx(*c, kBeginWrite);
-    std::optional<std::int64_t> version;
-    c->Run(
-        "UPDATE users SET backup_version = backup_version + 1, updated_at = $2 WHERE id = $1 "
-        "RETURNING backup_version",
-        {userId, now}, [&](const Row& r) { version = r.Int(0); });
-    if (!version) throw std::runtime_error("sqlite: no user " + std::to_string(userId));
-    c->Run("INSERT INTO backups(user_id, version, data, created_at) VALUES ($1, $2, $3, $4)",
-           {userId, *version, base64, now});
-    c->Run("DELETE FROM backups WHERE user_id = $1 AND version <= $2",
-           {userId, *version - keepVersions});
-    tx.Commit();
+    Write([&](SqlSession& s) {
+      std::optional<std::int64_t> version;
+      s.Run(
+          "UPDATE users SET backup_version = backup_version + 1, updated_at = $2 WHERE id = $1 "
+          "RETURNING backup_version",
+          {userId, now}, [&](const Row& r) { version = r.Int(0); });
+      if (!version) throw std::runtime_error("sqlite: no user " + std::to_string(userId));
+      s.Run("INSERT INTO backups(user_id, version, data, created_at) VALUES ($1, $2, $3, $4)",
+            {userId, *version, base64, now});
+      s.Run("DELETE FROM backups WHERE user_id = $1 AND version <= $2",
+            {userId, *version - keepVersions});
+    });
   }
 
   int BackupVersions(std::int64_t userId) override {
@@ -193,11 +244,8 @@ class SqliteStorage final : public Storage {
 
   AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
                                   Time now) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    SqlTransaction tx(*c, kBeginWrite);
-    AnalyticsOutcome out = sql::StoreAnalytics(*c, userId, batch, now);
-    tx.Commit();
+    AnalyticsOutcome out;
+    Write([&](SqlSession& s) { out = sql::StoreAnalytics(s, userId, batch, now); });
     return out;
   }
 
@@ -206,26 +254,9 @@ class SqliteStorage final : public Storage {
   }
 
   ReferOutcome Refer(std::int64_t userId, std::int64_t referrerId, Time now) override {
-    auto c = pool_.Take();
-    auto write = LockWriters();
-    SqlTransaction tx(*c, kBeginWrite);
-    ReferOutcome out = sql::Refer(*c, userId, referrerId, now);
-    tx.Commit();
+    ReferOutcome out{};
+    Write([&](SqlSession& s) { out = sql::Refer(s, userId, referrerId, now); });
     return out;
-  }
-
-  // The log only starts over once a checkpoint has copied all of it, which never happens while
-  // writers keep appending (it grew by 100 MB a second under PUTs, and every write slowed). So
-  // the bulk is copied beside the writers, then the last few frames with the writers held off.
-  void Background() override {
-    auto c = pool_.Take();
-    c->Checkpoint();
-    checkpointWaiting_ = true;
-    std::unique_lock write(writeMutex_);
-    c->Checkpoint();
-    checkpointWaiting_ = false;
-    write.unlock();
-    checkpointDone_.notify_all();
   }
 
   // One process owns a SQLite file, so its counters can live in memory.
@@ -242,18 +273,96 @@ class SqliteStorage final : public Storage {
   }
 
  private:
-  // A waiting checkpoint goes before the writers: the mutex is not fair, and busy writers
-  // would keep it out for seconds.
-  std::unique_lock<std::mutex> LockWriters() {
-    std::unique_lock lock(writeMutex_);
-    checkpointDone_.wait(lock, [&] { return !checkpointWaiting_; });
-    return lock;
+  // Returns once the write is committed; throws what the write, or its batch's commit, threw.
+  void Write(std::function<void(SqlSession&)> work) {
+    WriteJob job(std::move(work));
+    {
+      std::lock_guard lock(queueMutex_);
+      queue_.push_back(&job);
+    }
+    wake_.notify_one();
+    job.done.acquire();
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+  void WriteLoop() {
+    std::vector<WriteJob*> batch;
+    for (;;) {
+      {
+        std::unique_lock lock(queueMutex_);
+        wake_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+        if (queue_.empty()) return;
+        batch.swap(queue_);
+      }
+      Commit(batch);
+      // A released job may be gone at once: its request returns.
+      for (WriteJob* job : batch) job->done.release();
+      batch.clear();
+      if (tailWanted_.exchange(false) || logFrames_ > kLogFramesBound) writer_->Checkpoint();
+    }
+  }
+
+  // The log only starts over once a checkpoint has copied all of it, which never happens while
+  // writes keep appending (it grew by 100 MB a second under PUTs, and every write slowed). So
+  // this thread copies the log back beside the writer, often, so that little is ever left to
+  // copy; once the log is long, the writer copies that little between two batches, and its
+  // next batch starts the log over. That pause (a few frames and two fsyncs) holds the writes
+  // back, so it comes seldom.
+  void CheckpointLoop(Connection& c) {
+    int copied = 0;
+    std::unique_lock lock(queueMutex_);
+    while (!stopping_) {
+      stopped_.wait_for(lock, kCheckpointEvery);
+      const int frames = logFrames_;
+      if (frames < copied) copied = 0;  // the log started over
+      if (stopping_ || frames < copied + kCheckpointFrames) continue;
+      lock.unlock();
+      int log = 0;
+      if (c.Checkpoint(&log, &copied)) {
+        const bool due = log >= kRestartFrames;
+        // Catching up with the writer leaves little for its pause.
+        for (int i = 0; due && log - copied > kTailFrames && i < 8; ++i) {
+          if (!c.Checkpoint(&log, &copied)) break;
+        }
+        if (due && log - copied <= kTailFrames) tailWanted_ = true;
+      }
+      lock.lock();
+    }
+  }
+
+  void Commit(const std::vector<WriteJob*>& batch) {
+    try {
+      SqlTransaction tx(*writer_, kBeginWrite);
+      for (WriteJob* job : batch) {
+        writer_->Run("SAVEPOINT item", {});
+        try {
+          job->work(*writer_);
+        } catch (...) {
+          job->error = std::current_exception();
+          // Should even this fail, the transaction is lost and the whole batch with it.
+          writer_->Run("ROLLBACK TO item", {});
+        }
+        writer_->Run("RELEASE item", {});
+      }
+      tx.Commit();
+    } catch (...) {
+      for (WriteJob* job : batch) {
+        if (!job->error) job->error = std::current_exception();
+      }
+    }
   }
 
   ConnectionPool<Connection> pool_;
-  std::mutex writeMutex_;
-  std::atomic<bool> checkpointWaiting_ = false;
-  std::condition_variable checkpointDone_;
+  std::unique_ptr<Connection> writer_;  // used by the writer thread only, after the start
+  std::atomic<int> logFrames_ = 0;
+  std::atomic<bool> tailWanted_ = false;
+  std::mutex queueMutex_;
+  std::condition_variable wake_;     // the writer's: a write is waiting
+  std::condition_variable stopped_;  // the checkpointer's
+  std::vector<WriteJob*> queue_;
+  bool stopping_ = false;
+  std::thread writeThread_;
+  std::thread checkpointThread_;
   std::mutex hitsMutex_;
   Time hitsWindow_ = 0;
   std::unordered_map<std::string, int> hits_;

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
+#include "server_fixture.h"
 #include "sql_shared.h"
 #include "storage.h"
 
@@ -50,6 +54,43 @@ TEST(SqliteMigrationTest, AFirstVersionDatabaseKeepsItsAccountsAndBackups) {
   EXPECT_EQ(storage->FindUser(1000)->backup, "bmV3ZXI=");
   EXPECT_EQ(storage->BackupVersions(1000), 2);
   EXPECT_EQ(storage->CreateUser("kelvo", "h", 3), 1001);
+}
+
+using StorageTest = ServerTest;
+
+// Writes from many threads at once share transactions on SQLite; a write that fails (a token of
+// an account that does not exist) must fail alone, and every other write must be there.
+TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
+  constexpr int kAccounts = 16;
+  constexpr int kPuts = 20;
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < kAccounts; ++i) ids.push_back(storage_->CreateUser("kelvo", "h", 1));
+  std::atomic<int> refused = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kAccounts; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPuts; ++i) {
+        EXPECT_NO_THROW(storage_->PutBackup(
+            ids[t], Base64("backup " + std::to_string(t) + "." + std::to_string(i)), 100 + i, 3));
+        try {
+          storage_->StoreToken("t" + std::to_string(t * kPuts + i), 999'999, TokenKind::Access,
+                               now_ + 60);
+        } catch (const std::exception&) {
+          ++refused;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(refused, kAccounts * kPuts);
+  for (int t = 0; t < kAccounts; ++t) {
+    auto user = storage_->FindUser(ids[t]);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->backup,
+              Base64("backup " + std::to_string(t) + "." + std::to_string(kPuts - 1)));
+    EXPECT_EQ(user->backupAt, 100 + kPuts - 1);
+    EXPECT_EQ(storage_->BackupVersions(ids[t]), 3);
+  }
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->seq_ = engine_->nextSeq_++;
   c->typeIndex_ = ComponentTypeIndex(typeid(*c));
   if (auto* col = ComponentCast<Collider>(c)) collider_ = col;
+  if (c->pointerTarget_ && !destroyed_) engine_->pointerTargets_.push_back(c);
   components_.push_back(std::move(component));
   if (engine_->batchDepth_ > 0) {
     engine_->batch_.push_back(c);
@@ -404,8 +405,10 @@ void Engine::DestroyNow(GameObject* object) {
   std::vector<GameObject*> all{object};
   for (std::size_t i = 0; i < all.size(); ++i)
     for (auto* c : all[i]->children_) all.push_back(c);
+  bool targets = false;
   for (auto* o : all) {
     for (auto& c : o->components_) {
+      targets |= c->pointerTarget_;
       if (c->awoken_) c->OnDestroy();
       CancelCallsOf(c.get());
       if (c->queuedStart_ || c->listedUpdate_) destroyedQueued_ = true;
@@ -416,6 +419,8 @@ void Engine::DestroyNow(GameObject* object) {
     o->activeInHierarchy_ = false;
   }
   destroyedSome_ = true;
+  if (targets)
+    std::erase_if(pointerTargets_, [](const Component* c) { return c->gameObject().destroyed(); });
   if (object->parent_) {
     auto& sib = object->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());

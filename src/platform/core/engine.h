@@ -68,6 +68,11 @@ class Component {
   // Runs fn at the next frame (a coroutine's "yield one frame").
   void NextFrame(std::function<void()> fn);
 
+ protected:
+  // A kind of component a pointer can land on (the UI's graphics): the engine lists each one
+  // while its object lives, so a hit test visits those rather than every object.
+  void MarkPointerTarget() { pointerTarget_ = true; }
+
  private:
   friend class GameObject;
   friend class Engine;
@@ -82,6 +87,7 @@ class Component {
   bool queuedStart_ = false;    // waits in the engine's start queue
   bool listedUpdate_ = false;   // in the engine's update list
   bool idle_ = false;           // has no Update of its own
+  bool pointerTarget_ = false;  // listed in the engine's pointer targets
   std::uint64_t seq_ = 0;       // attach order, for the frame's order of Start and Update
 };
 
@@ -316,6 +322,8 @@ class Engine {
   const std::vector<Component*>& canvases() const { return canvases_; }
   void AddCanvas(Component* canvas) { canvases_.push_back(canvas); }
   void RemoveCanvas(Component* canvas) { std::erase(canvases_, canvas); }
+  // Components marked as pointer targets, on objects not destroyed, in no particular order.
+  const std::vector<Component*>& pointerTargets() const { return pointerTargets_; }
   UiPointer* uiPointer() const { return uiPointer_.get(); }
   void SetUiPointer(std::unique_ptr<UiPointer> pointer) { uiPointer_ = std::move(pointer); }
 
@@ -353,6 +361,7 @@ class Engine {
 
   std::vector<SceneInfo> scenes_;
   std::vector<Component*> canvases_;
+  std::vector<Component*> pointerTargets_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> pendingDestroy_;
   struct PendingLoad {

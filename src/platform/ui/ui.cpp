@@ -47,20 +47,60 @@ bool Blocks(const GameObject& o) {
   return !g || g->blocksRaycasts;
 }
 
-GameObject* HitIn(GameObject& obj, const UiPlacement& place, Vec2 px) {
-  if (!obj.activeInHierarchy() || !Blocks(obj)) return nullptr;
-  const auto& kids = obj.children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    GameObject* child = *it;
-    // A nested canvas is tested in its own place in the drawing order.
-    if (!child->rect() || !child->activeInHierarchy() || child->GetComponent<Canvas>()) continue;
-    UiPlacement cp;
-    Descend(*child, place, cp);
-    if (GameObject* hit = HitIn(*child, cp, px)) return hit;
+// Where a graphic stands in the drawing order: its canvas's place, then its place in a
+// depth-first walk of that canvas's tree (a parent before its children, children in order).
+struct DrawPosition {
+  std::size_t canvas = 0;
+  std::vector<const GameObject*> path;  // from just below the canvas's root down to the object
+
+  bool DrawnAfter(const DrawPosition& other) const {
+    if (canvas != other.canvas) return canvas > other.canvas;
+    for (std::size_t i = 0; i < path.size() && i < other.path.size(); ++i) {
+      if (path[i] == other.path[i]) continue;
+      const auto& kids = path[i]->parent()->children();
+      return std::find(kids.begin(), kids.end(), path[i]) >
+             std::find(kids.begin(), kids.end(), other.path[i]);
+    }
+    return path.size() > other.path.size();  // below the other: drawn after it
   }
-  auto* g = obj.GetComponent<Graphic>();
-  if (g && g->raycastTarget && g->enabled() && place.ScreenRect().Contains(px)) return &obj;
-  return nullptr;
+};
+
+// The graphic takes a pointer at px if it is the object's first graphic, takes rays, and lies
+// under px inside an active canvas with nothing on its way there that blocks rays: what a walk
+// of the canvas's tree would find. Fills the graphic's drawing position when it does. The
+// canvases in drawing order are listed at the first graphic under the point.
+bool Hits(const Graphic& g, const Engine& engine, std::vector<Canvas*>& canvases, Vec2 px,
+          DrawPosition& at) {
+  const GameObject& obj = g.gameObject();
+  if (!g.raycastTarget || !g.enabled() || !obj.activeInHierarchy()) return false;
+  if (obj.GetComponent<Graphic>() != &g) return false;
+  // Up to the nearest object with a canvas: each one on the way is laid out in its parent.
+  at.path.clear();
+  const GameObject* root = &obj;
+  while (!root->GetComponent<Canvas>()) {
+    if (!root->rect() || !root->parent()) return false;
+    at.path.push_back(root);
+    root = root->parent();
+  }
+  std::reverse(at.path.begin(), at.path.end());
+  UiPlacement p = RootPlacement(*root);
+  p.map = ScaledAround(p.map, p.rect.Center(), root->transform().localScale());
+  for (const GameObject* o : at.path) {
+    UiPlacement next;
+    Descend(*o, p, next);
+    p = next;
+  }
+  if (!p.ScreenRect().Contains(px)) return false;
+  if (!Blocks(*root) ||
+      !std::all_of(at.path.begin(), at.path.end(), [](const GameObject* o) { return Blocks(*o); }))
+    return false;
+  if (canvases.empty()) canvases = CanvasesInDrawOrder(engine);
+  // The last place, should the root carry two canvases: its tree is tested there first.
+  const auto listed = std::find_if(canvases.rbegin(), canvases.rend(),
+                                   [root](const Canvas* c) { return &c->gameObject() == root; });
+  if (listed == canvases.rend()) return false;
+  at.canvas = static_cast<std::size_t>(canvases.rend() - listed - 1);
+  return true;
 }
 
 }  // namespace
@@ -144,14 +184,16 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
 }
 
 GameObject* UiHitTest(Engine& engine, Vec2 px) {
-  const std::vector<Canvas*> canvases = CanvasesInDrawOrder(engine);
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    GameObject& root = (*it)->gameObject();
-    UiPlacement p = RootPlacement(root);
-    p.map = ScaledAround(p.map, p.rect.Center(), root.transform().localScale());
-    if (GameObject* hit = HitIn(root, p, px)) return hit;
+  std::vector<Canvas*> canvases;
+  GameObject* top = nullptr;
+  DrawPosition best, here;
+  for (Component* c : engine.pointerTargets()) {
+    auto* g = static_cast<Graphic*>(c);
+    if (!Hits(*g, engine, canvases, px, here) || (top && !here.DrawnAfter(best))) continue;
+    top = &g->gameObject();
+    std::swap(best, here);
   }
-  return nullptr;
+  return top;
 }
 
 }  // namespace kelvo

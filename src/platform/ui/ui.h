@@ -58,6 +58,7 @@ class Graphic : public Component, public ColorTarget {
   // when the theme changes; empty for a fixed colour or one its own component sets.
   std::string colorRole;
   float roleAlpha = -1;  // the alpha the design data gave over the role's own (-1: none)
+  Graphic() { MarkPointerTarget(); }
   Color GetColor() const override { return color; }
   void SetColor(Color c) override { color = c; }
 };

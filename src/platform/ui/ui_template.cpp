@@ -1,7 +1,7 @@
 #include "platform/ui/ui_template.h"
 
 #include <fstream>
-#include <list>
+#include <memory>
 
 #include "platform/core/log.h"
 #include "platform/ui/input_field.h"
@@ -55,126 +55,129 @@ Color Resolve(const std::string& text, const ColorResolver& colors) {
   Fault("bad colour '" + text + "'");
 }
 
-class Builder {
- public:
-  Builder(Engine& engine, const ComponentRegistry& registry)
-      : engine_(engine), registry_(registry) {}
-  GameObject* root() const { return root_; }
+}  // namespace
 
-  GameObject& Objects(const Json& node, GameObject* parent, const std::string& path) {
+// A template read once into the form its objects are built from: every field checked, every
+// repeated node numbered, every path spelled out. Building from it reads no JSON but the
+// components' own fields.
+struct TemplateNode {
+  std::string name, path;
+  struct Rect {
+    std::optional<float> stretch, fitWidth;
+    std::optional<Vec2> anchor, anchorMin, anchorMax, pivot, pos, size, scale;
+  };
+  std::optional<Rect> rect;
+  std::optional<int> canvasOrder;
+  std::optional<std::pair<float, bool>> canvasGroup;  // alpha, blocks rays
+  struct Look {
+    std::string color;  // as the design data names it, resolved at each build
+    std::optional<float> alpha;
+  };
+  struct ImageSpec {
+    Look look;
+    Sprite sprite;
+    float radius;
+    bool raycast;
+    Image::Fill fill;
+    float fillAmount;
+  };
+  std::optional<ImageSpec> image;
+  struct TextSpec {
+    Look look;
+    std::string text;
+    float size;
+    Text::Align align;
+  };
+  std::optional<TextSpec> text;
+  bool button = false;
+  struct FieldSpec {
+    bool digitsOnly, interactable;
+    int characterLimit;
+    std::string text, placeholder;
+  };
+  std::optional<FieldSpec> inputField;
+  bool inactive = false;
+  std::optional<Json> components;
+  std::vector<TemplateNode> children;
+};
+
+namespace {
+
+class Compiler {
+ public:
+  explicit Compiler(const ComponentRegistry& registry) : registry_(registry) {}
+
+  TemplateNode Node(const Json& node, const std::string& path) {
     if (!node.is_object()) Fault(path + ": a node is not an object");
-    const std::string name = node.value("name", std::string());
-    if (name.empty()) Fault(path + ": a node has no name");
-    const std::string here = path.empty() ? name : path + "/" + name;
-    GameObject& o = engine_.CreateObject(name, parent);
-    if (!root_) {
-      // Built hidden, so that a fault half-way leaves nothing that ever woke.
-      root_ = &o;
-      o.SetActive(false);
-    }
-    // A name used twice (labels, say) is fine until a field refers to it.
-    auto [it, fresh] = nodes_.emplace(name, &o);
-    if (!fresh) it->second = nullptr;
-    order_.push_back({&node, &o, here});
+    TemplateNode out;
+    out.name = node.value("name", std::string());
+    if (out.name.empty()) Fault(path + ": a node has no name");
+    out.path = path.empty() ? out.name : path + "/" + out.name;
     try {
-      Rect(node, o);
-      Widgets(node, o);
+      Rect(node, out);
+      Widgets(node, out);
     } catch (TemplateFault& f) {
-      Fault(here + ": " + f.message);
+      Fault(out.path + ": " + f.message);
     }
     if (node.contains("children")) {
-      if (!node["children"].is_array()) Fault(here + ": 'children' is not a list");
+      if (!node["children"].is_array()) Fault(out.path + ": 'children' is not a list");
       for (const Json& child : node["children"]) {
         if (!child.is_object() || !child.contains("repeat")) {
-          Objects(child, &o, here);
+          out.children.push_back(Node(child, out.path));
           continue;
         }
         if (!child["repeat"].is_number_integer() || child["repeat"].get<int>() < 1)
-          Fault(here + ": 'repeat' is not a count");
+          Fault(out.path + ": 'repeat' is not a count");
         for (int k = 1; k <= child["repeat"].get<int>(); ++k) {
-          Json& copy = copies_.emplace_back(child);
+          Json copy = child;
           copy.erase("repeat");
           Number(copy, k);
-          Objects(copy, &o, here);
+          out.children.push_back(Node(copy, out.path));
         }
       }
     }
-    if (node.contains("active") && !node["active"].get<bool>()) inactive_.push_back(&o);
-    return o;
-  }
-
-  void Components() {
-    // Text fields name their texts, which lie below them: resolved once every node exists.
-    for (auto& [field, text, placeholder, path] : fields_) {
-      try {
-        field->textComponent = &TextNamed(text);
-        if (!placeholder.empty()) field->placeholder = &TextNamed(placeholder);
-      } catch (TemplateFault& f) {
-        Fault(path + ": inputField: " + f.message);
-      }
-    }
-    for (auto& [node, obj, path] : order_) {
-      if (!node->contains("components")) continue;
-      const Json& list = (*node)["components"];
-      if (!list.is_array()) Fault(path + ": 'components' is not a list");
-      for (const Json& fields : list) {
-        const std::string type = fields.value("type", std::string());
-        const ComponentFactory* factory = registry_.Find(type);
-        if (!factory) Fault(path + ": unknown component '" + type + "'");
-        ComponentContext ctx(*obj, fields, nodes_, registry_.colors);
-        try {
-          (*factory)(ctx);
-        } catch (TemplateFault& f) {
-          Fault(path + ": " + type + ": " + f.message);
-        } catch (Json::exception& e) {
-          Fault(path + ": " + type + ": " + e.what());
-        }
-      }
-    }
-    for (GameObject* o : inactive_) o->SetActive(false);
+    if (node.contains("active") && !node["active"].get<bool>()) out.inactive = true;
+    if (node.contains("components")) out.components = node["components"];
+    return out;
   }
 
  private:
-  void Rect(const Json& node, GameObject& o) {
-    RectTransform& r = o.AddRectTransform();
+  static void Rect(const Json& node, TemplateNode& out) {
+    auto& r = out.rect.emplace();
     if (!node.contains("rect")) return;
     const Json& j = node["rect"];
-    if (j.contains("stretch")) r.Stretch(ReadFloat(j["stretch"], "stretch"));
-    if (j.contains("anchor")) r.SetAnchor(ReadVec2(j["anchor"], "anchor"));
-    if (j.contains("anchorMin")) r.anchorMin = ReadVec2(j["anchorMin"], "anchorMin");
-    if (j.contains("anchorMax")) r.anchorMax = ReadVec2(j["anchorMax"], "anchorMax");
-    if (j.contains("pivot")) r.pivot = ReadVec2(j["pivot"], "pivot");
-    if (j.contains("pos")) r.anchoredPosition = ReadVec2(j["pos"], "pos");
-    if (j.contains("size")) r.sizeDelta = ReadVec2(j["size"], "size");
-    if (j.contains("scale")) {
-      const Vec2 s = ReadVec2(j["scale"], "scale");
-      o.transform().SetLocalScale({s.x, s.y, 1});
-    }
-    // Narrow phones: a window wider than this share of the canvas shrinks to it, whole.
-    if (j.contains("fitWidth") && r.sizeDelta.x > 0) {
-      const float room = ReadFloat(j["fitWidth"], "fitWidth") * Canvas::Width(engine_);
-      if (r.sizeDelta.x > room) {
-        const float k = room / r.sizeDelta.x;
-        const Vec3 s = o.transform().localScale();
-        o.transform().SetLocalScale({s.x * k, s.y * k, s.z});
-      }
-    }
+    if (j.contains("stretch")) r.stretch = ReadFloat(j["stretch"], "stretch");
+    const std::pair<const char*, std::optional<Vec2> TemplateNode::Rect::*> pairs[] = {
+        {"anchor", &TemplateNode::Rect::anchor},
+        {"anchorMin", &TemplateNode::Rect::anchorMin},
+        {"anchorMax", &TemplateNode::Rect::anchorMax},
+        {"pivot", &TemplateNode::Rect::pivot},
+        {"pos", &TemplateNode::Rect::pos},
+        {"size", &TemplateNode::Rect::size},
+        {"scale", &TemplateNode::Rect::scale}};
+    for (auto& [key, member] : pairs)
+      if (j.contains(key)) r.*member = ReadVec2(j[key], key);
+    // The share is read only for a node that has a width of its own, as the build uses it.
+    RectTransform laid;
+    if (r.stretch) laid.Stretch(*r.stretch);
+    if (r.size) laid.sizeDelta = *r.size;
+    if (j.contains("fitWidth") && laid.sizeDelta.x > 0)
+      r.fitWidth = ReadFloat(j["fitWidth"], "fitWidth");
   }
 
-  static void Remember(Graphic& g, const std::string& color, float alpha) {
-    if (!color.empty() && color[0] == '#') return;
-    g.colorRole = color;
-    g.roleAlpha = alpha;
+  // The colour is resolved here too, so that a bad one faults where the walk meets it.
+  TemplateNode::Look Look(const Json& j, const char* fallback) const {
+    TemplateNode::Look look{j.value("color", std::string(fallback)), std::nullopt};
+    Resolve(look.color, registry_.colors);
+    if (j.contains("alpha")) look.alpha = ReadFloat(j["alpha"], "alpha");
+    return look;
   }
 
-  void Widgets(const Json& node, GameObject& o) {
-    if (node.contains("canvas"))
-      o.AddComponent<Canvas>().sortingOrder = node["canvas"].value("sortingOrder", 0);
-    if (node.contains("canvasGroup")) {
-      auto& g = o.AddComponent<CanvasGroup>();
-      g.alpha = node["canvasGroup"].value("alpha", 1.f);
-      g.blocksRaycasts = node["canvasGroup"].value("blocksRaycasts", true);
-    }
+  void Widgets(const Json& node, TemplateNode& out) const {
+    if (node.contains("canvas")) out.canvasOrder = node["canvas"].value("sortingOrder", 0);
+    if (node.contains("canvasGroup"))
+      out.canvasGroup = {node["canvasGroup"].value("alpha", 1.f),
+                         node["canvasGroup"].value("blocksRaycasts", true)};
     if (node.contains("image")) {
       const Json& j = node["image"];
       Sprite sprite = Sprite::Of(Shape::RoundRect);
@@ -185,61 +188,54 @@ class Builder {
           if (s == n) sprite = Sprite::Of(shape), found = true;
         if (!found) Fault("unknown sprite '" + s + "'");
       }
-      const std::string role = j.value("color", std::string("#FFFFFF"));
-      Color c = Resolve(role, registry_.colors);
-      if (j.contains("alpha")) c.a = ReadFloat(j["alpha"], "alpha");
-      Image& img = AddImage(o, c, sprite, j.value("radius", 24.f));
-      Remember(img, role, j.contains("alpha") ? c.a : -1);
-      img.raycastTarget = j.value("raycast", true);
+      TemplateNode::Look look = Look(j, "#FFFFFF");
+      const float radius = j.value("radius", 24.f);
+      const bool raycast = j.value("raycast", true);
+      Image::Fill fill = Image::Fill::None;
+      float fillAmount = 1;
       if (j.contains("fill")) {
         const std::string f = j["fill"].get<std::string>();
         if (f == "horizontal")
-          img.fill = Image::Fill::Horizontal;
+          fill = Image::Fill::Horizontal;
         else if (f == "vertical")
-          img.fill = Image::Fill::Vertical;
+          fill = Image::Fill::Vertical;
         else if (f == "radial")
-          img.fill = Image::Fill::Radial;
+          fill = Image::Fill::Radial;
         else
           Fault("unknown fill '" + f + "'");
-        img.fillAmount = j.value("fillAmount", 1.f);
+        fillAmount = j.value("fillAmount", 1.f);
       }
+      out.image = {std::move(look), sprite, radius, raycast, fill, fillAmount};
     }
     if (node.contains("text")) {
       const Json& j = node["text"];
-      const std::string role = j.value("color", std::string("#000000"));
-      Color c = Resolve(role, registry_.colors);
-      if (j.contains("alpha")) c.a = ReadFloat(j["alpha"], "alpha");
-      Text& t = AddText(o, j.value("text", std::string()), j.value("size", 64.f), c);
-      Remember(t, role, j.contains("alpha") ? c.a : -1);
+      TemplateNode::Look look = Look(j, "#000000");
+      std::string text = j.value("text", std::string());
+      const float size = j.value("size", 64.f);
       const std::string align = j.value("align", std::string("center"));
+      Text::Align a = Text::Align::Center;
       if (align == "left")
-        t.align = Text::Align::Left;
+        a = Text::Align::Left;
       else if (align == "right")
-        t.align = Text::Align::Right;
+        a = Text::Align::Right;
       else if (align != "center")
         Fault("unknown align '" + align + "'");
+      out.text = {std::move(look), std::move(text), size, a};
     }
-    if (node.value("button", false)) EnsureButton(o);
+    out.button = node.value("button", false);
     if (node.contains("inputField")) {
       const Json& j = node["inputField"];
       if (!j.is_object()) Fault("'inputField' is not an object");
-      auto& f = o.AddComponent<InputField>();
+      TemplateNode::FieldSpec f;
       f.digitsOnly = j.value("digitsOnly", false);
       f.characterLimit = j.value("characterLimit", 0);
       if (f.characterLimit < 0) Fault("'characterLimit' is below 0");
       f.interactable = j.value("interactable", true);
       if (!j.contains("text")) Fault("'inputField' names no 'text'");
-      fields_.push_back({&f, j["text"].get<std::string>(), j.value("placeholder", std::string()),
-                         order_.back().path});
+      f.text = j["text"].get<std::string>();
+      f.placeholder = j.value("placeholder", std::string());
+      out.inputField = std::move(f);
     }
-  }
-
-  Text& TextNamed(const std::string& name) {
-    auto it = nodes_.find(name);
-    if (it == nodes_.end() || !it->second) Fault("'" + name + "' names no single node");
-    Text* t = it->second->GetComponent<Text>();
-    if (!t) Fault("'" + name + "' has no text");
-    return *t;
   }
 
   // A repeated node's k-th copy, numbered in place: "{n}" in its texts reads k, "{nn}" k with
@@ -262,10 +258,147 @@ class Builder {
         t.replace(at, std::string_view(key).size(), *with);
   }
 
+  const ComponentRegistry& registry_;
+};
+
+class Builder {
+ public:
+  Builder(Engine& engine, const ComponentRegistry& registry)
+      : engine_(engine), registry_(registry) {}
+  GameObject* root() const { return root_; }
+
+  GameObject& Objects(const TemplateNode& node, GameObject* parent) {
+    GameObject& o = engine_.CreateObject(node.name, parent);
+    if (!root_) {
+      // Built hidden, so that a fault half-way leaves nothing that ever woke.
+      root_ = &o;
+      o.SetActive(false);
+    }
+    // A name used twice (labels, say) is fine until a field refers to it.
+    auto [it, fresh] = nodes_.emplace(node.name, &o);
+    if (!fresh) it->second = nullptr;
+    order_.push_back({&node, &o});
+    try {
+      Rect(node, o);
+      Widgets(node, o);
+    } catch (TemplateFault& f) {
+      Fault(node.path + ": " + f.message);
+    }
+    for (const TemplateNode& child : node.children) Objects(child, &o);
+    if (node.inactive) inactive_.push_back(&o);
+    return o;
+  }
+
+  void Components() {
+    // Text fields name their texts, which lie below them: resolved once every node exists.
+    for (auto& [field, spec, path] : fields_) {
+      try {
+        field->textComponent = &TextNamed(spec->text);
+        if (!spec->placeholder.empty()) field->placeholder = &TextNamed(spec->placeholder);
+      } catch (TemplateFault& f) {
+        Fault(*path + ": inputField: " + f.message);
+      }
+    }
+    for (auto& [node, obj] : order_) {
+      if (!node->components) continue;
+      const Json& list = *node->components;
+      if (!list.is_array()) Fault(node->path + ": 'components' is not a list");
+      for (const Json& fields : list) {
+        const std::string type = fields.value("type", std::string());
+        const ComponentFactory* factory = registry_.Find(type);
+        if (!factory) Fault(node->path + ": unknown component '" + type + "'");
+        ComponentContext ctx(*obj, fields, nodes_, registry_.colors);
+        try {
+          (*factory)(ctx);
+        } catch (TemplateFault& f) {
+          Fault(node->path + ": " + type + ": " + f.message);
+        } catch (Json::exception& e) {
+          Fault(node->path + ": " + type + ": " + e.what());
+        }
+      }
+    }
+    for (GameObject* o : inactive_) o->SetActive(false);
+  }
+
+ private:
+  void Rect(const TemplateNode& node, GameObject& o) {
+    RectTransform& r = o.AddRectTransform();
+    const TemplateNode::Rect& j = *node.rect;
+    if (j.stretch) r.Stretch(*j.stretch);
+    if (j.anchor) r.SetAnchor(*j.anchor);
+    if (j.anchorMin) r.anchorMin = *j.anchorMin;
+    if (j.anchorMax) r.anchorMax = *j.anchorMax;
+    if (j.pivot) r.pivot = *j.pivot;
+    if (j.pos) r.anchoredPosition = *j.pos;
+    if (j.size) r.sizeDelta = *j.size;
+    if (j.scale) o.transform().SetLocalScale({j.scale->x, j.scale->y, 1});
+    // Narrow phones: a window wider than this share of the canvas shrinks to it, whole.
+    if (j.fitWidth && r.sizeDelta.x > 0) {
+      const float room = *j.fitWidth * Canvas::Width(engine_);
+      if (r.sizeDelta.x > room) {
+        const float k = room / r.sizeDelta.x;
+        const Vec3 s = o.transform().localScale();
+        o.transform().SetLocalScale({s.x * k, s.y * k, s.z});
+      }
+    }
+  }
+
+  static void Remember(Graphic& g, const std::string& color, float alpha) {
+    if (!color.empty() && color[0] == '#') return;
+    g.colorRole = color;
+    g.roleAlpha = alpha;
+  }
+
+  Color Resolved(const TemplateNode::Look& look) const {
+    Color c = Resolve(look.color, registry_.colors);
+    if (look.alpha) c.a = *look.alpha;
+    return c;
+  }
+
+  void Widgets(const TemplateNode& node, GameObject& o) {
+    if (node.canvasOrder) o.AddComponent<Canvas>().sortingOrder = *node.canvasOrder;
+    if (node.canvasGroup) {
+      auto& g = o.AddComponent<CanvasGroup>();
+      g.alpha = node.canvasGroup->first;
+      g.blocksRaycasts = node.canvasGroup->second;
+    }
+    if (const auto& j = node.image) {
+      const Color c = Resolved(j->look);
+      Image& img = AddImage(o, c, j->sprite, j->radius);
+      Remember(img, j->look.color, j->look.alpha ? c.a : -1);
+      img.raycastTarget = j->raycast;
+      if (j->fill != Image::Fill::None) {
+        img.fill = j->fill;
+        img.fillAmount = j->fillAmount;
+      }
+    }
+    if (const auto& j = node.text) {
+      const Color c = Resolved(j->look);
+      Text& t = AddText(o, j->text, j->size, c);
+      Remember(t, j->look.color, j->look.alpha ? c.a : -1);
+      t.align = j->align;
+    }
+    if (node.button) EnsureButton(o);
+    if (const auto& j = node.inputField) {
+      auto& f = o.AddComponent<InputField>();
+      f.digitsOnly = j->digitsOnly;
+      f.characterLimit = j->characterLimit;
+      f.interactable = j->interactable;
+      fields_.push_back({&f, &*j, &node.path});
+    }
+  }
+
+  Text& TextNamed(const std::string& name) {
+    auto it = nodes_.find(name);
+    if (it == nodes_.end() || !it->second) Fault("'" + name + "' names no single node");
+    Text* t = it->second->GetComponent<Text>();
+    if (!t) Fault("'" + name + "' has no text");
+    return *t;
+  }
+
   struct Pending {
-    const Json* node;
+    const TemplateNode* node;
     GameObject* obj;
-    std::string path;
   };
   Engine& engine_;
   const ComponentRegistry& registry_;
@@ -274,10 +407,10 @@ class Builder {
   std::vector<GameObject*> inactive_;
   struct Field {
     InputField* field;
-    std::string text, placeholder, path;
+    const TemplateNode::FieldSpec* spec;
+    const std::string* path;
   };
   std::vector<Field> fields_;
-  std::list<Json> copies_;  // the expanded copies of repeated nodes, kept while building
   GameObject* root_ = nullptr;
 };
 }  // namespace
@@ -372,28 +505,48 @@ Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view na
   return t;
 }
 
-// The builder reports a fault by throwing from deep inside a field; it stops here.
-Result<GameObject*> InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
-                                          const ComponentRegistry& registry, GameObject* parent) {
+namespace {
+// Both report a fault by throwing from deep inside a field; it stops here.
+Result<std::shared_ptr<const TemplateNode>> Compile(const UiTemplate& tmpl,
+                                                    const ComponentRegistry& registry) {
+  try {
+    return std::make_shared<const TemplateNode>(Compiler(registry).Node(tmpl.root, ""));
+  } catch (TemplateFault& f) {
+    return Failure{tmpl.path + ": " + f.message};
+  } catch (Json::exception& e) {
+    return Failure{tmpl.path + ": " + e.what()};
+  }
+}
+
+Result<GameObject*> Build(Engine& engine, const std::string& path, const TemplateNode& tmpl,
+                          const ComponentRegistry& registry, GameObject* parent) {
   std::string error;
   engine.BeginBatch();
   Builder builder(engine, registry);
   GameObject* root = nullptr;
   try {
-    builder.Objects(tmpl.root, parent, "");
+    builder.Objects(tmpl, parent);
     builder.Components();
     root = builder.root();
     if (registry.onBuilt) registry.onBuilt(*root);
-    root->SetActive(tmpl.root.value("active", true));
+    root->SetActive(!tmpl.inactive);
   } catch (TemplateFault& f) {
-    error = tmpl.path + ": " + f.message;
+    error = path + ": " + f.message;
   } catch (Json::exception& e) {
-    error = tmpl.path + ": " + e.what();
+    error = path + ": " + e.what();
   }
   if (!error.empty()) engine.Destroy(builder.root());
   engine.EndBatch();
   if (!error.empty()) return Failure{error};
   return root;
+}
+}  // namespace
+
+Result<GameObject*> InstantiateUiTemplate(Engine& engine, const UiTemplate& tmpl,
+                                          const ComponentRegistry& registry, GameObject* parent) {
+  auto compiled = Compile(tmpl, registry);
+  if (!compiled) return Failure{compiled.Error()};
+  return Build(engine, tmpl.path, **compiled, registry, parent);
 }
 
 // --- the library ---
@@ -415,9 +568,15 @@ GameObject* UiTemplateLibrary::Create(Engine& engine, std::string_view name, Gam
       LogWarning("template \"" + std::string(name) + "\" not created: " + t.Error());
       return nullptr;
     }
-    it = cache_.emplace(std::string(name), std::move(t).Value()).first;
+    auto compiled = Compile(*t, registry_);
+    it = cache_
+             .emplace(std::string(name),
+                      Compiled{t->path, compiled.ValueOr(nullptr), compiled.Error()})
+             .first;
   }
-  auto root = InstantiateUiTemplate(engine, it->second, registry_, parent);
+  const Compiled& c = it->second;
+  auto root = c.root ? Build(engine, c.path, *c.root, registry_, parent)
+                     : Result<GameObject*>(Failure{c.error});
   if (!root) {
     LogWarning("template \"" + std::string(name) + "\" not created: " + root.Error());
     return nullptr;

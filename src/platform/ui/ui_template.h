@@ -134,6 +134,9 @@ struct UiTemplate {
   nlohmann::json root;
 };
 
+// A template in the form its objects are built from.
+struct TemplateNode;
+
 // Reads "<folder>/<name>.json"; a failure says why.
 Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name);
 
@@ -161,7 +164,13 @@ class UiTemplateLibrary {
  private:
   std::string folder_;
   ComponentRegistry registry_;
-  std::map<std::string, UiTemplate, std::less<>> cache_;
+  // Each template is read and checked once; a faulty one keeps its fault.
+  struct Compiled {
+    std::string path;
+    std::shared_ptr<const TemplateNode> root;
+    std::string error;
+  };
+  std::map<std::string, Compiled, std::less<>> cache_;
 };
 
 // Creates a template from the current library; null (with a warning) when none is set.

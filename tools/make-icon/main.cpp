@@ -4,12 +4,12 @@
 //   kelvo-make-icon ATLAS_PNG PICTURE OUT_DIR NAME SIZE...
 // writes OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png, the hicolor theme's layout.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/core/number_text.h"
 #include "platform/render/pixmap.h"
 #include "platform/render/sdl_shapes.h"
 #include "platform/services/image.h"
@@ -20,11 +20,6 @@ using kelvo::sdl::Pixmap;
 
 constexpr int kColumns = 16;  // the atlas layout (tools/bake-atlas)
 constexpr int kCell = 128;
-
-bool ParseInt(const std::string& s, int& out) {
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size();
-}
 
 // The tile with its shadow as large as fits the square, and the picture on its face where a
 // board tile carries it: 80% of the face, a little above the centre (board/level_scene.cpp).
@@ -66,19 +61,19 @@ kelvo::Bitmap ToBitmap(const Pixmap& p) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  int picture = 0;
-  if (args.size() < 5 || !ParseInt(args[1], picture) || picture < 0) {
+  const auto picture = args.size() < 5 ? std::nullopt : kelvo::ParseInteger<int>(args[1]);
+  if (!picture || *picture < 0) {
     std::fprintf(stderr, "usage: kelvo-make-icon ATLAS_PNG PICTURE OUT_DIR NAME SIZE...\n");
     return 2;
   }
   const auto atlas = kelvo::LoadPng(args[0]);
-  if (!atlas || (picture / kColumns + 1) * kCell > atlas->height) {
-    std::fprintf(stderr, "kelvo-make-icon: %s has no picture %d\n", args[0].c_str(), picture);
+  if (!atlas || (*picture / kColumns + 1) * kCell > atlas->height) {
+    std::fprintf(stderr, "kelvo-make-icon: %s has no picture %d\n", args[0].c_str(), *picture);
     return 1;
   }
   for (std::size_t i = 4; i < args.size(); ++i) {
-    int size = 0;
-    if (!ParseInt(args[i], size) || size < 8 || size > 1024) {
+    const int size = kelvo::ParseInteger<int>(args[i]).value_or(0);
+    if (size < 8 || size > 1024) {
       std::fprintf(stderr, "kelvo-make-icon: %s is not an icon size\n", args[i].c_str());
       return 2;
     }
@@ -87,7 +82,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / (args[3] + ".png")).string();
-    if (ec || !kelvo::SavePng(ToBitmap(DrawIcon(*atlas, picture, size)), file)) {
+    if (ec || !kelvo::SavePng(ToBitmap(DrawIcon(*atlas, *picture, size)), file)) {
       std::fprintf(stderr, "kelvo-make-icon: cannot write %s\n", file.c_str());
       return 1;
     }

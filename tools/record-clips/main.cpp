@@ -16,6 +16,7 @@
 #include "app/game_app.h"
 #include "board/level_script.h"
 #include "bot.h"
+#include "platform/core/args.h"
 #include "platform/core/log.h"
 #include "platform/render/sdl_offscreen.h"
 #include "platform/services/files.h"
@@ -247,16 +248,25 @@ int Record(const std::filesystem::path& folder) {
 }  // namespace kelvo
 
 int main(int argc, char** argv) {
-  const bool sheet = argc == 4 && std::string(argv[2]) == "--sheet";
-  if (argc != 2 && !sheet) {
-    std::cerr << "usage: kelvo-record-clips OUTPUT_FOLDER [--sheet FILE]\n";
+  std::string folder, sheet;
+  kelvo::ArgReader args("kelvo-record-clips");
+  args.Others("OUTPUT_FOLDER", "where the clips go",
+              [&folder](const std::string& f) -> kelvo::Result<void> {
+                if (!folder.empty()) return kelvo::Failure{"unexpected argument " + f};
+                folder = f;
+                return {};
+              })
+      .Path("--sheet", sheet, "FILE", "also a PNG of every clip's frames read back from the files");
+  if (auto parsed = args.Parse({argv + 1, argv + argc}); !parsed || folder.empty()) {
+    if (!parsed) std::cerr << "kelvo-record-clips: " << parsed.Error() << "\n";
+    std::cerr << args.Help();
     return 2;
   }
   // The game's developer log (ads, the backend it cannot reach) is no part of a build's output.
   kelvo::SetLogSink([](kelvo::LogLevel, std::string_view) {});
-  if (const int failed = kelvo::Record(argv[1])) return failed;
-  if (sheet)
-    if (auto written = kelvo::WriteSheet(argv[1], argv[3]); !written) {
+  if (const int failed = kelvo::Record(folder)) return failed;
+  if (!sheet.empty())
+    if (auto written = kelvo::WriteSheet(folder, sheet); !written) {
       std::cerr << "kelvo-record-clips: " << written.Error() << '\n';
       return 1;
     }

@@ -1,6 +1,8 @@
 #include "board/level_file.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,12 +14,16 @@ namespace kelvo {
 namespace {
 using nlohmann::json;
 
-// The fault with a whole number field, or nothing when it was read.
-std::optional<std::string> ReadInt(const json& j, const char* key, int& out) {
-  if (!j.contains(key)) return std::string("missing field \"") + key + "\"";
-  if (!j[key].is_number_integer()) return std::string("\"") + key + "\" must be a whole number";
-  out = j[key].get<int>();
-  return std::nullopt;
+// A whole number field; one too large for an int is no whole number the game can use.
+Result<int> ReadInt(const json& j, const char* key) {
+  if (!j.contains(key)) return Failure{std::string("missing field \"") + key + "\""};
+  const json& v = j[key];
+  const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
+                    : v.is_number_integer()
+                        ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
+                        : false;
+  if (!fits) return Failure{std::string("\"") + key + "\" must be a whole number"};
+  return static_cast<int>(v.get<std::int64_t>());
 }
 }  // namespace
 
@@ -31,16 +37,18 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
     return fail("the level must be a JSON object");
   }
   LevelLayout level;
-  int format = 0;
-  if (auto fault = ReadInt(j, "format", format)) return fail(*fault);
-  if (format != kLevelFormat) {
-    return fail("format " + std::to_string(format) + " is not supported (expected 1)");
+  const auto format = ReadInt(j, "format");
+  if (!format) return fail(format.Error());
+  if (*format != kLevelFormat) {
+    return fail("format " + std::to_string(*format) + " is not supported (expected 1)");
   }
   if (!j.contains("name") || !j["name"].is_string()) {
     return fail("missing field \"name\"");
   }
   level.name = j["name"].get<std::string>();
-  if (auto fault = ReadInt(j, "similarTiles", level.similarTiles)) return fail(*fault);
+  const auto similarTiles = ReadInt(j, "similarTiles");
+  if (!similarTiles) return fail(similarTiles.Error());
+  level.similarTiles = *similarTiles;
   if (level.similarTiles < 1) {
     return fail("\"similarTiles\" must be at least 1");
   }
@@ -60,7 +68,9 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
   } else {
     return fail("\"numberOfTiles\" must be \"Nine9\", \"Ten10\" or \"Eleven11\"");
   }
-  if (auto fault = ReadInt(j, "slots", level.slots)) return fail(*fault);
+  const auto slots = ReadInt(j, "slots");
+  if (!slots) return fail(slots.Error());
+  level.slots = *slots;
   if (level.slots < 3 || level.slots > 9) {
     return fail("\"slots\" must be from 3 to 9");
   }
@@ -69,9 +79,10 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
   }
   std::set<int> seenLayers;
   for (const auto& layer : j["layers"]) {
-    int number = 0;
     if (!layer.is_object()) return fail("a layer must be an object with \"layer\" and \"tiles\"");
-    if (auto fault = ReadInt(layer, "layer", number)) return fail(*fault);
+    const auto read = ReadInt(layer, "layer");
+    if (!read) return fail(read.Error());
+    const int number = *read;
     if (number < 0 || number > kMaxLayer) {
       return fail("layer " + std::to_string(number) + " is outside 0 to 30");
     }

@@ -36,6 +36,11 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
       {With("[[0,0],[2,0],[4,0]]", "[]"), "has 0 tiles"},
       {With("\"layer\": 0", "\"layer\": 31"), "outside 0 to 30"},
       {With("\"layer\": 0", "\"layer\": -1"), "outside 0 to 30"},
+      // Numbers too large for the game once wrapped round to good ones (2^32 read as layer 0).
+      {With("\"layer\": 0", "\"layer\": 4294967296"), "\"layer\" must be a whole number"},
+      {With("\"similarTiles\": 2", "\"similarTiles\": 4294967298"),
+       "\"similarTiles\" must be a whole number"},
+      {With("\"slots\": 7", "\"slots\": 7.5"), "\"slots\" must be a whole number"},
       {With("\"similarTiles\": 2,", ""), "missing field \"similarTiles\""},
       {With("\"toCheckNextLayer\": false,", ""), "missing field \"toCheckNextLayer\""},
       {With("\"format\": 1", "\"format\": 2"), "format 2"},

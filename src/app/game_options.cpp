@@ -28,10 +28,6 @@ class InstanceListener : public Component {
   Host& host_;
 };
 
-}  // namespace
-
-namespace {
-
 ArgReader GameArgs(GameOptions& o) {
   ArgReader t("kelvo");
   t.Usage("[--headless] [--frames N] [--screenshot FILE.png] [LINK]")

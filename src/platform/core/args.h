@@ -18,6 +18,15 @@
 
 namespace kelvo {
 
+template <typename T>
+struct IntegerIn {
+  using type = T;
+};
+template <typename T>
+struct IntegerIn<std::optional<T>> {
+  using type = T;
+};
+
 class ArgReader {
  public:
   // Reads a value (or, for the other arguments, one argument); refuses it with the whole reason.
@@ -42,20 +51,9 @@ class ArgReader {
   // One of a few words.
   ArgReader& Choice(std::string name, std::string& out, std::vector<std::string> choices,
                     std::string help);
-  template <typename T>
-  ArgReader& Integer(std::string name, T& out, std::type_identity_t<T> min,
-                     std::type_identity_t<T> max, std::string valueName, std::string help) {
-    std::string field = name;
-    return Option(std::move(name), std::move(valueName), std::move(help),
-                  [&out, min, max, field](const std::string& v) -> Result<void> {
-                    auto n = ReadInteger<T>(field, v, min, max);
-                    if (!n) return Failure{n.Error()};
-                    out = *n;
-                    return {};
-                  });
-  }
-  template <typename T>
-  ArgReader& Integer(std::string name, std::optional<T>& out, std::type_identity_t<T> min,
+  // A whole number from `min` to `max`, into an integer or an optional one.
+  template <typename Out, typename T = typename IntegerIn<Out>::type>
+  ArgReader& Integer(std::string name, Out& out, std::type_identity_t<T> min,
                      std::type_identity_t<T> max, std::string valueName, std::string help) {
     std::string field = name;
     return Option(std::move(name), std::move(valueName), std::move(help),

@@ -10,7 +10,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libc++-dev libc++abi-dev
   mono-mcs mono-runtime
-  libcpp-httplib-dev libsqlite3-dev libpq-dev libssl-dev openssl postgresql nginx-light wrk
+  libcpp-httplib-dev libboost-dev libsqlite3-dev libpq-dev libssl-dev openssl postgresql nginx-light wrk
   libfontconfig-dev libwebp-dev fontconfig desktop-file-utils appstream dpkg-dev file
   fonts-noto-color-emoji fonts-quicksand fonts-noto-core"
 

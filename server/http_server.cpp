@@ -1,113 +1,367 @@
+// Event-driven: one io_context run by a pool of threads, a strand a connection. The handlers
+// run on the pool thread that read their request and may block on storage (a PUT waits for its
+// commit); while they do, the other threads go on serving every other connection, and no
+// request hops between threads.
 #include "http_server.h"
 
-#include <httplib.h>
-
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
 
 namespace kelvo::server {
 namespace {
 
-HttpRequest FromLibrary(const httplib::Request& in) {
-  HttpRequest out;
-  out.method = in.method;
-  out.path = in.path;
-  if (const std::size_t q = in.target.find('?'); q != std::string::npos)
-    out.query = in.target.substr(q + 1);
-  out.headers.assign(in.headers.begin(), in.headers.end());
-  out.body = in.body;
-  out.remoteAddr = in.remote_addr;
+namespace net = boost::asio;
+namespace ssl = boost::asio::ssl;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
+
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+// After a refused request the rest of its body is read and dropped for a while, so the client
+// is not reset before it has read the reply.
+constexpr std::size_t kDrainLimit = 4 << 20;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+// The whole reply in one buffer: one write, one TLS record for a small reply.
+std::string Serialized(const HttpResponse& res, bool withBody, bool keepAlive) {
+  std::string out;
+  out.reserve(160 + res.body.size());
+  out += "HTTP/1.1 ";
+  out += std::to_string(res.status);
+  out += ' ';
+  const auto reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(res.status)));
+  out.append(reason.data(), reason.size());
+  out += "\r\n";
+  for (const auto& [name, value] : res.headers) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += "\r\n";
+  }
+  out += "Content-Length: ";
+  out += std::to_string(res.body.size());
+  out += keepAlive ? "\r\nConnection: keep-alive\r\n\r\n" : "\r\nConnection: close\r\n\r\n";
+  if (withBody) out += res.body;
   return out;
 }
 
-void ToLibrary(const HttpResponse& in, httplib::Response& out) {
-  out.status = in.status;
-  out.headers.clear();
-  for (const auto& [name, value] : in.headers) out.set_header(name, value);
-  out.body = in.body;
+// What the parser has of a request (all of it once the body is read).
+HttpRequest FromMessage(http::request<http::string_body>& msg, const std::string& remote) {
+  HttpRequest req;
+  req.method = std::string(msg.method_string());
+  const std::string_view target(msg.target().data(), msg.target().size());
+  const std::size_t q = target.find('?');
+  req.path = PercentDecoded(target.substr(0, q), false);
+  if (q != std::string_view::npos) req.query = std::string(target.substr(q + 1));
+  for (const auto& field : msg) {
+    req.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+  }
+  req.body = std::move(msg.body());
+  req.remoteAddr = remote;
+  return req;
 }
+
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  virtual void Shutdown() = 0;  // posts itself onto the connection's strand
+};
+
+struct Shared {
+  Shared(const Router& r, HttpServer::Logger l, HttpServerOptions o)
+      : router(r), logger(std::move(l)), options(std::move(o)) {}
+
+  const Router& router;
+  HttpServer::Logger logger;
+  HttpServerOptions options;
+  std::mutex mutex;
+  bool stopping = false;  // under mutex
+  std::uint64_t nextId = 0;
+  std::unordered_map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
+
+  bool Stopping() {
+    std::lock_guard lock(mutex);
+    return stopping;
+  }
+  void Forget(std::uint64_t id) {
+    std::lock_guard lock(mutex);
+    sessions.erase(id);
+  }
+};
+
+template <class Stream>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+ public:
+  Session(Shared& shared, std::uint64_t id, std::string remote, Stream stream)
+      : shared_(shared), id_(id), remote_(std::move(remote)), stream_(std::move(stream)) {}
+  ~Session() override { shared_.Forget(id_); }
+
+  // Starts on the connection's strand.
+  void Begin() {
+    net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->Start(); });
+  }
+
+  void Shutdown() override {
+    net::post(stream_.get_executor(), [self = this->shared_from_this()] {
+      self->stopping_ = true;
+      // A connection waiting for its next request goes now; one with a request in flight
+      // goes once its reply is written.
+      if (self->idle_) self->Lowest().cancel();
+    });
+  }
+
+ private:
+  void Start() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      ReadHeader();
+    } else {
+      Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
+      stream_.async_handshake(ssl::stream_base::server,
+                              [self = this->shared_from_this()](error_code ec) {
+                                if (ec) return self->Close();
+                                self->ReadHeader();
+                              });
+    }
+  }
+
+  beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+
+  void ReadHeader() {
+    if (stopping_ || shared_.Stopping()) return Close();
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    parser_->body_limit(shared_.router.MaxBody());
+    idle_ = true;
+    Lowest().expires_after(std::chrono::seconds(shared_.options.idleTimeout));
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](error_code ec, std::size_t) {
+                              self->idle_ = false;
+                              self->OnHeader(ec);
+                            });
+  }
+
+  void OnHeader(error_code ec) {
+    if (ec) return Refuse(ec);
+    Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
+    auto& msg = parser_->get();
+    if (parser_->is_done()) return Dispatch();
+    if (beast::iequals(msg[http::field::expect], "100-continue")) {
+      out_ = "HTTP/1.1 100 Continue\r\n\r\n";
+      net::async_write(stream_, net::buffer(out_),
+                       [self = this->shared_from_this()](error_code ec, std::size_t) {
+                         if (ec) return self->Close();
+                         self->ReadBody();
+                       });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](error_code ec, std::size_t) {
+                       if (ec) return self->Refuse(ec);
+                       self->Dispatch();
+                     });
+  }
+
+  // A request that cannot be read: too large, malformed, or the connection ended or timed out.
+  void Refuse(error_code ec) {
+    int status = 0;
+    if (ec == http::error::body_limit) {
+      status = 413;
+    } else if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+               ec != http::error::end_of_stream && ec != http::error::partial_message) {
+      status = 400;
+    }
+    if (status == 0) return Close();
+    HttpRequest req = FromMessage(parser_->get(), remote_);
+    Write(req, shared_.router.Error(status), false);
+  }
+
+  void Dispatch() {
+    auto& msg = parser_->get();
+    const bool wantsMore = msg.keep_alive();
+    HttpRequest req = FromMessage(msg, remote_);
+    HttpResponse res;
+    shared_.router.Handle(req, res);
+    // A stop that came while the handler ran is only queued on this strand: ask the server.
+    Write(req, res, wantsMore && !stopping_ && !shared_.Stopping());
+  }
+
+  void Write(const HttpRequest& req, const HttpResponse& res, bool keepAlive) {
+    out_ = Serialized(res, req.method != "HEAD", keepAlive);
+    if (shared_.logger) shared_.logger(req, res);
+    // Whatever of a refused request is still on its way is read and dropped before closing.
+    const bool drain = !keepAlive && parser_ && !parser_->is_done();
+    Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
+    net::async_write(
+        stream_, net::buffer(out_),
+        [self = this->shared_from_this(), keepAlive, drain](error_code ec, std::size_t) {
+          if (ec) return self->Close();
+          if (keepAlive) return self->ReadHeader();
+          if (drain) {
+            self->drained_ = 0;
+            self->Lowest().expires_after(kDrainTime);
+            return self->Drain();
+          }
+          self->Close();
+        });
+  }
+
+  void Drain() {
+    buffer_.clear();
+    stream_.async_read_some(buffer_.prepare(64 * 1024),
+                            [self = this->shared_from_this()](error_code ec, std::size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > kDrainLimit) return self->Close();
+                              self->Drain();
+                            });
+  }
+
+  void Close() {
+    error_code ignored;
+    Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+    Lowest().close();
+  }
+
+  Shared& shared_;
+  const std::uint64_t id_;
+  const std::string remote_;
+  Stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string out_;
+  std::size_t drained_ = 0;
+  bool idle_ = false;
+  bool stopping_ = false;
+};
 
 }  // namespace
 
 struct HttpServer::Impl {
-  HttpServerOptions options;
-  const Router& router;
-  Logger logger;
-  std::unique_ptr<httplib::Server> server;
+  Impl(HttpServerOptions options, const Router& router, Logger logger)
+      : shared(router, std::move(logger), std::move(options)),
+        io(shared.options.threads),
+        acceptor(net::make_strand(io)),
+        retry(acceptor.get_executor()) {}
+
+  void Accept() {
+    acceptor.async_accept(net::make_strand(io), [this](error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+      if (ec) {
+        // Out of descriptors or the like: try again shortly rather than spin.
+        retry.expires_after(std::chrono::milliseconds(50));
+        retry.async_wait([this](error_code) {
+          if (acceptor.is_open()) Accept();
+        });
+        return;
+      }
+      Start(std::move(socket));
+      Accept();
+    });
+  }
+
+  void Start(tcp::socket socket) {
+    error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec) return;
+    std::string remote = peer.address().to_string();
+    std::lock_guard lock(shared.mutex);
+    if (shared.stopping) return;
+    beast::tcp_stream stream(std::move(socket));
+    if (tls) {
+      Launch(std::move(remote), ssl::stream<beast::tcp_stream>(std::move(stream), *tls));
+    } else {
+      Launch(std::move(remote), std::move(stream));
+    }
+  }
+
+  // Under shared.mutex.
+  template <class Stream>
+  void Launch(std::string remote, Stream stream) {
+    const std::uint64_t id = shared.nextId++;
+    auto session =
+        std::make_shared<Session<Stream>>(shared, id, std::move(remote), std::move(stream));
+    shared.sessions.emplace(id, session);
+    session->Begin();
+  }
+
+  Shared shared;
+  net::io_context io;
+  std::optional<ssl::context> tls;
+  tcp::acceptor acceptor;
+  net::steady_timer retry;
 };
 
 HttpServer::HttpServer(HttpServerOptions options, const Router& router, Logger logger)
-    : impl_(new Impl{std::move(options), router, std::move(logger), nullptr}) {}
+    : impl_(std::make_unique<Impl>(std::move(options), router, std::move(logger))) {}
 
 HttpServer::~HttpServer() = default;
 
 int HttpServer::Listen() {
   Impl& m = *impl_;
-  if (m.options.cert.empty()) {
-    m.server = std::make_unique<httplib::Server>();
-  } else {
-    auto tls = std::make_unique<httplib::SSLServer>(m.options.cert.c_str(), m.options.key.c_str());
-    if (!tls->is_valid()) throw std::runtime_error("cannot load the certificate or key");
-    m.server = std::move(tls);
+  const HttpServerOptions& o = m.shared.options;
+  if (!o.cert.empty()) {
+    try {
+      m.tls.emplace(ssl::context::tls_server);
+      m.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                         ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+      m.tls->use_certificate_chain_file(o.cert);
+      m.tls->use_private_key_file(o.key, ssl::context::pem);
+    } catch (const boost::system::system_error&) {
+      throw std::runtime_error("cannot load the certificate or key");
+    }
   }
-  const int threads = m.options.threads;
-  m.server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  m.server->set_tcp_nodelay(true);
-  m.server->set_keep_alive_max_count(10000);
-  m.server->set_keep_alive_timeout(m.options.idleTimeout);
-  m.server->set_read_timeout(m.options.readTimeout);
-  m.server->set_write_timeout(m.options.readTimeout);
-  m.server->set_payload_max_length(m.router.MaxBody());
-  const Router& router = m.router;
-  auto handle = [&router](const httplib::Request& req, httplib::Response& res) {
-    HttpRequest request = FromLibrary(req);
-    HttpResponse response;
-    router.Handle(request, response);
-    ToLibrary(response, res);
-  };
-  m.server->Get(".*", handle);
-  m.server->Post(".*", handle);
-  m.server->Put(".*", handle);
-  m.server->Delete(".*", handle);
-  m.server->Patch(".*", handle);
-  m.server->Options(".*", handle);
-  m.server->set_error_handler(httplib::Server::HandlerWithResponse(
-      [&router](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        ToLibrary(router.Error(res.status), res);
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  if (m.logger) {
-    m.server->set_logger([&m](const httplib::Request& req, const httplib::Response& res) {
-      HttpRequest request;
-      request.method = req.method;
-      request.path = req.path;
-      request.remoteAddr = req.remote_addr;
-      request.body.resize(req.body.size());
-      HttpResponse response;
-      response.status = res.status;
-      response.body.resize(res.body.size());
-      m.logger(request, response);
-    });
+  try {
+    const tcp::endpoint at(net::ip::make_address(o.host), static_cast<unsigned short>(o.port));
+    m.acceptor.open(at.protocol());
+    m.acceptor.set_option(tcp::acceptor::reuse_address(true));
+    m.acceptor.bind(at);
+    m.acceptor.listen(net::socket_base::max_listen_connections);
+  } catch (const boost::system::system_error&) {
+    throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
   }
-  int port = m.options.port;
-  if (port == 0) {
-    port = m.server->bind_to_any_port(m.options.host);
-  } else if (!m.server->bind_to_port(m.options.host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    throw std::runtime_error("cannot listen on " + m.options.host + ":" +
-                             std::to_string(m.options.port));
-  }
-  return port;
+  net::post(m.acceptor.get_executor(), [&m] { m.Accept(); });
+  return m.acceptor.local_endpoint().port();
 }
 
 void HttpServer::Run() {
-  impl_->server->listen_after_bind();
+  Impl& m = *impl_;
+  std::vector<std::thread> pool;
+  for (int i = 1; i < m.shared.options.threads; ++i) pool.emplace_back([&m] { m.io.run(); });
+  m.io.run();
+  for (auto& t : pool) t.join();
 }
 
 void HttpServer::Stop() {
-  impl_->server->stop();
+  Impl& m = *impl_;
+  std::vector<std::shared_ptr<SessionBase>> open;
+  {
+    std::lock_guard lock(m.shared.mutex);
+    if (m.shared.stopping) return;
+    m.shared.stopping = true;
+    for (auto& [id, weak] : m.shared.sessions) {
+      if (auto s = weak.lock()) open.push_back(std::move(s));
+    }
+  }
+  net::post(m.acceptor.get_executor(), [&m] {
+    error_code ignored;
+    m.acceptor.close(ignored);
+    m.retry.cancel();
+  });
+  for (auto& s : open) s->Shutdown();
 }
 
 }  // namespace kelvo::server

@@ -1,9 +1,14 @@
-// Event-driven: one io_context run by a pool of threads, a strand a connection. The handlers
-// run on the pool thread that read their request and may block on storage (a PUT waits for its
-// commit); while they do, the other threads go on serving every other connection, and no
-// request hops between threads.
+// Event-driven, as nginx is: an event loop a core (an io_context run by one thread), each
+// connection on one loop for its life, so a request neither takes a lock nor wakes a thread on
+// its way. A read (GET, HEAD) is answered on the loop: storage reads are short. A request that
+// writes waits for a commit, and a registration for its password hash, so those run on a pool
+// of worker threads and their replies are posted back to the connection's loop; no loop ever
+// waits for them.
 #include "http_server.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -78,11 +83,12 @@ class SessionBase {
 
 struct Shared {
   Shared(const Router& r, HttpServer::Logger l, HttpServerOptions o)
-      : router(r), logger(std::move(l)), options(std::move(o)) {}
+      : router(r), logger(std::move(l)), options(std::move(o)), workers(options.workers) {}
 
   const Router& router;
   HttpServer::Logger logger;
   HttpServerOptions options;
+  net::thread_pool workers;
   std::mutex mutex;
   bool stopping = false;  // under mutex
   std::uint64_t nextId = 0;
@@ -96,6 +102,13 @@ struct Shared {
     std::lock_guard lock(mutex);
     sessions.erase(id);
   }
+};
+
+// A request and its reply, shared with the worker that answers it.
+struct Exchange {
+  HttpRequest req;
+  HttpResponse res;
+  bool wantsMore = false;
 };
 
 template <class Stream>
@@ -190,12 +203,24 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
   void Dispatch() {
     auto& msg = parser_->get();
-    const bool wantsMore = msg.keep_alive();
-    HttpRequest req = FromMessage(msg, remote_);
-    HttpResponse res;
-    shared_.router.Handle(req, res);
-    // A stop that came while the handler ran is only queued on this strand: ask the server.
-    Write(req, res, wantsMore && !stopping_ && !shared_.Stopping());
+    auto exchange = std::make_shared<Exchange>();
+    exchange->wantsMore = msg.keep_alive();
+    exchange->req = FromMessage(msg, remote_);
+    const std::string& method = exchange->req.method;
+    if (method == "GET" || method == "HEAD") {
+      shared_.router.Handle(exchange->req, exchange->res);
+      return Answer(*exchange);
+    }
+    // The loop must not run out of work (and return, at a stop) while the worker has it.
+    auto loop = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+    net::post(shared_.workers, [self = this->shared_from_this(), exchange, loop] {
+      self->shared_.router.Handle(exchange->req, exchange->res);
+      net::post(loop, [self, exchange] { self->Answer(*exchange); });
+    });
+  }
+
+  void Answer(const Exchange& e) {
+    Write(e.req, e.res, e.wantsMore && !stopping_ && !shared_.Stopping());
   }
 
   void Write(const HttpRequest& req, const HttpResponse& res, bool keepAlive) {
@@ -248,21 +273,33 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
 }  // namespace
 
+int CoresAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 struct HttpServer::Impl {
   Impl(HttpServerOptions options, const Router& router, Logger logger)
-      : shared(router, std::move(logger), std::move(options)),
-        io(shared.options.threads),
-        acceptor(net::make_strand(io)),
-        retry(acceptor.get_executor()) {}
+      : shared(router, std::move(logger), std::move(options)) {
+    const int n = shared.options.loops > 0 ? shared.options.loops : CoresAvailable();
+    for (int i = 0; i < n; ++i) {
+      loops.push_back(std::make_unique<net::io_context>(1));
+      busy.push_back(net::make_work_guard(*loops.back()));
+    }
+    acceptor.emplace(*loops[0]);
+    retry.emplace(*loops[0]);
+  }
 
   void Accept() {
-    acceptor.async_accept(net::make_strand(io), [this](error_code ec, tcp::socket socket) {
-      if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
+    net::io_context& loop = *loops[next++ % loops.size()];
+    acceptor->async_accept(loop, [this](error_code ec, tcp::socket socket) {
+      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors or the like: try again shortly rather than spin.
-        retry.expires_after(std::chrono::milliseconds(50));
-        retry.async_wait([this](error_code) {
-          if (acceptor.is_open()) Accept();
+        retry->expires_after(std::chrono::milliseconds(50));
+        retry->async_wait([this](error_code) {
+          if (acceptor->is_open()) Accept();
         });
         return;
       }
@@ -277,8 +314,6 @@ struct HttpServer::Impl {
     const auto peer = socket.remote_endpoint(ec);
     if (ec) return;
     std::string remote = peer.address().to_string();
-    std::lock_guard lock(shared.mutex);
-    if (shared.stopping) return;
     beast::tcp_stream stream(std::move(socket));
     if (tls) {
       Launch(std::move(remote), ssl::stream<beast::tcp_stream>(std::move(stream), *tls));
@@ -287,21 +322,28 @@ struct HttpServer::Impl {
     }
   }
 
-  // Under shared.mutex.
   template <class Stream>
   void Launch(std::string remote, Stream stream) {
-    const std::uint64_t id = shared.nextId++;
-    auto session =
-        std::make_shared<Session<Stream>>(shared, id, std::move(remote), std::move(stream));
-    shared.sessions.emplace(id, session);
+    std::shared_ptr<Session<Stream>> session;
+    {
+      std::lock_guard lock(shared.mutex);
+      if (shared.stopping) return;
+      const std::uint64_t id = shared.nextId++;
+      session = std::make_shared<Session<Stream>>(shared, id, std::move(remote), std::move(stream));
+      shared.sessions.emplace(id, session);
+    }
+    // Not under the lock: a session that ends at once forgets itself under it.
     session->Begin();
   }
 
+  // Declared in the order they must outlive each other: sessions (in the loops) use the rest.
   Shared shared;
-  net::io_context io;
   std::optional<ssl::context> tls;
-  tcp::acceptor acceptor;
-  net::steady_timer retry;
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
+  std::optional<tcp::acceptor> acceptor;  // on the first loop
+  std::optional<net::steady_timer> retry;
+  std::size_t next = 0;
 };
 
 HttpServer::HttpServer(HttpServerOptions options, const Router& router, Logger logger)
@@ -326,23 +368,26 @@ int HttpServer::Listen() {
   }
   try {
     const tcp::endpoint at(net::ip::make_address(o.host), static_cast<unsigned short>(o.port));
-    m.acceptor.open(at.protocol());
-    m.acceptor.set_option(tcp::acceptor::reuse_address(true));
-    m.acceptor.bind(at);
-    m.acceptor.listen(net::socket_base::max_listen_connections);
+    m.acceptor->open(at.protocol());
+    m.acceptor->set_option(tcp::acceptor::reuse_address(true));
+    m.acceptor->bind(at);
+    m.acceptor->listen(net::socket_base::max_listen_connections);
   } catch (const boost::system::system_error&) {
     throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
   }
-  net::post(m.acceptor.get_executor(), [&m] { m.Accept(); });
-  return m.acceptor.local_endpoint().port();
+  net::post(*m.loops[0], [&m] { m.Accept(); });
+  return m.acceptor->local_endpoint().port();
 }
 
 void HttpServer::Run() {
   Impl& m = *impl_;
-  std::vector<std::thread> pool;
-  for (int i = 1; i < m.shared.options.threads; ++i) pool.emplace_back([&m] { m.io.run(); });
-  m.io.run();
-  for (auto& t : pool) t.join();
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < m.loops.size(); ++i) {
+    threads.emplace_back([&m, i] { m.loops[i]->run(); });
+  }
+  m.loops[0]->run();
+  for (auto& t : threads) t.join();
+  m.shared.workers.join();
 }
 
 void HttpServer::Stop() {
@@ -356,12 +401,14 @@ void HttpServer::Stop() {
       if (auto s = weak.lock()) open.push_back(std::move(s));
     }
   }
-  net::post(m.acceptor.get_executor(), [&m] {
+  net::post(*m.loops[0], [&m] {
     error_code ignored;
-    m.acceptor.close(ignored);
-    m.retry.cancel();
+    m.acceptor->close(ignored);
+    m.retry->cancel();
   });
   for (auto& s : open) s->Shutdown();
+  // Each loop returns once its last connection has closed.
+  for (auto& guard : m.busy) guard.reset();
 }
 
 }  // namespace kelvo::server

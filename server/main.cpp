@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   try {
-    auto storage = OpenStorage(options.db, options.threads);
+    const int loops = options.loops > 0 ? options.loops : CoresAvailable();
+    auto storage = OpenStorage(options.db, options.threads + loops);
     Router router;
     MountApi(router, *storage, options.api);
     AccessLog log(options.accessLog);
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
       http.cert = options.cert;
       http.key = options.key;
     }
-    http.threads = options.threads;
+    http.loops = loops;
+    http.workers = options.threads;
     auto server = std::make_unique<HttpServer>(
         http, router,
         [&log](const HttpRequest& req, const HttpResponse& res) { log.Write(req, res); });

@@ -58,7 +58,11 @@ ArgReader Table(ServerOptions& o) {
                 return {};
               })
       .Integer("--threads", o.threads, 1, 4096, "N",
-               "worker threads, one per open connection (default 96)")
+               "worker threads for the requests that write, each of which may wait on the "
+               "database (default 64)")
+      .Integer("--loops", o.loops, 1, 1024, "N",
+               "event loops, a thread each, serving the connections and the reads (default: "
+               "one a core the process may run on)")
       .Path("--access-log", o.accessLog, "FILE|-|off",
             "one JSON line a request (default - for stdout)")
       .Text("--trusted-proxy", o.api.trustedProxy, "ADDR",

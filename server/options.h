@@ -16,7 +16,8 @@ struct ServerOptions {
   std::string key;
   bool plainHttp = false;  // only behind a TLS-terminating proxy
   std::string db = "kelvo.sqlite";
-  int threads = 96;
+  int threads = 64;             // workers for the requests that write
+  int loops = 0;                // event loops; 0: one a core
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
   bool help = false;

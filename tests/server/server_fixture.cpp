@@ -79,7 +79,8 @@ void ServerTest::StartServer() {
   router_ = Router();
   MountApi(router_, *storage_, settings_);
   HttpServerOptions options;
-  options.threads = 8;
+  options.loops = 2;
+  options.workers = 4;
   server_ = std::make_unique<HttpServer>(options, router_);
   port_ = server_->Listen();
   ASSERT_GT(port_, 0);

@@ -1,5 +1,5 @@
 // The transport on a raw socket: keep-alive, pipelining, the body cap while reading, 100-continue,
-// a handler that blocks, idle connections and a graceful stop.
+// a writing handler that blocks, idle connections and a graceful stop.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -81,7 +81,7 @@ class TransportTest : public ::testing::Test {
     router_.Post("/echo", [](const HttpRequest& req, HttpResponse& res) {
       res.SetContent(req.body, "text/plain");
     });
-    router_.Get("/block", [this](const HttpRequest&, HttpResponse& res) {
+    router_.Post("/block", [this](const HttpRequest&, HttpResponse& res) {
       entered_.set_value();
       release_.wait();
       res.SetContent("released", "text/plain");
@@ -96,7 +96,8 @@ class TransportTest : public ::testing::Test {
 
   void Start(int idleTimeout = 30) {
     HttpServerOptions options;
-    options.threads = 4;
+    options.loops = 2;
+    options.workers = 2;
     options.idleTimeout = idleTimeout;
     server_ = std::make_unique<HttpServer>(
         options, router_, [this](const HttpRequest& req, const HttpResponse& res) {
@@ -200,12 +201,12 @@ TEST_F(TransportTest, AnswersExpectContinueBeforeTheBody) {
   EXPECT_NE(c.Read("\r\n\r\nbody").find("HTTP/1.1 200 OK"), std::string::npos);
 }
 
-TEST_F(TransportTest, AHandlerThatBlocksStallsNoOtherConnection) {
+TEST_F(TransportTest, AWriteThatBlocksStallsNoOtherConnection) {
   std::promise<void> release;
   release_ = release.get_future().share();
   Start();
   Connection blocked(port_);
-  blocked.Send("GET /block HTTP/1.1\r\n\r\n");
+  blocked.Send("POST /block HTTP/1.1\r\n\r\n");
   entered_.get_future().wait();
   for (int i = 0; i < 8; ++i) {
     Connection other(port_);
@@ -224,7 +225,7 @@ TEST_F(TransportTest, StopLetsTheRequestInFlightFinishAndClosesTheIdle) {
   idle.Send("GET /hello HTTP/1.1\r\n\r\n");
   idle.Read("hello 127.0.0.1");
   Connection busy(port_);
-  busy.Send("GET /block HTTP/1.1\r\n\r\n");
+  busy.Send("POST /block HTTP/1.1\r\n\r\n");
   entered_.get_future().wait();
   server_->Stop();
   idle.Read();

@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -90,14 +91,12 @@ struct Shared {
   HttpServerOptions options;
   net::thread_pool workers;
   std::mutex mutex;
-  bool stopping = false;  // under mutex
+  // Set under the mutex, so no session registers after Stop() has listed them; read freely.
+  std::atomic<bool> stopping = false;
   std::uint64_t nextId = 0;
   std::unordered_map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
 
-  bool Stopping() {
-    std::lock_guard lock(mutex);
-    return stopping;
-  }
+  bool Stopping() const { return stopping.load(std::memory_order_relaxed); }
   void Forget(std::uint64_t id) {
     std::lock_guard lock(mutex);
     sessions.erase(id);

@@ -53,15 +53,17 @@ class Connection final : public SqlSession {
     }
   }
 
-  void Exec(const char* sql) override { Check(PQexec(c_, sql)); }
+  void Exec(const char* sql) override { PQclear(Check(PQexec(c_, sql))); }
 
   // Prepared once per connection, then run with text parameters.
   int Execute(const char* sql, std::initializer_list<Param> params, const OnRow& onRow) override {
-    auto [it, fresh] = prepared_.try_emplace(sql, "s" + std::to_string(prepared_.size()));
+    std::string next = "s";
+    next += std::to_string(prepared_.size());
+    auto [it, fresh] = prepared_.try_emplace(sql, std::move(next));
     const std::string& name = it->second;
     if (fresh) {
       try {
-        Check(PQprepare(c_, name.c_str(), sql, static_cast<int>(params.size()), nullptr));
+        PQclear(Check(PQprepare(c_, name.c_str(), sql, static_cast<int>(params.size()), nullptr)));
       } catch (...) {
         prepared_.erase(it);
         throw;

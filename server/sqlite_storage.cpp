@@ -230,7 +230,11 @@ class SqliteStorage final : public Storage {
           "UPDATE users SET backup_version = backup_version + 1, updated_at = $2 WHERE id = $1 "
           "RETURNING backup_version",
           {userId, now}, [&](const Row& r) { version = r.Int(0); });
-      if (!version) throw std::runtime_error("sqlite: no user " + std::to_string(userId));
+      if (!version) {
+        std::string msg = "sqlite: no user ";
+        msg += std::to_string(userId);
+        throw std::runtime_error(msg);
+      }
       s.Run("INSERT INTO backups(user_id, version, data, created_at) VALUES ($1, $2, $3, $4)",
             {userId, *version, base64, now});
       s.Run("DELETE FROM backups WHERE user_id = $1 AND version <= $2",

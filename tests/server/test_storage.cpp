@@ -58,6 +58,14 @@ TEST(SqliteMigrationTest, AFirstVersionDatabaseKeepsItsAccountsAndBackups) {
 
 using StorageTest = ServerTest;
 
+std::string Numbered(const char* what, int a, int b) {
+  std::string s = what;
+  s += std::to_string(a);
+  s += ".";
+  s += std::to_string(b);
+  return s;
+}
+
 // Writes from many threads at once share transactions on SQLite; a write that fails (a token of
 // an account that does not exist) must fail alone, and every other write must be there.
 TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
@@ -70,11 +78,9 @@ TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
   for (int t = 0; t < kAccounts; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kPuts; ++i) {
-        EXPECT_NO_THROW(storage_->PutBackup(
-            ids[t], Base64("backup " + std::to_string(t) + "." + std::to_string(i)), 100 + i, 3));
+        EXPECT_NO_THROW(storage_->PutBackup(ids[t], Base64(Numbered("backup ", t, i)), 100 + i, 3));
         try {
-          storage_->StoreToken("t" + std::to_string(t * kPuts + i), 999'999, TokenKind::Access,
-                               now_ + 60);
+          storage_->StoreToken(Numbered("t", t, i), 999'999, TokenKind::Access, now_ + 60);
         } catch (const std::exception&) {
           ++refused;
         }
@@ -86,8 +92,7 @@ TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
   for (int t = 0; t < kAccounts; ++t) {
     auto user = storage_->FindUser(ids[t]);
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->backup,
-              Base64("backup " + std::to_string(t) + "." + std::to_string(kPuts - 1)));
+    EXPECT_EQ(user->backup, Base64(Numbered("backup ", t, kPuts - 1)));
     EXPECT_EQ(user->backupAt, 100 + kPuts - 1);
     EXPECT_EQ(storage_->BackupVersions(ids[t]), 3);
   }

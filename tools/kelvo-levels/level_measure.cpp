@@ -1,6 +1,7 @@
 #include "level_measure.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,11 +204,22 @@ Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
   const int jobs = std::max(1, std::min<int>(o.jobs, static_cast<int>(tasks.size())));
   std::vector<pid_t> children;
   std::vector<FILE*> pipes;
+  // A worker that cannot start stops those already started: none is left playing unread.
+  auto stopStarted = [&](const char* why) {
+    for (pid_t pid : children) ::kill(pid, SIGKILL);
+    for (pid_t pid : children) ::waitpid(pid, nullptr, 0);
+    for (FILE* f : pipes) std::fclose(f);
+    return Failure{why};
+  };
   for (int w = 0; w < jobs; ++w) {
     int fds[2];
-    if (::pipe(fds) != 0) return Failure{"cannot make a pipe for a worker"};
+    if (::pipe(fds) != 0) return stopStarted("cannot make a pipe for a worker");
     const pid_t pid = ::fork();
-    if (pid < 0) return Failure{"cannot start a worker"};
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return stopStarted("cannot start a worker");
+    }
     if (pid == 0) {
       ::close(fds[0]);
       FILE* w_out = ::fdopen(fds[1], "w");

@@ -1,5 +1,6 @@
 // kelvo-server's command line: what it takes and how it refuses the rest.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -42,7 +43,9 @@ TEST(ServerOptionsTest, ReadsTheTableOrSaysWhyNot) {
 
 TEST(ServerOptionsTest, ValuesLandInTheirSettings) {
   std::filesystem::create_directories(KELVO_TEST_TMP);
-  const std::string token = std::string(KELVO_TEST_TMP) + "/server-options-token";
+  // Both server suites run this binary at once: each its own file.
+  const std::string token =
+      std::string(KELVO_TEST_TMP) + "/server-options-token-" + std::to_string(::getpid());
   std::ofstream(token) << "s3cret \r\n";
   const auto o =
       ParseOptions({"--http", "--listen", "0.0.0.0:9000", "--threads=8", "--argon-mem-mib", "4",

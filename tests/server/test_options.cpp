@@ -50,6 +50,7 @@ TEST(ServerOptionsTest, ValuesLandInTheirSettings) {
   const auto o =
       ParseOptions({"--http", "--listen", "0.0.0.0:9000", "--threads=8", "--argon-mem-mib", "4",
                     "--rate-refer", "0", "--app-token-file", token});
+  std::filesystem::remove(token);
   ASSERT_TRUE(o) << o.Error();
   EXPECT_EQ(o->host, "0.0.0.0");
   EXPECT_EQ(o->port, 9000);

@@ -34,16 +34,24 @@ void ParticleSystem::Emit() {
 void ParticleSystem::Update() {
   if (pending_) {
     pending_ = false;
+    CatchUp();
     Emit();
   }
-  const float dt = engine().deltaTime();
-  for (Particle& p : particles_) {
-    p.age += dt;
-    p.vel.y -= gravity * dt;
-    p.pos.x += p.vel.x * dt;
-    p.pos.y += p.vel.y * dt;
+  // Gone particles owe nothing; a burst nobody looks at is still moved now and then.
+  if (!particles_.empty() && ++owedSteps_ >= 600) CatchUp();
+}
+
+void ParticleSystem::CatchUp() const {
+  const float dt = Engine::kStep;
+  for (; owedSteps_ > 0; --owedSteps_) {
+    for (Particle& p : particles_) {
+      p.age += dt;
+      p.vel.y -= gravity * dt;
+      p.pos.x += p.vel.x * dt;
+      p.pos.y += p.vel.y * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
 
 Color ParticleSystem::ColorNow(const Particle& p) {

@@ -34,13 +34,21 @@ class ParticleSystem : public Component {
   void Update() override;
   // Emits burstCount particles (on the next frame, when colours set this frame apply).
   void Play() { pending_ = true; }
-  const std::vector<Particle>& particles() const { return particles_; }
+  // The particles as they stand after every frame so far.
+  const std::vector<Particle>& particles() const {
+    CatchUp();
+    return particles_;
+  }
   // Colour of a particle now, faded towards its end.
   static Color ColorNow(const Particle& p);
 
  private:
   void Emit();
-  std::vector<Particle> particles_;
+  // The frames are run when the particles are looked at (a run that draws nothing never
+  // moves them), step by step as each frame would have.
+  void CatchUp() const;
+  mutable std::vector<Particle> particles_;
+  mutable int owedSteps_ = 0;
   std::uint32_t state_ = 0;
   bool pending_ = false;
 };

@@ -4,6 +4,7 @@
 // re-parented and destroyed ones, and objects with more than one graphic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -36,6 +37,7 @@ class RandomUi {
 
   // Changes of the kinds a running game makes between two taps.
   void Mutate() {
+    std::vector<GameObject*> doomed;
     for (int n = Pick(1, 6); n > 0; --n) {
       GameObject* o = Any(all_);
       if (o->destroyed()) continue;
@@ -64,12 +66,18 @@ class RandomUi {
           }
           break;
         case 6:
-          if (o->parent()) engine_.Destroy(o);
+          if (o->parent()) engine_.Destroy(o), doomed.push_back(o);
           break;
         default:
           if (auto* c = o->GetComponent<Canvas>()) c->SetEnabled(!c->enabled());
       }
     }
+    // What the frame's end removes, with whatever lies under it by then.
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+      for (GameObject* child : doomed[i]->children()) doomed.push_back(child);
+    std::erase_if(all_, [&](GameObject* o) {
+      return std::find(doomed.begin(), doomed.end(), o) != doomed.end();
+    });
     engine_.Step();
   }
 

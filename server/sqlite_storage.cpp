@@ -1,5 +1,6 @@
 #include "sqlite_storage.h"
 
+#include <pthread.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -290,6 +291,7 @@ class SqliteStorage final : public Storage {
   }
 
   void WriteLoop() {
+    pthread_setname_np(pthread_self(), "sqlite-writer");
     std::vector<WriteJob*> batch;
     for (;;) {
       {
@@ -313,6 +315,7 @@ class SqliteStorage final : public Storage {
   // next batch starts the log over. That pause (a few frames and two fsyncs) holds the writes
   // back, so it comes seldom.
   void CheckpointLoop(Connection& c) {
+    pthread_setname_np(pthread_self(), "sqlite-checkpt");
     int copied = 0;
     std::unique_lock lock(queueMutex_);
     while (!stopping_) {

@@ -187,6 +187,8 @@ accounts "https://127.0.0.1:$sqlite_port" "$work/accounts-sqlite.lua"
 put_script "$work/accounts-sqlite.lua" > "$work/put-sqlite.lua"
 wrk_run "PUT 2 KiB backup, SQLite, 1 process" -s "$work/put-sqlite.lua" \
   "https://127.0.0.1:$sqlite_port/"
+# The write-ahead log must stay bounded under steady writes.
+wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
 
 register "https://127.0.0.1:$front_port"
 curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
@@ -222,4 +224,5 @@ pg=$(cat "$work"/rps-GET_user_record__PostgreSQL*)
 echo
 echo "GET on SQLite / nginx static: $(awk "BEGIN {printf \"%.0f%%\", 100 * $g / $n}")"
 echo "GET on PostgreSQL, 2 processes / GET on SQLite, 1 process: $(awk "BEGIN {printf \"%.2f\", $pg / $g}")"
+echo "SQLite write-ahead log after the PUTs: $wal_bytes bytes"
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -15,6 +15,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/paths.h"
 #include "platform/ui/ui.h"
+#include "state/game_shapes.h"
 
 namespace kelvo {
 namespace {
@@ -27,6 +28,7 @@ HostOptions Options() {
   setenv("SDL_RENDER_DRIVER", "software", 0);
   setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
   SetLogSink([](LogLevel, std::string_view) {});
+  RegisterGameShapes();
   HostOptions o;
   o.width = 1080, o.height = 1920, o.assetDir = Resources().assets;
   return o;
@@ -56,16 +58,16 @@ void BuildUi(Engine& e) {
   for (int i = 0; i < 3; ++i) {
     GameObject& slot = UiRect(e, header, {0.5f, 0.5f}, {120.f + i * 100, 20}, {90, 90});
     auto& back = slot.AddComponent<Image>();
-    back.sprite = Sprite::Of(Shape::Star);
+    back.sprite = Sprite::Of(GameShape::Star);
     back.color = Color::FromHex(0xd8d8e8);
     auto& fill = UiRect(e, slot, {0.5f, 0.5f}, {0, 0}, {90, 90}).AddComponent<Image>();
-    fill.sprite = Sprite::Of(Shape::Star);
+    fill.sprite = Sprite::Of(GameShape::Star);
     fill.color = Color::FromHex(0xffc83d);
     fill.fill = Image::Fill::Radial;
     fill.fillAmount = i == 2 ? 0.4f : 1.f;
   }
   UiRect(e, header, {0.5f, 0.5f}, {380, -50}, {60, 60}).AddComponent<Image>().sprite =
-      Sprite::Of(Shape::Coin);
+      Sprite::Of(GameShape::Coin);
   for (int i = 0; i < 4; ++i) {
     GameObject& button = UiRect(e, canvas, {0.5f, 0}, {-375.f + i * 250, 110}, {220, 130});
     auto& pill = button.AddComponent<Image>();
@@ -105,9 +107,9 @@ void BuildBoard(Engine& e, int n) {
       auto& r = tile.AddComponent<SpriteRenderer>();
       r.sprite = sprite, r.size = {size, size}, r.sortingOrder = s.layer * 3 + order;
     };
-    add(Sprite::Of(Shape::TileFrame), kTile, 0);
+    add(Sprite::Of(GameShape::TileFrame), kTile, 0);
     add(Sprite::Icon(static_cast<int>(i % 50)), kTile * 0.78f, 1);
-    if (covered) add(Sprite::Of(Shape::TileShade), kTile, 2);
+    if (covered) add(Sprite::Of(GameShape::TileShade), kTile, 2);
   }
 }
 
@@ -138,7 +140,7 @@ void BM_StartUpFirstFrame(benchmark::State& state) {
     GameObject& tile = engine.CreateObject("tile");
     tile.transform().SetPosition({(i % 14 - 6.5f) * 0.38f, (i / 14 - 7) * 0.6f, 0});
     auto& frame = tile.AddComponent<SpriteRenderer>();
-    frame.sprite = Sprite::Of(Shape::TileFrame), frame.size = {kTile, kTile};
+    frame.sprite = Sprite::Of(GameShape::TileFrame), frame.size = {kTile, kTile};
     auto& icon = tile.AddComponent<SpriteRenderer>();
     icon.sprite = Sprite::Icon(i), icon.size = {kTile * 0.78f, kTile * 0.78f},
     icon.sortingOrder = 1;

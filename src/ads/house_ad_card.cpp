@@ -1,6 +1,7 @@
 #include "ads/house_ad_card.h"
 
 #include "platform/ui/ui_builder.h"
+#include "state/game_shapes.h"
 
 namespace kelvo {
 
@@ -19,7 +20,7 @@ void BuildHouseAdCard(GameObject& card) {
   GameObject& halo = CreateUi(e, "Halo", card, {0.5f, 1}, {0, -300}, {440, 440});
   AddImage(halo, kGold.WithAlpha(0.25f), Sprite::Of(Shape::Circle), 0).raycastTarget = false;
   GameObject& coin = CreateUi(e, "Coin", card, {0.5f, 1}, {0, -300}, {340, 340});
-  AddImage(coin, kGold, Sprite::Of(Shape::Coin), 0).raycastTarget = false;
+  AddImage(coin, kGold, Sprite::Of(GameShape::Coin), 0).raycastTarget = false;
 
   GameObject& title = CreateUi(e, "Title", card, {0.5f, 0.5f}, {0, -10}, {760, 200});
   AddText(title, "Kelvo", 170, kInk);

@@ -57,6 +57,7 @@
 #include "state/flip_button_script.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/game_shapes.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
 
@@ -174,11 +175,13 @@ void RegisterLevelParts(ComponentRegistry& r) {
       for (const auto& c : ctx.fields()["accentColors"])
         ps.accentColors.push_back(ctx.ResolveColor(c.get<std::string>()));
     const std::string shape = ctx.String("shape", "Star");
-    if (shape == "Circle")
+    if (shape == "Star")
+      ps.shape = GameShape::Star;
+    else if (shape == "Circle")
       ps.shape = Shape::Circle;
     else if (shape == "Heart")
-      ps.shape = Shape::Heart;
-    else if (shape != "Star")
+      ps.shape = GameShape::Heart;
+    else
       throw TemplateFault{"unknown shape '" + shape + "'"};
   });
   r.Register("WonParticleSystemScript", [](ComponentContext& ctx) {

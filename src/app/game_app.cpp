@@ -14,10 +14,12 @@
 #include "platform/services/screenshot.h"
 #include "state/build_settings.h"
 #include "state/game_config.h"
+#include "state/game_shapes.h"
 
 namespace kelvo {
 
 GameApp::GameApp(const HostOptions& options) {
+  RegisterGameShapes();
   SetDataFolderName(Settings().dataFolderName);
   HostOptions o = options;
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;

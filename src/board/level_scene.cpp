@@ -11,6 +11,7 @@
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "state/game_manager.h"
+#include "state/game_shapes.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -85,14 +86,14 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   box.AddComponent<TileScaleScript>().fitWidth = fitWidth;
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
   GameObject& tray = engine.CreateObject("Tray", &box);
-  background.tray = &AddSprite(tray, Shape::Tray, {trayWidth, kTile + 0.16f}, -20,
+  background.tray = &AddSprite(tray, GameShape::Tray, {trayWidth, kTile + 0.16f}, -20,
                                gm ? gm->GetCurrentLightColor() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
     GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);
     slot.transform().SetLocalPosition({(k - (layout.slots - 1) / 2.0f) * kSlotSpacing, 0, 0});
     background.slots.push_back(
-        &AddSprite(slot, Shape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
+        &AddSprite(slot, GameShape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
                    gm ? gm->GetCurrentMediumColor().WithAlpha(0.35f) : Color{}));
     slots.push_back(&slot);
   }
@@ -109,7 +110,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
     t.transform().SetLocalPosition({p.col * kHalfTile, p.row * kHalfTile, 0});
     t.SetLayer(p.layer);
     t.AddComponent<Collider>().size = {kTile, kTile};
-    auto& frame = AddSprite(t, Shape::TileFrame, {kTile, kTile}, 0);
+    auto& frame = AddSprite(t, GameShape::TileFrame, {kTile, kTile}, 0);
 
     GameObject& icon = engine.CreateObject("Icon", &t);
     icon.transform().SetLocalPosition({0, kTile * 0.04f, 0});  // centred on the face, above the lip
@@ -118,7 +119,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
     icon.AddComponent<TileImageScaleScript>();
 
     GameObject& shade = engine.CreateObject("Shadow", &t);
-    AddSprite(shade, Shape::TileShade, {kTile, kTile}, 0, {1, 1, 1, 0.65f});
+    AddSprite(shade, GameShape::TileShade, {kTile, kTile}, 0, {1, 1, 1, 0.65f});
 
     auto& tile = t.AddComponent<Tile>();
     tile.layer = p.layer;

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/game_shapes.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
 
@@ -52,7 +53,7 @@ void BuildBottomBar(Engine& engine, GameObject& canvas) {
   GameObject& coins = CreateUi(engine, "PiggyBank", bar, {0.5f, 0}, {0, kBarY}, {kButton, kButton});
   Themed(AddImage(coins, {}, Sprite::Of(Shape::Circle), 0), "theme:light").raycastTarget = false;
   GameObject& coin = CreateUi(engine, "Coin", coins, {0.5f, 0.5f}, {0, 30}, {80, 80});
-  AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(Shape::Coin), 0).raycastTarget = false;
+  AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(GameShape::Coin), 0).raycastTarget = false;
   GameObject& count = CreateUi(engine, "Count", coins, {0.5f, 0.5f}, {0, -45}, {kButton, 60});
   coins.AddComponent<PiggyBankScript>().mainText =
       &Themed(AddText(count, "0", 48, {}), "theme:dark");
@@ -105,11 +106,11 @@ void BuildLevelUiScene(Engine& engine) {
   for (int i = 0; i < 3; ++i) {
     GameObject& slot = CreateUi(engine, "StarBack" + std::to_string(i + 1), header, {0.66f, 0.5f},
                                 {i * 110.f, 0}, {96, 96});
-    Themed(AddImage(slot, {}, Sprite::Of(Shape::Star), 0), "theme:dark", 0.18f).raycastTarget =
+    Themed(AddImage(slot, {}, Sprite::Of(GameShape::Star), 0), "theme:dark", 0.18f).raycastTarget =
         false;
     GameObject& fill =
         CreateUi(engine, "Star" + std::to_string(i + 1), slot, {0.5f, 0.5f}, {0, 0}, {96, 96});
-    Image& img = AddImage(fill, gold, Sprite::Of(Shape::Star), 0);
+    Image& img = AddImage(fill, gold, Sprite::Of(GameShape::Star), 0);
     img.fill = Image::Fill::Horizontal;
     img.fillAmount = 0;
     img.raycastTarget = false;

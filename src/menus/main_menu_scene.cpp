@@ -10,6 +10,7 @@
 #include "menus/title_color_change.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
+#include "state/game_shapes.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
 
@@ -68,7 +69,7 @@ void BuildMainScreen(Engine& engine) {
   GameObject& coinPill = CreateUi(engine, "CoinBalance", canvas, {0.5f, 1}, {0, -120}, {330, 120});
   Themed(AddImage(coinPill, {}, Sprite::Of(Shape::Pill), 60), "theme:light");
   AddImage(CreateUi(engine, "Coin", coinPill, {0, 0.5f}, {62, 4}, {92, 92}), {1, 1, 1, 1},
-           Sprite::Of(Shape::Coin), 0)
+           Sprite::Of(GameShape::Coin), 0)
       .raycastTarget = false;
   GameObject& coinText = CreateUi(engine, "CoinText", coinPill, {0.5f, 0.5f}, {40, 0}, {220, 100});
   auto& coinLabel = coinPill.AddComponent<ShopAvailableScript>();
@@ -81,7 +82,7 @@ void BuildMainScreen(Engine& engine) {
     const float x = (static_cast<float>(i) - 2) * 190;
     GameObject& tile = CreateUi(engine, "TitleLetter" + std::to_string(i + 1), canvas, {0.5f, 0},
                                 {x, 1530}, {170, 170});
-    AddImage(tile, {1, 1, 1, 1}, Sprite::Of(Shape::TileFrame), 34).raycastTarget = false;
+    AddImage(tile, {1, 1, 1, 1}, Sprite::Of(GameShape::TileFrame), 34).raycastTarget = false;
     GameObject& l = CreateUi(engine, "Letter", tile, {0.5f, 0.5f}, {0, 8}, {170, 170});
     title.letters.push_back(&AddText(l, std::string(1, letters[i]), 124, {}));
   }

@@ -7,12 +7,13 @@
 #include <filesystem>
 
 #include "platform/services/files.h"
-#include "platform/services/notifications.h"
 #include "platform/services/game_services_local.h"
+#include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
 #include "platform/ui/ui_template.h"
 #include "state/build_settings.h"
+#include "state/game_shapes.h"
 
 namespace kelvo {
 namespace {
@@ -58,7 +59,10 @@ class FreshStart : public ::testing::EmptyTestEventListener {
 
 class Installer : public ::testing::Environment {
  public:
-  void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart); }
+  void SetUp() override {
+    RegisterGameShapes();  // as the game does at start-up: templates name them
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart);
+  }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Installer);

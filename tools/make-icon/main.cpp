@@ -13,6 +13,7 @@
 #include "platform/render/pixmap.h"
 #include "platform/render/sdl_shapes.h"
 #include "platform/services/image.h"
+#include "state/game_shapes.h"
 
 namespace {
 
@@ -25,13 +26,13 @@ constexpr int kCell = 128;
 // board tile carries it: 80% of the face, a little above the centre (board/level_scene.cpp).
 Pixmap DrawIcon(const kelvo::Bitmap& atlas, int picture, int size) {
   int body = size;
-  kelvo::sdl::ShapePad pad;
+  kelvo::ShapePad pad;
   do {
-    pad = kelvo::sdl::ShapePadding(kelvo::Shape::TileFrame, body, body);
+    pad = kelvo::ShapePadding(kelvo::GameShape::TileFrame, body, body);
   } while (body + std::max(pad.left + pad.right, pad.top + pad.bottom) > size && --body > 1);
   const Pixmap tile = kelvo::sdl::BakeShape(
-      kelvo::Shape::TileFrame, body, body,
-      kelvo::sdl::DefaultRadius(kelvo::Shape::TileFrame) * static_cast<float>(body));
+      kelvo::GameShape::TileFrame, body, body,
+      kelvo::DefaultRadius(kelvo::GameShape::TileFrame) * static_cast<float>(body));
   Pixmap out(size, size);
   const int x0 = (size - tile.width) / 2, y0 = (size - tile.height) / 2;
   kelvo::sdl::CompositeOver(out, tile, x0, y0);
@@ -61,6 +62,7 @@ kelvo::Bitmap ToBitmap(const Pixmap& p) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  kelvo::RegisterGameShapes();
   const auto picture = args.size() < 5 ? std::nullopt : kelvo::ParseInteger<int>(args[1]);
   if (!picture || *picture < 0) {
     std::fprintf(stderr, "usage: kelvo-make-icon ATLAS_PNG PICTURE OUT_DIR NAME SIZE...\n");

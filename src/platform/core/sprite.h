@@ -1,6 +1,7 @@
 #pragma once
 // World sprites. A sprite names a picture the renderer knows: a tile icon of the atlas, or
-// one of the engine's baked shapes (tile bodies with their shadow, panels, stars...).
+// a shape: one of the engine's own (cards, circles, pills...) or one the game registered
+// (platform/core/shapes.h).
 #include <cstdint>
 
 #include "platform/core/engine.h"
@@ -10,22 +11,18 @@ namespace kelvo {
 
 enum class SpriteSheet : std::uint8_t { None, Icons, Shapes };
 
+// A shape's number. The engine names its own; a game numbers its shapes from CustomShape(0).
 enum class Shape : std::uint16_t {
-  TileFrame,        // a tile's body with its baked drop shadow
-  TileShade,        // the darkening overlay of a covered tile
-  TraySlot,         // an empty slot of the box
-  Tray,             // the box's backing card
   RoundRect,        // a rounded card (UI)
   RoundRectShadow,  // a rounded card with a soft shadow (UI)
   Circle,
-  Star,
-  Pill,  // a fully rounded button
-  Coin,
-  Heart,
+  Pill,  // a fully rounded, raised button
   Ring,  // the outline of a rounded card (a focus ring)
-  Lock,  // a padlock
-  Count
 };
+inline constexpr int kFirstCustomShape = 64;
+constexpr Shape CustomShape(int n) {
+  return static_cast<Shape>(kFirstCustomShape + n);
+}
 
 struct Sprite {
   SpriteSheet sheet = SpriteSheet::None;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/render/sdl_shapes.h"
-#include "platform/video/webp_clip.h"
 #include "platform/ui/particles.h"
+#include "platform/video/webp_clip.h"
 
 namespace kelvo::sdl {
 namespace {
@@ -15,12 +15,6 @@ constexpr std::uint32_t kShapeSource = 2u << 24;
 
 int Round(float v) {
   return static_cast<int>(std::lround(v));
-}
-
-// Shapes whose picture depends on a corner radius.
-bool HasCorners(Shape s) {
-  return s == Shape::TileFrame || s == Shape::TileShade || s == Shape::TraySlot ||
-         s == Shape::Tray || s == Shape::RoundRect || s == Shape::RoundRectShadow;
 }
 
 std::uint64_t Fnv1a(std::string_view s, std::uint64_t h = 0xcbf29ce484222325ull) {
@@ -263,8 +257,8 @@ void SdlRenderer::DrawSprite(Sprite sprite, SDL_Rect body, Rgba8 tint, float rel
   }
 
   const bool icon = sprite.sheet == SpriteSheet::Icons;
-  const Shape shape = icon ? Shape::Count : static_cast<Shape>(sprite.index);
-  if (!icon && shape >= Shape::Count) return;
+  const Shape shape = static_cast<Shape>(sprite.index);
+  if (!icon && !FindShape(shape)) return;
   const bool radial = cutting && cut.fill == Image::Fill::Radial;
   const float amount = std::clamp(cut.amount, 0.f, 1.f);
   const std::uint32_t radialStep =

@@ -20,7 +20,7 @@ class ParticleSystem : public Component {
   float gravity = 1600;                   // units per second squared, downwards
   float lifetime = 1.6f;                  // seconds, each particle ±25 %
   float sizeMin = 18, sizeMax = 42;
-  Shape shape = Shape::Star;
+  Shape shape = Shape::Circle;
   bool playOnEnable = true;
   std::uint32_t seed = 7;  // own generator: a burst never moves the game's shared one
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/log.h"
+#include "platform/core/shapes.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_builder.h"
 
@@ -12,15 +13,6 @@ namespace kelvo {
 namespace {
 using Json = nlohmann::json;
 using NodeMap = std::map<std::string, GameObject*, std::less<>>;
-
-const std::pair<const char*, Shape> kShapes[] = {
-    {"RoundRect", Shape::RoundRect}, {"RoundRectShadow", Shape::RoundRectShadow},
-    {"Circle", Shape::Circle},       {"Star", Shape::Star},
-    {"Pill", Shape::Pill},           {"Coin", Shape::Coin},
-    {"Heart", Shape::Heart},         {"Tray", Shape::Tray},
-    {"TraySlot", Shape::TraySlot},   {"Ring", Shape::Ring},
-    {"Lock", Shape::Lock},
-};
 
 [[noreturn]] void Fault(std::string message) {
   throw TemplateFault{std::move(message)};
@@ -183,10 +175,9 @@ class Compiler {
       Sprite sprite = Sprite::Of(Shape::RoundRect);
       if (j.contains("sprite")) {
         const std::string s = j["sprite"].get<std::string>();
-        bool found = false;
-        for (auto& [n, shape] : kShapes)
-          if (s == n) sprite = Sprite::Of(shape), found = true;
-        if (!found) Fault("unknown sprite '" + s + "'");
+        const std::optional<Shape> shape = ShapeNamed(s);
+        if (!shape) Fault("unknown sprite '" + s + "'");
+        sprite = Sprite::Of(*shape);
       }
       TemplateNode::Look look = Look(j, "#FFFFFF");
       const float radius = j.value("radius", 24.f);

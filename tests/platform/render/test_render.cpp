@@ -17,10 +17,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/shapes.h"
 #include "platform/core/sprite.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/paths.h"
 #include "platform/ui/ui.h"
+#include "state/game_shapes.h"
 
 namespace kelvo {
 namespace {
@@ -134,9 +136,9 @@ void BuildScene(Engine& engine) {
           auto& sr = tile.AddComponent<SpriteRenderer>();
           sr.sprite = s, sr.size = size, sr.sortingOrder = layer * 10 + order;
         };
-        add(Sprite::Of(Shape::TileFrame), {0.72f, 0.72f}, 0);
+        add(Sprite::Of(GameShape::TileFrame), {0.72f, 0.72f}, 0);
         add(Sprite::Icon(icon++), {0.56f, 0.56f}, 1);
-        if (layer < 2) add(Sprite::Of(Shape::TileShade), {0.72f, 0.72f}, 2);
+        if (layer < 2) add(Sprite::Of(GameShape::TileShade), {0.72f, 0.72f}, 2);
       }
     }
   }
@@ -201,13 +203,14 @@ TEST_F(RenderTest, SkippingHiddenDrawsChangesNoPixel) {
 TEST_F(RenderTest, EveryShapeDrawsInsideItsBodyAndShadow) {
   Open();
   const float ppu = engine.camera().PixelsPerUnit(360, 640);  // 64 px per unit
-  for (int s = 0; s < static_cast<int>(Shape::Count); ++s) {
-    SCOPED_TRACE(s);
+  const std::vector<Shape> shapes = RegisteredShapes();
+  for (const Shape s : shapes) {
+    SCOPED_TRACE(FindShape(s)->name);
     engine.BeginBatch();
-    auto& sprite = AddSprite(Sprite::Of(static_cast<Shape>(s)), {0, 0}, {2, 2});
+    auto& sprite = AddSprite(Sprite::Of(s), {0, 0}, {2, 2});
     engine.EndBatch();
     host->Draw(engine);
-    if (static_cast<Shape>(s) != Shape::Ring) {
+    if (s != Shape::Ring) {
       EXPECT_NE(Px(180, 320), kClearPx);  // the body's centre (a ring has none)
     }
     const int reach = static_cast<int>(ppu * 1.6f);  // body half-size 64 px plus shadow
@@ -222,7 +225,7 @@ TEST_F(RenderTest, TileBodyIsItsSizeWithTheShadowOutside) {
   Open();
   engine.camera().clear = {1, 1, 1, 1};
   engine.BeginBatch();
-  AddSprite(Sprite::Of(Shape::TileFrame), {0, 0}, {2, 2});  // 128 px: x 116..244
+  AddSprite(Sprite::Of(GameShape::TileFrame), {0, 0}, {2, 2});  // 128 px: x 116..244
   engine.EndBatch();
   host->Draw(engine);
   // Across the middle, the tile's rim starts at the body's edge; the shadow beside it is faint.
@@ -300,7 +303,7 @@ TEST_F(RenderTest, HiddenThingsDrawNothing) {
     SCOPED_TRACE(c.name);
     engine.BeginBatch();
     Scene s;
-    s.sprite = &AddSprite(Sprite::Of(Shape::TileFrame), {0, 0}, {2, 2}).gameObject();
+    s.sprite = &AddSprite(Sprite::Of(GameShape::TileFrame), {0, 0}, {2, 2}).gameObject();
     s.sprite->SetParent(&engine.CreateObject("board"));
     s.canvas = &AddCanvas();
     s.panel = &AddRect(*s.canvas, {100, 100}, {800, 800});

@@ -4,7 +4,7 @@
 
 file(READ ${PROJECT_SOURCE_DIR}/data/settings.json kelvo_settings)
 string(JSON KELVO_APP_ID GET ${kelvo_settings} appPackageId)
-set(kelvo_share ${CMAKE_INSTALL_DATADIR}/kelvo)
+set(kelvo_share ${CMAKE_INSTALL_DATADIR}/${KELVO_APP_NAME})
 set(kelvo_desktop ${PROJECT_BINARY_DIR}/packaging/${KELVO_APP_ID}.desktop)
 set(kelvo_metainfo ${PROJECT_BINARY_DIR}/packaging/${KELVO_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/kelvo.desktop.in ${kelvo_desktop} @ONLY)

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/scenes.h"
+#include "platform/services/app_identity.h"
 #include "platform/services/audio.h"
 #include "platform/services/browser.h"
 #include "platform/services/deep_links.h"
@@ -18,7 +19,12 @@
 
 namespace kelvo {
 
+void SetGameIdentity() {
+  SetAppIdentity({KELVO_APP_NAME});
+}
+
 GameApp::GameApp(const HostOptions& options) {
+  SetGameIdentity();
   RegisterGameShapes();
   SetDataFolderName(Settings().dataFolderName);
   HostOptions o = options;

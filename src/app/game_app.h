@@ -8,6 +8,11 @@
 
 namespace kelvo {
 
+// Tells the platform the game's name (its folder under an install's share/, its one-instance
+// socket): dataFolderName of data/settings.json, read by the build. Runs before anything looks
+// for the game's files.
+void SetGameIdentity();
+
 class GameApp {
  public:
   explicit GameApp(const HostOptions& options);

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/game_app.h"
 #include "app/game_options.h"
 #include "platform/services/notifications_systemd.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::string_view(argv[1]) == "--reminder")
     return kelvo::ShowReminderNotification(argv[2], argv[3], argv[4], 3600,
                                            kelvo::StartThisProgramAgain);
+  kelvo::SetGameIdentity();
   const auto options = kelvo::ParseGameArgs({argv + 1, argv + argc});
   if (!options) {
     std::cerr << "kelvo: " << options.Error() << "\n" << kelvo::GameUsage();

@@ -3,10 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
-#ifndef KELVO_SHARE_FROM_BIN
-#define KELVO_SHARE_FROM_BIN "../share/kelvo"
+#include "platform/services/app_identity.h"
+
+#ifndef KELVO_DATAROOT_FROM_BIN
+#define KELVO_DATAROOT_FROM_BIN "../share"
 #endif
 
 namespace kelvo {
@@ -42,14 +45,14 @@ void ReadMarker(const fs::path& file, ResourceFolders& out) {
 }
 
 // Data and assets of an install or a build tree beside the executable.
-ResourceFolders FindShipped(const fs::path& exeFolder) {
+ResourceFolders FindShipped(const fs::path& exeFolder, const std::string& appName) {
   ResourceFolders found;
   if (exeFolder.empty()) {
     found.error = "the executable's folder is unknown";
     return found;
   }
-  const fs::path share = exeFolder / KELVO_SHARE_FROM_BIN;
-  if (IsFolder(share / "data")) {
+  const fs::path share = exeFolder / KELVO_DATAROOT_FROM_BIN / appName;
+  if (!appName.empty() && IsFolder(share / "data")) {
     found.data = Clean(share / "data");
     found.assets = Clean(share / "assets");
     return found;
@@ -65,8 +68,12 @@ ResourceFolders FindShipped(const fs::path& exeFolder) {
     folder = folder.parent_path();
   }
   found.error = "cannot find the game's files: no ";
-  found.error += Clean(share / "data") + ", and no " + kResourceMarker + " in " + Clean(exeFolder) +
-                 " or above it";
+  if (appName.empty())
+    found.error += "application name to find an install by";
+  else
+    found.error += Clean(share / "data");
+  found.error +=
+      std::string(", and no ") + kResourceMarker + " in " + Clean(exeFolder) + " or above it";
   return found;
 }
 
@@ -78,8 +85,9 @@ fs::path ExecutableFolder() {
   return ec ? fs::path() : exe.parent_path();
 }
 
-ResourceFolders FindResourceFolders(const fs::path& exeFolder, const char* dataOverride) {
-  ResourceFolders found = FindShipped(exeFolder);
+ResourceFolders FindResourceFolders(const fs::path& exeFolder, const char* dataOverride,
+                                    const std::string& appName) {
+  ResourceFolders found = FindShipped(exeFolder, appName);
   if (!dataOverride || !dataOverride[0]) {
     if (!found.error.empty()) found.error += " (KELVO_DATA may name the design-data folder)";
   } else {
@@ -96,8 +104,13 @@ ResourceFolders FindResourceFolders(const fs::path& exeFolder, const char* dataO
 }
 
 const ResourceFolders& Resources() {
-  static const ResourceFolders folders =
-      FindResourceFolders(ExecutableFolder(), std::getenv("KELVO_DATA"));
+  static ResourceFolders folders;
+  static std::optional<std::string> lookedUpFor;
+  const std::string& name = CurrentAppIdentity().name;
+  if (lookedUpFor != name) {
+    folders = FindResourceFolders(ExecutableFolder(), std::getenv("KELVO_DATA"), name);
+    lookedUpFor = name;
+  }
   return folders;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/services/app_identity.h"
 
 namespace kelvo {
 namespace {
@@ -16,7 +17,12 @@ namespace {
 // A link is far shorter; anything longer is cut (and then ignored as no link of ours).
 constexpr std::size_t kMaxMessage = 8192;
 // Before every handed-over link; a start that only checks whether a game runs sends nothing.
-constexpr std::string_view kHeader = "kelvo-link\n";
+// What a message starts with: NAME-link and a line break.
+std::string Header() {
+  std::string h = CurrentAppIdentity().name;
+  h += "-link\n";
+  return h;
+}
 
 bool Address(const std::string& path, sockaddr_un& a) {
   std::memset(&a, 0, sizeof a);
@@ -49,8 +55,14 @@ void SingleInstance::Release() {
 
 std::string SingleInstance::DefaultPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime) return std::string(runtime) + "/kelvo.sock";
-  return "/tmp/kelvo-" + std::to_string(getuid()) + ".sock";
+  const std::string& name = CurrentAppIdentity().name;
+  std::string path;
+  if (runtime && *runtime) {
+    path.append(runtime).append("/").append(name);
+  } else {
+    path.append("/tmp/").append(name).append("-").append(std::to_string(getuid()));
+  }
+  return path.append(".sock");
 }
 
 bool SingleInstance::Claim(const std::string& path) {
@@ -86,7 +98,7 @@ bool SingleInstance::Claim(const std::string& path) {
 bool SingleInstance::Forward(const std::string& path, const std::string& message) {
   const int fd = Connect(path);
   if (fd < 0) return false;
-  const std::string text = std::string(kHeader) + message.substr(0, kMaxMessage);
+  const std::string text = Header() + message.substr(0, kMaxMessage);
   std::size_t sent = 0;
   while (sent < text.size()) {
     const ssize_t n = send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -100,6 +112,7 @@ bool SingleInstance::Forward(const std::string& path, const std::string& message
 std::vector<std::string> SingleInstance::Poll() {
   std::vector<std::string> messages;
   if (fd_ < 0) return messages;
+  const std::string header = Header();
   for (;;) {
     const int client = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) break;
@@ -108,14 +121,14 @@ std::vector<std::string> SingleInstance::Poll() {
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     std::string message;
     char buffer[1024];
-    while (message.size() < kHeader.size() + kMaxMessage) {
+    while (message.size() < header.size() + kMaxMessage) {
       const ssize_t n = recv(client, buffer, sizeof buffer, 0);
       if (n <= 0) break;
       message.append(buffer, static_cast<std::size_t>(n));
     }
     close(client);
-    if (message.compare(0, kHeader.size(), kHeader) != 0) continue;
-    messages.push_back(message.substr(kHeader.size(), kMaxMessage));
+    if (message.compare(0, header.size(), header) != 0) continue;
+    messages.push_back(message.substr(header.size(), kMaxMessage));
   }
   return messages;
 }

@@ -15,7 +15,8 @@ class SingleInstance {
   // Stops being the one instance: the socket goes.
   void Release();
 
-  // $XDG_RUNTIME_DIR/kelvo.sock, or a per-user name in /tmp without a runtime folder.
+  // $XDG_RUNTIME_DIR/NAME.sock, or a per-user name in /tmp without a runtime folder; NAME is
+  // the game's (app_identity.h).
   static std::string DefaultPath();
   // Becomes the one instance; false when another one answers on the socket. A socket left by a
   // game that died is taken over.

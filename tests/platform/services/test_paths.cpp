@@ -59,7 +59,7 @@ TEST_F(PathsTest, FoldersComeFromTheExecutablesPlaceOrKelvoData) {
     SCOPED_TRACE(std::string(c.exe) + " KELVO_DATA=" + (c.kelvoData ? c.kelvoData : "(unset)"));
     const std::string override = c.kelvoData ? S(c.kelvoData) : "";
     const ResourceFolders found =
-        FindResourceFolders(root / c.exe, c.kelvoData ? override.c_str() : nullptr);
+        FindResourceFolders(root / c.exe, c.kelvoData ? override.c_str() : nullptr, "kelvo");
     EXPECT_EQ(found.data, c.data ? S(c.data) : "");
     EXPECT_EQ(found.assets, c.assets ? S(c.assets) : "");
     if (c.error) {
@@ -70,10 +70,21 @@ TEST_F(PathsTest, FoldersComeFromTheExecutablesPlaceOrKelvoData) {
   }
 }
 
+TEST_F(PathsTest, AnInstallIsFoundUnderTheGamesOwnName) {
+  EXPECT_EQ(FindResourceFolders(root / "prefix/bin", nullptr, "kelvo").data,
+            S("prefix/share/kelvo/data"));
+  for (const char* other : {"tiles", ""}) {
+    SCOPED_TRACE(other);
+    const ResourceFolders found = FindResourceFolders(root / "prefix/bin", nullptr, other);
+    EXPECT_EQ(found.data, "");
+    EXPECT_NE(found.error.find("cannot find the game's files"), std::string::npos) << found.error;
+  }
+}
+
 TEST_F(PathsTest, ARelativeKelvoDataIsTakenFromTheWorkingFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(root);
-  const ResourceFolders found = FindResourceFolders(root / "prefix/bin", "designer/");
+  const ResourceFolders found = FindResourceFolders(root / "prefix/bin", "designer/", "kelvo");
   fs::current_path(before);
   EXPECT_EQ(found.data, S("designer"));
   EXPECT_EQ(found.error, "");

@@ -30,6 +30,16 @@ std::string DecimalText(double v) {
   return buffer;
 }
 
+template <typename T>
+ArgReader::Setter DecimalSetter(std::string field, T& out, double min, double max) {
+  return [&out, field = std::move(field), min, max](const std::string& v) -> Result<void> {
+    auto d = ArgReader::ReadDecimal(field, v, min, max);
+    if (!d) return Failure{d.Error()};
+    out = static_cast<T>(*d);
+    return {};
+  };
+}
+
 }  // namespace
 
 ArgReader::ArgReader(std::string program, std::string about)
@@ -115,24 +125,14 @@ ArgReader& ArgReader::Decimal(std::string name, double& out, double min, double 
                               std::string valueName, std::string help) {
   std::string field = name;
   return Option(std::move(name), std::move(valueName), std::move(help),
-                [&out, field, min, max](const std::string& v) -> Result<void> {
-                  auto d = ReadDecimal(field, v, min, max);
-                  if (!d) return Failure{d.Error()};
-                  out = *d;
-                  return {};
-                });
+                DecimalSetter(std::move(field), out, min, max));
 }
 
 ArgReader& ArgReader::Decimal(std::string name, float& out, float min, float max,
                               std::string valueName, std::string help) {
   std::string field = name;
   return Option(std::move(name), std::move(valueName), std::move(help),
-                [&out, field, min, max](const std::string& v) -> Result<void> {
-                  auto d = ReadDecimal(field, v, min, max);
-                  if (!d) return Failure{d.Error()};
-                  out = static_cast<float>(*d);
-                  return {};
-                });
+                DecimalSetter(std::move(field), out, min, max));
 }
 
 ArgReader& ArgReader::Size(std::string name, int& width, int& height, int min, int max,

@@ -35,24 +35,25 @@ locale_t CLocale() {
   return c;
 }
 
-}  // namespace
-
-std::optional<float> ParseDecimalFloat(std::string_view text) {
+// Rounded once, by the C library under the "C" locale; a number too large for T is none.
+template <typename T>
+std::optional<T> ReadDecimal(std::string_view text, T (*read)(const char*, char**, locale_t)) {
   if (!IsDecimal(text)) return std::nullopt;
   const std::string copy(text);
   errno = 0;
-  const float parsed = strtof_l(copy.c_str(), nullptr, CLocale());
+  const T parsed = read(copy.c_str(), nullptr, CLocale());
   if (errno == ERANGE && std::isinf(parsed)) return std::nullopt;
   return parsed;
 }
 
+}  // namespace
+
+std::optional<float> ParseDecimalFloat(std::string_view text) {
+  return ReadDecimal<float>(text, strtof_l);
+}
+
 std::optional<double> ParseDecimal(std::string_view text) {
-  if (!IsDecimal(text)) return std::nullopt;
-  const std::string copy(text);
-  errno = 0;
-  const double parsed = strtod_l(copy.c_str(), nullptr, CLocale());
-  if (errno == ERANGE && std::isinf(parsed)) return std::nullopt;
-  return parsed;
+  return ReadDecimal<double>(text, strtod_l);
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 // concurrent writes each get their own outcome.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -27,7 +28,8 @@ void Exec(sqlite3* db, const std::string& sql) {
 std::string FreshSqliteFile(const std::string& name) {
   auto dir = std::filesystem::path(KELVO_TEST_TMP);
   std::filesystem::create_directories(dir);
-  auto file = (dir / name).string();
+  // Both store suites run this binary at once: each process gets its own file.
+  auto file = (dir / (std::to_string(::getpid()) + "-" + name)).string();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file + suffix);
   return file;
 }

@@ -5,6 +5,14 @@
 #include <stdexcept>
 
 namespace kelvo::server {
+namespace {
+
+// Written in batches of about this much; past the cap requests wait for the disk rather than
+// the memory growing without bound.
+constexpr std::size_t kBatch = 256 * 1024;
+constexpr std::size_t kCap = 16 << 20;
+
+}  // namespace
 
 AccessLog::AccessLog(const std::string& target) {
   if (target == "off") return;
@@ -15,18 +23,48 @@ AccessLog::AccessLog(const std::string& target) {
     if (!out_) throw std::runtime_error("cannot open the access log " + target);
     owned_ = true;
   }
-  std::setvbuf(out_, nullptr, _IOFBF, 1 << 16);
+  writer_ = std::thread([this] { Writer(); });
 }
 
 AccessLog::~AccessLog() {
-  Flush();
+  if (!out_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
   if (owned_) std::fclose(out_);
 }
 
 void AccessLog::Flush() {
   if (!out_) return;
-  std::lock_guard lock(mutex_);
-  std::fflush(out_);
+  {
+    std::lock_guard lock(mutex_);
+    flush_ = true;
+  }
+  wake_.notify_one();
+}
+
+void AccessLog::Writer() {
+  std::string batch;
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait_for(lock, std::chrono::seconds(1),
+                   [this] { return stop_ || flush_ || pending_.size() >= kBatch; });
+    batch.swap(pending_);
+    flush_ = false;
+    const bool last = stop_;
+    lock.unlock();
+    room_.notify_all();
+    if (!batch.empty()) {
+      std::fwrite(batch.data(), 1, batch.size(), out_);
+      std::fflush(out_);
+      batch.clear();
+    }
+    if (last) return;
+    lock.lock();
+  }
 }
 
 void AccessLog::Write(const HttpRequest& req, const HttpResponse& res) {
@@ -43,9 +81,11 @@ void AccessLog::Write(const HttpRequest& req, const HttpResponse& res) {
                          {"out", res.body.size()}};
   // Paths are ours, but a hostile one must not break the line: replace bad UTF-8.
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::lock_guard lock(mutex_);
-  std::fputs(text.c_str(), out_);
-  std::fputc('\n', out_);
+  text += '\n';
+  std::unique_lock lock(mutex_);
+  room_.wait(lock, [this] { return pending_.size() < kCap || stop_; });
+  pending_ += text;
+  if (pending_.size() >= kBatch) wake_.notify_one();
 }
 
 }  // namespace kelvo::server

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -26,12 +27,17 @@ std::string IsoTime(Time t) {
 }
 
 bool IsBase64Text(const std::string& s) {
-  for (char ch : s) {
-    bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
-              ch == '+' || ch == '/' || ch == '=';
-    if (!ok) return false;
-  }
-  return true;
+  // A table: this runs over every byte of every record served.
+  static const auto kBase64 = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view(
+             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
+      t[c] = true;
+    return t;
+  }();
+  bool ok = true;
+  for (unsigned char ch : s) ok &= kBase64[ch];
+  return ok;
 }
 
 void JsonReply(HttpResponse& res, const json& data) {

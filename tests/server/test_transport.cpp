@@ -245,6 +245,16 @@ TEST_F(TransportTest, StopLetsTheRequestInFlightFinishAndClosesTheIdle) {
   server_.reset();
 }
 
+TEST_F(TransportTest, ConnectionsThatEndAtOnceLeaveItServing) {
+  // A session that ends before the accept has finished registering it once deadlocked the
+  // acceptor's loop.
+  Start();
+  for (int i = 0; i < 500; ++i) Connection{port_};
+  Connection c(port_);
+  c.Send("GET /hello HTTP/1.1\r\n\r\n");
+  EXPECT_NE(c.Read("hello 127.0.0.1").find("200 OK"), std::string::npos);
+}
+
 TEST_F(TransportTest, AnIdleConnectionIsClosedAfterItsTimeout) {
   Start(1);
   Connection c(port_);

@@ -74,7 +74,7 @@ std::vector<std::optional<ShapePainter>>& Table() {
                                  .corners = true});
     put(Shape::Circle, {.name = "Circle", .paint = Circle, .defaultRadius = 0.5f, .square = true});
     put(Shape::Pill, {.name = "Pill", .paint = Pill, .defaultRadius = 0.5f});
-    put(Shape::Ring, {.name = "Ring", .paint = Ring});
+    put(Shape::Ring, {.name = "Ring", .paint = Ring, .corners = true});
     return t;
   }();
   return table;

@@ -1,5 +1,7 @@
 #include "platform/services/prefs.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,6 +63,45 @@ std::optional<float> ParseFloat(const Json& value) {
   return ParseDecimalFloat(text);
 }
 
+// A JSON string as nlohmann writes it (UTF-8 kept, a broken sequence replaced); plain
+// printable ASCII, nearly every key and value, is copied as it is.
+void AppendJsonString(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// One section's object, the values of type T in key order, as dump(2) indents it.
+template <class T, class Put>
+void AppendSection(std::string& out, const Prefs::Values& values, Put put) {
+  bool first = true;
+  for (const auto& [key, value] : values) {
+    const T* v = std::get_if<T>(&value);
+    if (!v) continue;
+    out += first ? "{\n    " : ",\n    ";
+    first = false;
+    AppendJsonString(out, key);
+    out += ": ";
+    put(*v);
+  }
+  out += first ? "{}" : "\n  }";
+}
+
+// Floats compare by their bits: -0 is not 0, and a NaN is the NaN it was.
+bool SameValue(const Prefs::Value& a, const Prefs::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
 }  // namespace
 
 Prefs& Prefs::Instance() {
@@ -114,6 +155,7 @@ void Prefs::Load() {
   // The file as read is what a save of an unchanged store would write.
   saved_ = read == KeptFileRead::Loaded ? std::move(text) : std::string();
   savedTo_ = file_;
+  clean_ = false;  // the file's text need not be what Encode writes
 }
 
 int Prefs::GetInt(std::string_view key, int defaultValue) const {
@@ -138,15 +180,27 @@ std::string Prefs::GetString(std::string_view key, const std::string& defaultVal
 }
 
 void Prefs::SetInt(std::string_view key, int value) {
-  values_.insert_or_assign(std::string(key), value);
+  Put(key, value);
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
-  values_.insert_or_assign(std::string(key), value);
+  Put(key, value);
 }
 
 void Prefs::SetString(std::string_view key, std::string value) {
-  values_.insert_or_assign(std::string(key), std::move(value));
+  Put(key, std::move(value));
+}
+
+void Prefs::Put(std::string_view key, Value value) {
+  auto found = values_.find(key);
+  if (found == values_.end()) {
+    values_.emplace(std::string(key), std::move(value));
+  } else if (SameValue(found->second, value)) {
+    return;
+  } else {
+    found->second = std::move(value);
+  }
+  clean_ = false;
 }
 
 bool Prefs::HasKey(std::string_view key) const {
@@ -155,34 +209,50 @@ bool Prefs::HasKey(std::string_view key) const {
 
 void Prefs::DeleteKey(std::string_view key) {
   auto found = values_.find(key);
-  if (found != values_.end()) values_.erase(found);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  clean_ = false;
 }
 
 void Prefs::DeleteAll() {
+  if (values_.empty()) return;
   values_.clear();
+  clean_ = false;
 }
 
 bool Prefs::Save() const {
+  // Nothing set since the last good save: the file holds this store, unless it went away.
+  if (clean_ && savedTo_ == file_ && FileExists(file_)) return true;
   std::string text = Encode(values_);
-  if (savedTo_ == file_ && text == saved_ && FileExists(file_)) return true;
+  if (savedTo_ == file_ && text == saved_ && FileExists(file_)) {
+    clean_ = true;
+    return true;
+  }
   if (!WriteKeptFile(file_, text)) {
     saved_.clear();  // what the file holds is not known now
+    clean_ = false;
     return false;
   }
   saved_ = std::move(text);
   savedTo_ = file_;
+  clean_ = true;
   return true;
 }
 
 std::string Prefs::Encode(const Values& values) {
-  Json ints = Json::object(), floats = Json::object(), strings = Json::object();
-  for (const auto& [key, value] : values) {
-    if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
-    if (const float* f = std::get_if<float>(&value)) floats[key] = FloatText(*f);
-    if (const std::string* s = std::get_if<std::string>(&value)) strings[key] = *s;
-  }
-  Json file = {{"format", kFormat}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
-  return file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  // The text nlohmann's dump(2) gives, written directly: the game saves after every few
+  // changes, and building a JSON tree first cost several times more.
+  std::string out = "{\n  \"floats\": ";
+  AppendSection<float>(out, values, [&out](float f) { AppendJsonString(out, FloatText(f)); });
+  out += ",\n  \"format\": ";
+  out += std::to_string(kFormat);
+  out += ",\n  \"ints\": ";
+  AppendSection<int>(out, values, [&out](int i) { out += std::to_string(i); });
+  out += ",\n  \"strings\": ";
+  AppendSection<std::string>(out, values,
+                             [&out](const std::string& text) { AppendJsonString(out, text); });
+  out += "\n}\n";
+  return out;
 }
 
 Result<Prefs::Values> Prefs::Decode(std::string_view text) {

@@ -66,12 +66,15 @@ class Prefs {
  private:
   Prefs() = default;
   void Load();
+  void Put(std::string_view key, Value value);
 
   std::filesystem::path file_;
   Values values_;
   bool found_ = false;
   mutable std::string saved_;  // the text of the last good save to file_
   mutable std::filesystem::path savedTo_;
+  // Nothing changed since the last good save to savedTo_, so Save need not encode.
+  mutable bool clean_ = false;
 };
 
 }  // namespace kelvo

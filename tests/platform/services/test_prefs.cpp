@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,41 @@ TEST_F(PrefsTest, ValuesSurviveSaveExactly) {
   auto text = ReadWholeFile(file);
   EXPECT_NE(std::string(text->begin(), text->end()).find("\"f0\": \"0.35\""), std::string::npos)
       << "floats are kept as their shortest text";
+}
+
+// The file's text is what the JSON library writes for the three sections, byte for byte: a
+// store loaded from an older file and saved unchanged must not be rewritten.
+TEST_F(PrefsTest, FileTextIsTheJsonLibrarysDump) {
+  // Ints and strings as the library writes them (floats are texts of our own, below).
+  auto reference = [](const Prefs::Values& values) {
+    nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object(),
+                   strings = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+      if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
+      if (const std::string* t = std::get_if<std::string>(&value)) strings[key] = *t;
+    }
+    nlohmann::json file = {{"format", 1}, {"ints", ints}, {"floats", floats}, {"strings", strings}};
+    return file;
+  };
+  const std::vector<Prefs::Values> stores = {
+      {},
+      {{"coins", 500}},
+      {{"a", -7}, {"b", std::numeric_limits<int>::min()}, {"name", std::string("Ann")}},
+      {{"quote\"key", 1},
+       {"back\\slash", std::string("tab\there\nnew line")},
+       {"ctrl", std::string("\x01\x1f\x7f")},
+       {"utf8", std::string("caf\xc3\xa9 \xf0\x9f\x98\x80")},
+       {"broken", std::string("a\xff\xc3(b")},
+       {"k\xe2\x82\xac", std::string("")}},
+  };
+  for (const auto& values : stores) {
+    EXPECT_EQ(
+        Prefs::Encode(values),
+        reference(values).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  }
+  EXPECT_EQ(Prefs::Encode({{"coins", 5}, {"speed", 1.5f}}),
+            "{\n  \"floats\": {\n    \"speed\": \"1.5\"\n  },\n  \"format\": 1,\n"
+            "  \"ints\": {\n    \"coins\": 5\n  },\n  \"strings\": {}\n}\n");
 }
 
 TEST_F(PrefsTest, KeysTypesAndDeletion) {

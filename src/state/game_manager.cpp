@@ -38,6 +38,9 @@ void GameManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
   LoadDesignData();
   InitializeGame();
+  frameEndToken_ = engine().frameEnded.Add([this] {
+    if (coinsUnsaved_) SaveFinalPrefsData();
+  });
 }
 
 void GameManager::OnEnable() {
@@ -52,6 +55,10 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnDestroy() {
+  engine().frameEnded.Remove(frameEndToken_);
+  frameEndToken_ = 0;
+  // Removed inside a frame, before its end: the balance is stored all the same.
+  if (coinsUnsaved_) SaveFinalPrefsData();
   ReleaseInstance(Instance, this);
 }
 

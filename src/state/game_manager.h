@@ -120,7 +120,8 @@ class GameManager : public Component, public Palette {
   void SavePurchase();
 
   // Every change of the balance goes through here: held within 0 and the cap, and stored at
-  // once, so a purchase or a reward survives the app being killed.
+  // the end of the frame it is made in (at once outside a frame), so a purchase or a reward
+  // survives the app being killed; the changes of one frame are one write.
   void AddCoins(int amount);
   // The sum of `scores`, in 64 bits, held to what an int can carry.
   int SumOfScores() const;
@@ -182,6 +183,8 @@ class GameManager : public Component, public Palette {
   void LoadPacksBought();
   int Theme() const;
   EventToken imageGroupToken_ = 0;
+  EventToken frameEndToken_ = 0;
+  bool coinsUnsaved_ = false;  // a balance change waits for the end of the frame
 };
 
 }  // namespace kelvo

@@ -221,7 +221,12 @@ int GameManager::SumOfScores() const {
 
 void GameManager::AddCoins(int amount) {
   coins = AddClamped(coins, amount, 0, kMaxCoins);
-  SaveFinalPrefsData();
+  if (!engine().inFrame()) {
+    SaveFinalPrefsData();
+    return;
+  }
+  SaveCoinsData();
+  coinsUnsaved_ = true;
 }
 
 void GameManager::SaveCoinsData() {
@@ -281,6 +286,7 @@ void GameManager::SaveFinalPrefsData() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_coins, coins);
   prefs.Save();
+  coinsUnsaved_ = false;
 }
 
 void GameManager::OnApplicationQuit() {

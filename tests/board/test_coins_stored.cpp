@@ -71,6 +71,33 @@ TEST_F(CoinsStoredTest, EveryChangeOfTheBalanceIsOnDiskAtOnce) {
   }
 }
 
+// Inside a frame the changes wait for its end and are written once: a triple's coin and the
+// quick erase's coins cost one save, and the file holds both when the frame is over.
+TEST_F(CoinsStoredTest, TheChangesOfOneFrameAreOneWriteAtItsEnd) {
+  Load(Row(12));
+  Kinds("AAABBBCCCDDD");
+  Wallet(100, 0);
+  gm().SaveFinalPrefsData();
+  int writes = 0;
+  SetWriteFault([&](const std::filesystem::path& p) {
+    writes += p.filename() == "prefs.json";
+    return 0;
+  });
+  int onDiskInFrame = -1, writesInFrame = -1;
+  level().NextFrame([&] {
+    gm().AddCoins(1);
+    gm().AddCoins(5);
+    onDiskInFrame = CoinsOnDisk();
+    writesInFrame = writes;
+  });
+  engine.Step();
+  SetWriteFault({});
+  EXPECT_EQ(writesInFrame, 0);
+  EXPECT_EQ(onDiskInFrame, 100);
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(CoinsOnDisk(), 106);
+}
+
 // The total that goes to the leaderboard stays the sum of the best scores, however large a
 // stored one claimed to be.
 TEST_F(CoinsStoredTest, AWinAddsToATotalThatCannotOverflow) {

@@ -453,6 +453,7 @@ GameObject* Engine::TopmostShapeAt(Vec2 world) {
 }
 
 void Engine::Step() {
+  inFrame_ = true;
   ++frame_;
   time_ += kStep;
   // Waits queued before this frame run in it; those queued during it, in the next.
@@ -505,6 +506,8 @@ void Engine::Step() {
   RunCalls();
   tweens_->Update(kStep);
   EndOfFrame();
+  inFrame_ = false;
+  frameEnded.Raise();
 }
 
 void Engine::StepSeconds(float seconds) {

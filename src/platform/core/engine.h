@@ -295,6 +295,8 @@ class Engine {
   // One logic frame: input, Start, Update, named calls, tweens, then end-of-frame work.
   void Step();
   void StepSeconds(float seconds);
+  // Inside Step: frameEnded is still to come.
+  bool inFrame() const { return inFrame_; }
 
   // The object a tap at this world point reaches: the drawn-on-top shape (highest sorting
   // order, then the newest), or null.
@@ -329,6 +331,8 @@ class Engine {
 
   // Raised at the end of each scene load with the loaded scene's index (-1 for additive).
   Event<int> sceneLoaded;
+  // Raised last in every frame, after removals and loads: where deferred saves are written.
+  Event<> frameEnded;
 
  private:
   friend class Component;
@@ -392,6 +396,7 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
   bool quitRequested_ = false;
   bool quitNotified_ = false;
+  bool inFrame_ = false;
 
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<CollisionWorld> physics_;

@@ -146,6 +146,7 @@ Tween& TweenManager::Add(GameObject& obj, Tween::Kind kind, float duration) {
   t->kind_ = kind;
   t->duration_ = std::max(0.f, duration);
   Tween& ref = *t;
+  byTarget_[&obj].push_back(&ref);
   (updating_ ? added_ : tweens_).push_back(std::move(t));
   return ref;
 }
@@ -218,10 +219,11 @@ void TweenManager::CompleteByTag(std::string_view tag) {
 }
 
 void TweenManager::StopFor(const GameObject* obj) {
-  for (auto* list : {&tweens_, &added_})
-    for (auto& t : *list)
-      if (t->target_ == obj) t->dead_ = true, anyDead_ = true;
-  if (!updating_) Sweep();
+  auto found = byTarget_.find(obj);
+  if (found == byTarget_.end()) return;
+  for (Tween* t : found->second) t->dead_ = true;
+  // Swept by the next update: a quick erase stops the tweens of every tile, one by one.
+  anyDead_ = true;
 }
 
 void TweenManager::StopAll() {
@@ -232,10 +234,10 @@ void TweenManager::StopAll() {
 }
 
 bool TweenManager::IsTweening(const GameObject* obj) const {
-  for (auto* list : {&tweens_, &added_})
-    for (auto& t : *list)
-      if (!t->dead_ && t->target_ == obj) return true;
-  return false;
+  auto found = byTarget_.find(obj);
+  if (found == byTarget_.end()) return false;
+  return std::any_of(found->second.begin(), found->second.end(),
+                     [](const Tween* t) { return !t->dead_; });
 }
 
 std::size_t TweenManager::Count() const {
@@ -250,11 +252,15 @@ void TweenManager::Sweep() {
   if (anyDead_) {
     anyDead_ = false;
     auto gone = [this](const auto& t) {
-      if (t->dead_ && !t->tag_.empty()) {
+      if (!t->dead_) return false;
+      if (!t->tag_.empty()) {
         auto it = tagged_.find(t->tag_);
         if (--it->second <= 0) tagged_.erase(it);
       }
-      return t->dead_;
+      auto own = byTarget_.find(t->target_);
+      std::erase(own->second, t.get());
+      if (own->second.empty()) byTarget_.erase(own);
+      return true;
     };
     std::erase_if(tweens_, gone);
     std::erase_if(added_, gone);

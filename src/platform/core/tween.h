@@ -107,6 +107,8 @@ class TweenManager {
   void Sweep();
   // Live tweens per tag, so a stop by a tag nobody carries costs nothing.
   std::unordered_map<std::string, int> tagged_;
+  // The tweens of each target, so a stop for one object visits only its own.
+  std::unordered_map<const GameObject*, std::vector<Tween*>> byTarget_;
   bool anyDead_ = false;
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::vector<std::unique_ptr<Tween>> added_;

@@ -28,6 +28,37 @@ TEST(TweenTest, StopLeavesValueCompleteJumpsAndRunsEndCallback) {
   EXPECT_EQ(e.tweens().Count(), 0u);
 }
 
+// A stop for one object ends its tweens only, a delayed one and one added inside an update
+// too, without their end callbacks; a tween started on it afterwards runs.
+TEST(TweenTest, StopForEndsOnlyThatObjectsTweens) {
+  Engine e;
+  GameObject& a = e.CreateObject("a");
+  GameObject& b = e.CreateObject("b");
+  int ends = 0;
+  auto count = [&] { ++ends; };
+  e.tweens().Move(a, {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete(count);
+  e.tweens().Scale(a, {2, 2, 2}, 1).SetDelay(1).OnComplete(count);
+  e.tweens().Move(b, {10, 0, 0}, 1).SetEase(Ease::Linear).OnComplete(count);
+  e.tweens().Value(b, 0, 1, 0.1f, [](float) {}).OnComplete([&] {
+    e.tweens().Move(a, {0, 5, 0}, 1).OnComplete(count);  // added inside the update
+    e.tweens().StopFor(&a);
+  });
+  e.StepSeconds(0.5f);
+  EXPECT_FALSE(e.tweens().IsTweening(&a));
+  EXPECT_TRUE(e.tweens().IsTweening(&b));
+  EXPECT_EQ(e.tweens().Count(), 1u);
+  const Vec3 left = a.transform().position();
+  e.tweens().StopFor(&a);  // nothing left to stop
+  e.tweens().Move(a, {-4, 0, 0}, 0.25f).OnComplete(count);
+  e.StepSeconds(1);
+  EXPECT_FLOAT_EQ(b.transform().position().x, 10);
+  EXPECT_FLOAT_EQ(a.transform().position().x, -4);
+  EXPECT_NE(left.x, -4);
+  EXPECT_FLOAT_EQ(a.transform().localScale().x, 1) << "the delayed scale never started";
+  EXPECT_EQ(ends, 2) << "b's move and a's last move";
+  EXPECT_EQ(e.tweens().Count(), 0u);
+}
+
 TEST(TweenTest, DelayedTweenCapturesStartWhenItBegins) {
   Engine e;
   GameObject& o = e.CreateObject("o");

@@ -48,6 +48,8 @@ class Input {
 
   // True in the frame in which the key went down.
   bool GetKeyDown(Key k) const;
+  // True in a frame in which any key went down.
+  bool AnyKeyDown() const { return !down_.empty(); }
 
   // While set, keys go to this handler alone and the game sees none (a full-screen activity
   // over the game, such as an ad, owns the back key). One taker at a time; null releases.

@@ -90,6 +90,11 @@ GameObject* FocusNavigator::focused() const {
 
 void FocusNavigator::Update() {
   Input& in = engine().input();
+  // Most frames bring no key: the ring only follows what it is on.
+  if (!in.AnyKeyDown()) {
+    PlaceRing();
+    return;
+  }
   // A text field that has the typing keeps the sideways arrows and Space for its text.
   const bool typing = in.textFocus() != 0;
   for (Key k : {Key::Tab, Key::BackTab, Key::Up, Key::Down, Key::Left, Key::Right}) {

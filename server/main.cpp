@@ -76,13 +76,8 @@ int main(int argc, char** argv) {
     std::thread sweeper([&] {
       // Expired tokens are removed now and then; nothing depends on when.
       while (!stopping) {
-        for (int i = 0; i < 600 && !stopping; ++i) {
+        for (int i = 0; i < 600 && !stopping; ++i)
           std::this_thread::sleep_for(std::chrono::milliseconds(100));
-          if (i % 10 == 9) {
-            log.Flush();
-            storage->Background();
-          }
-        }
         if (stopping) break;
         try {
           storage->DeleteExpiredTokens(options.api.clock ? options.api.clock()

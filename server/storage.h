@@ -79,8 +79,6 @@ class Storage {
   virtual std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,
                                                         Time graceUntil) = 0;
   virtual void DeleteExpiredTokens(Time now) = 0;
-  // Called every second or so, off the request path, for what the backend does in the background.
-  virtual void Background() {}
 
   // Stores a new backup version and keeps only the newest `keepVersions`.
   virtual void PutBackup(std::int64_t userId, const std::string& base64, Time now,

@@ -1,9 +1,10 @@
 // Event-driven, as nginx is: an event loop a core (an io_context run by one thread), each
 // connection on one loop for its life, so a request neither takes a lock nor wakes a thread on
-// its way. A read (GET, HEAD) is answered on the loop: storage reads are short. A request that
-// writes waits for a commit, and a registration for its password hash, so those run on a pool
-// of worker threads and their replies are posted back to the connection's loop; no loop ever
-// waits for them.
+// its way. A read (GET, HEAD) is answered on the loop when storage reads are short (an embedded
+// database). A request that writes waits for a commit, and a registration for its password hash,
+// so those run on a pool of worker threads and their replies are posted back to the connection's
+// loop; no loop ever waits for them. So do reads that wait on a database server, else a loop
+// would have one query in flight.
 #include "http_server.h"
 
 #include <sched.h>
@@ -206,7 +207,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     exchange->wantsMore = msg.keep_alive();
     exchange->req = FromMessage(msg, remote_);
     const std::string& method = exchange->req.method;
-    if (method == "GET" || method == "HEAD") {
+    if ((method == "GET" || method == "HEAD") && !shared_.options.readsOnWorkers) {
       shared_.router.Handle(exchange->req, exchange->res);
       return Answer(*exchange);
     }

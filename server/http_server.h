@@ -15,10 +15,11 @@ struct HttpServerOptions {
   int port = 0;      // 0: any free port
   std::string cert;  // PEM files; both empty: plain HTTP
   std::string key;
-  int loops = 0;         // event loops, a thread each; 0: one a core this process may run on
-  int workers = 8;       // threads for the requests that write (each may wait on storage)
-  int readTimeout = 10;  // seconds for a request once it started, and for a reply
-  int idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
+  int loops = 0;                // event loops, a thread each; 0: one a core this process may run on
+  int workers = 8;              // threads for the requests that write (each may wait on storage)
+  bool readsOnWorkers = false;  // and for the reads, when those wait on a database server
+  int readTimeout = 10;         // seconds for a request once it started, and for a reply
+  int idleTimeout = 30;         // seconds a kept-alive connection may wait for its next request
 };
 
 // The cores this process may run on (its affinity, so taskset is honoured).

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     }
     http.loops = loops;
     http.workers = options.threads;
+    http.readsOnWorkers = storage->ReadsBlock();
     auto server = std::make_unique<HttpServer>(
         http, router,
         [&log](const HttpRequest& req, const HttpResponse& res) { log.Write(req, res); });

@@ -124,6 +124,8 @@ class PostgresStorage final : public Storage {
     c->Exec(kMigrationUnlock);
   }
 
+  bool ReadsBlock() const override { return true; }
+
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                           Time now) override {
     return sql::CreateUser(*Take(), game, passwordHash, now);

@@ -63,6 +63,10 @@ class Storage {
  public:
   virtual ~Storage() = default;
 
+  // True when a read waits on another process (a round trip to a database server), so it is
+  // run off the event loops; an embedded store's reads are short enough to run on them.
+  virtual bool ReadsBlock() const { return false; }
+
   // Returns the new account's id (1,000 and up).
   virtual std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                                   Time now) = 0;

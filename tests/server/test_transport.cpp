@@ -1,5 +1,6 @@
 // The transport on a raw socket: keep-alive, pipelining, the body cap while reading, 100-continue,
-// a writing handler that blocks, idle connections and a graceful stop.
+// a handler that blocks (a write, or a read that waits on the database), idle connections and a
+// graceful stop.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -81,11 +82,13 @@ class TransportTest : public ::testing::Test {
     router_.Post("/echo", [](const HttpRequest& req, HttpResponse& res) {
       res.SetContent(req.body, "text/plain");
     });
-    router_.Post("/block", [this](const HttpRequest&, HttpResponse& res) {
+    const auto block = [this](const HttpRequest&, HttpResponse& res) {
       entered_.set_value();
       release_.wait();
       res.SetContent("released", "text/plain");
-    });
+    };
+    router_.Post("/block", block);
+    router_.Get("/block", block);
     router_.SetErrorPage([](HttpResponse& res) {
       res.SetContent(std::string("{\"status\":") + std::to_string(res.status) + "}",
                      "application/json");
@@ -94,10 +97,11 @@ class TransportTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
 
-  void Start(int idleTimeout = 30) {
+  void Start(int idleTimeout = 30, bool readsOnWorkers = false) {
     HttpServerOptions options;
     options.loops = 2;
     options.workers = 2;
+    options.readsOnWorkers = readsOnWorkers;
     options.idleTimeout = idleTimeout;
     server_ = std::make_unique<HttpServer>(
         options, router_, [this](const HttpRequest& req, const HttpResponse& res) {
@@ -201,20 +205,32 @@ TEST_F(TransportTest, AnswersExpectContinueBeforeTheBody) {
   EXPECT_NE(c.Read("\r\n\r\nbody").find("HTTP/1.1 200 OK"), std::string::npos);
 }
 
-TEST_F(TransportTest, AWriteThatBlocksStallsNoOtherConnection) {
-  std::promise<void> release;
-  release_ = release.get_future().share();
-  Start();
-  Connection blocked(port_);
-  blocked.Send("POST /block HTTP/1.1\r\n\r\n");
-  entered_.get_future().wait();
-  for (int i = 0; i < 8; ++i) {
-    Connection other(port_);
-    other.Send("GET /hello HTTP/1.1\r\n\r\n");
-    EXPECT_NE(other.Read("hello 127.0.0.1", 2000ms).find("200 OK"), std::string::npos) << i;
+// A write always waits on storage; a read does when storage says its reads block. Either runs
+// on a worker, so the connections on the same loop (every other one here) go on being served.
+TEST_F(TransportTest, ARequestThatBlocksStallsNoOtherConnection) {
+  struct Case {
+    const char* request;
+    bool readsOnWorkers;
+  };
+  for (const Case& c :
+       {Case{"POST /block HTTP/1.1\r\n\r\n", false}, Case{"GET /block HTTP/1.1\r\n\r\n", true}}) {
+    SCOPED_TRACE(c.request);
+    entered_ = {};
+    std::promise<void> release;
+    release_ = release.get_future().share();
+    Start(30, c.readsOnWorkers);
+    Connection blocked(port_);
+    blocked.Send(c.request);
+    entered_.get_future().wait();
+    for (int i = 0; i < 8; ++i) {
+      Connection other(port_);
+      other.Send("GET /hello HTTP/1.1\r\n\r\n");
+      EXPECT_NE(other.Read("hello 127.0.0.1", 2000ms).find("200 OK"), std::string::npos) << i;
+    }
+    release.set_value();
+    EXPECT_NE(blocked.Read("released").find("200 OK"), std::string::npos);
+    Stop();
   }
-  release.set_value();
-  EXPECT_NE(blocked.Read("released").find("200 OK"), std::string::npos);
 }
 
 TEST_F(TransportTest, StopLetsTheRequestInFlightFinishAndClosesTheIdle) {

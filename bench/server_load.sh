@@ -3,41 +3,59 @@
 # same size in the same run (the limit to compare against). Writes a table to stdout.
 #   sh bench/server_load.sh [BUILD_DIR] [SECONDS] [REPEAT]   (defaults: build, 30, 1)
 # Parts: nginx static file; GET of a user record and PUT of a 2 KiB backup on SQLite (one
-# process, TLS); the same through nginx on two processes sharing a throwaway PostgreSQL; the
-# registration rate on two cores. 64 keep-alive connections each, rate limits off. Each line
-# runs REPEAT times and shows the medians.
-# Everything on the serving side (nginx, kelvo-server, PostgreSQL) shares the cores in
-# SERVER_CPUS, and wrk gets CLIENT_CPUS, so the two compare on equal cores (taskset lists,
-# defaults 0-3 and 4-7).
+# process, TLS); the same through nginx on two processes sharing a throwaway PostgreSQL (fsync
+# and synchronous_commit on, as in production); the registration rate on two cores. 64
+# keep-alive connections each, rate limits off. Each line runs REPEAT times and shows the
+# medians, and the PostgreSQL lines are followed by the CPU each part spent a request.
+# Cores (taskset lists; the defaults fit 15 cores):
+#   CLIENT_CPUS (3-5): wrk, one thread a core, for every line.
+#   SERVER_CPUS (0-2): the SQLite process, the static nginx, the registrations (its first two).
+#   The PostgreSQL lines run in the shapes listed in SHAPES ("scale-out equal"):
+#   - scale-out: as on machines of their own; each kelvo-server gets as many cores as the SQLite
+#     process, SERVER1_CPUS (0-2) and SERVER2_CPUS (6-8), nginx NGINX_CPUS (9-10) and
+#     PostgreSQL DB_CPUS (11-14). This is the set-up PostgreSQL is for.
+#   - equal: nginx, both kelvo-servers and PostgreSQL all on SERVER_CPUS, the cores the SQLite
+#     process had alone: the three tiers on one machine the size of the embedded one.
+# ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
+# need them).
 set -eu
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 seconds=${2:-30}
 repeat=${3:-1}
 server=$build/server/kelvo-server
-server_cpus=${SERVER_CPUS:-0-3}
-client_cpus=${CLIENT_CPUS:-4-7}
+server_cpus=${SERVER_CPUS:-0-2}
+client_cpus=${CLIENT_CPUS:-3-5}
+server1_cpus=${SERVER1_CPUS:-0-2}
+server2_cpus=${SERVER2_CPUS:-6-8}
+nginx_cpus=${NGINX_CPUS:-9-10}
+db_cpus=${DB_CPUS:-11-14}
+shapes=${SHAPES:-scale-out equal}
+only=${ONLY:-}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
 if [ -z "${KELVO_TEST_DB:-}" ]; then
-  # Run again inside a throwaway PostgreSQL cluster for the PostgreSQL part, all of it on the
-  # serving cores.
-  exec taskset -c "$server_cpus" sh tests/server/with_postgres.sh "$build/bench-pg" \
-    sh "$0" "$build" "$seconds" "$repeat"
+  # Run again inside a throwaway PostgreSQL cluster, durable as a production one.
+  KELVO_PG_SETTINGS="-c fsync=on -c synchronous_commit=on" \
+    exec sh tests/server/with_postgres.sh "$build/bench-pg" sh "$0" "$build" "$seconds" "$repeat"
 fi
+cores() { taskset -c "$1" nproc; }
 # The first two serving cores, for the registrations.
-reg_cpus=$(grep Cpus_allowed_list /proc/self/status | awk '{print $2}' | tr ',' '\n' |
-  awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}' | head -n 2 | paste -sd, -)
-client_threads=$(taskset -c "$client_cpus" nproc)
-echo "Serving cores $server_cpus ($(nproc)), wrk on $client_cpus ($client_threads threads);" \
+reg_cpus=$(taskset -c "$server_cpus" grep Cpus_allowed_list /proc/self/status | awk '{print $2}' |
+  tr ',' '\n' | awk -F- '{for (c = $1; c <= ($2 == "" ? $1 : $2); c++) print c}' | head -n 2 |
+  paste -sd, -)
+client_threads=$(cores "$client_cpus")
+echo "SQLite on cores $server_cpus ($(cores "$server_cpus")), wrk on $client_cpus" \
+  "($client_threads threads); PostgreSQL shapes: $shapes;" \
   "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 work=$(mktemp -d /tmp/kelvo-load.XXXXXX)
 chmod 755 "$work"  # nginx's workers read the static file
 pids=""
+nginxes=""
 cleanup() {
   for p in $pids; do kill "$p" 2> /dev/null || true; done
-  [ -f "$work/nginx.pid" ] && nginx -p "$work" -c nginx.conf -s stop 2> /dev/null || true
+  for n in $nginxes; do nginx -p "$n" -c nginx.conf -s stop 2> /dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -49,11 +67,12 @@ printf '%s\n' "$app" > "$work/app-token"
 common="--app-token-file $work/app-token --rate-address 0 --rate-account 0 --rate-password 0"
 
 # A free loopback port: ask the server itself for one, then reuse the number.
-start() { # name args...: starts a server, sets $port
+start() { # name args...: starts a server, sets $port and $pid
   name=$1
   shift
   "$@" > /dev/null 2> "$work/$name.err" &
-  pids="$pids $!"
+  pid=$!
+  pids="$pids $pid"
   for _ in $(seq 100); do
     port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$work/$name.err")
     [ -n "$port" ] && return 0
@@ -63,21 +82,65 @@ start() { # name args...: starts a server, sets $port
   exit 1
 }
 
-# wrk_run label url [wrk args]: prints "label | requests/s | p99 | errors", medians of $repeat
+# nginx_start name cpus site_conf: an nginx of its own, one worker a core of `cpus`.
+nginx_start() {
+  dir=$work/$1
+  mkdir -p "$dir"
+  cat > "$dir/nginx.conf" <<NGINX
+daemon on;
+pid $dir/nginx.pid;
+error_log $dir/error.log;
+worker_processes $(cores "$2");
+events { worker_connections 4096; }
+http {
+  access_log off;
+  client_body_temp_path $dir/body;
+  proxy_temp_path $dir/proxy;
+  fastcgi_temp_path $dir/fcgi;
+  uwsgi_temp_path $dir/uwsgi;
+  scgi_temp_path $dir/scgi;
+  include $3;
+}
+NGINX
+  taskset -c "$2" nginx -p "$dir" -c nginx.conf
+  nginxes="$nginxes $dir"
+}
+nginx_stop() { nginx -p "$work/$1" -c nginx.conf -s stop; }
+
+# The CPU time (clock ticks) of processes and their children, summed: ticks PID...
+ticks() {
+  for p in "$@"; do
+    for q in "$p" $(ps -o pid= --ppid "$p" 2> /dev/null); do
+      [ -r "/proc/$q/stat" ] && sed 's/.*) //' "/proc/$q/stat" | awk -v q="$q" '{print q, $12 + $13}'
+    done
+  done
+}
+# us_per_request before_file after_file requests: the CPU of the processes in `after` since
+# `before` (a process that is new counts from 0), in microseconds a request.
+us_per_request() {
+  awk -v n="$3" -v hz="$(getconf CLK_TCK)" 'NR == FNR {b[$1] = $2; next}
+    {t += $2 - ($1 in b ? b[$1] : 0)} END {printf "%.0f", t / hz * 1e6 / n}' "$1" "$2"
+}
+
+# wrk_run label url [wrk args]: prints "label | requests/s | p99 | errors", medians of $repeat;
+# the requests made in all go to $work/requests.
 wrk_run() {
   label=$1
   shift
   : > "$work/runs"
   errors=""
+  requests=0
   for _ in $(seq "$repeat"); do
     out=$(taskset -c "$client_cpus" wrk -t "$client_threads" -c 64 -d "${seconds}s" --latency "$@")
     rps=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
+    requests=$(( requests + $(echo "$out" | awk '/requests in/ {print $1}') ))
     # p99 in ms, whatever unit wrk chose
     p99=$(echo "$out" | awk '$1 == "99%" {v = $2; u = v; sub(/[0-9.]+/, "", u); sub(/[a-z]+$/, "", v);
       print (u == "us" ? v / 1000 : u == "s" ? v * 1000 : v)}')
     echo "$rps $p99" >> "$work/runs"
     errors="$errors$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
   done
+  echo "$requests" > "$work/requests"
   rps=$(sort -n -k1 "$work/runs" | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
   p99=$(sort -n -k2 "$work/runs" | awk '{a[NR] = $2} END {print a[int((NR + 1) / 2)]}')
   printf '| %s | %s | %s ms | %s |\n' "$label" "$rps" "$p99" "${errors:-none}"
@@ -126,9 +189,9 @@ echo "| What | Requests/s | p99 latency | Errors |"
 echo "|---|---|---|---|"
 
 # SQLite, one process, TLS.
-start sqlite "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" --db "$work/kelvo.sqlite" \
-  --access-log "$work/access-sqlite.log" $common
-sqlite_port=$port
+start sqlite taskset -c "$server_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
+  --db "$work/kelvo.sqlite" --access-log "$work/access-sqlite.log" $common
+sqlite_port=$port sqlite_pid=$pid
 register "https://127.0.0.1:$sqlite_port"
 curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
   -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
@@ -136,11 +199,12 @@ curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $acc
 curl -sS --cacert "$cert" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id" > "$work/record.json"
 
-# nginx: a static file as large as that record, over TLS, on its own port.
-mkdir -p "$work/www"
-cp "$work/record.json" "$work/www/record.json"
-nginx_port=$(( sqlite_port + 1 ))
-cat > "$work/site.conf" <<NGINX
+if [ "$only" != pg ]; then
+  # nginx: a static file as large as that record, over TLS, on the SQLite process's cores.
+  mkdir -p "$work/www"
+  cp "$work/record.json" "$work/www/record.json"
+  nginx_port=$(( sqlite_port + 1 ))
+  cat > "$work/site.conf" <<NGINX
 server {
   listen 127.0.0.1:$nginx_port ssl;
   ssl_certificate $cert;
@@ -149,80 +213,125 @@ server {
   keepalive_requests 100000;
 }
 NGINX
-# The two PostgreSQL processes come later; their upstream site is added now from the shipped one.
-for i in 1 2; do
-  start "pg$i" "$server" --http --listen 127.0.0.1:0 --db "$KELVO_TEST_DB" --trusted-proxy 127.0.0.1 \
-    --access-log "$work/access-pg$i.log" $common
-  eval "pg${i}_port=$port"
-done
-front_port=$(( nginx_port + 1 ))
-sed -e "s/127.0.0.1:8081/127.0.0.1:$pg1_port/" -e "s/127.0.0.1:8082/127.0.0.1:$pg2_port/" \
-  -e "s/listen 443 ssl;/listen 127.0.0.1:$front_port ssl;/" -e "/listen \[::\]:443/d" \
-  -e "s#/etc/ssl/kelvo/fullchain.pem#$cert#" -e "s#/etc/ssl/kelvo/privkey.pem#$key#" \
-  server/deploy/nginx-kelvo.conf > "$work/front.conf"
-cat > "$work/nginx.conf" <<NGINX
-daemon on;
-pid $work/nginx.pid;
-error_log $work/error.log;
-worker_processes $(nproc);
-events { worker_connections 4096; }
-http {
-  access_log off;
-  client_body_temp_path $work/body;
-  proxy_temp_path $work/proxy;
-  fastcgi_temp_path $work/fcgi;
-  uwsgi_temp_path $work/uwsgi;
-  scgi_temp_path $work/scgi;
-  include $work/site.conf;
-  include $work/front.conf;
-}
-NGINX
-nginx -p "$work" -c nginx.conf
-
-wrk_run "nginx, static file of $(wc -c < "$work/www/record.json") bytes" \
-  "https://127.0.0.1:$nginx_port/record.json"
+  nginx_start static "$server_cpus" "$work/site.conf"
+  wrk_run "nginx, static file of $(wc -c < "$work/www/record.json") bytes" \
+    "https://127.0.0.1:$nginx_port/record.json"
+  nginx_stop static
+fi
+ticks "$sqlite_pid" > "$work/cpu-before"
 wrk_run "GET user record, SQLite, 1 process" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id"
+ticks "$sqlite_pid" > "$work/cpu-after"
+echo "CPU a GET on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after" \
+  "$(cat "$work/requests")") us" >> "$work/cpu-notes"
 accounts "https://127.0.0.1:$sqlite_port" "$work/accounts-sqlite.lua"
 put_script "$work/accounts-sqlite.lua" > "$work/put-sqlite.lua"
 wrk_run "PUT 2 KiB backup, SQLite, 1 process" -s "$work/put-sqlite.lua" \
   "https://127.0.0.1:$sqlite_port/"
 # The write-ahead log must stay bounded under steady writes.
 wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
+kill "$sqlite_pid"
 
-register "https://127.0.0.1:$front_port"
-curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
-  -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
-  "https://127.0.0.1:$front_port/api/user/$id" > /dev/null
-wrk_run "GET user record, PostgreSQL, 2 processes behind nginx" -H "token: $app" \
-  -H "Authorization: Bearer $access" "https://127.0.0.1:$front_port/api/user/$id"
-accounts "https://127.0.0.1:$front_port" "$work/accounts-pg.lua"
-put_script "$work/accounts-pg.lua" > "$work/put-pg.lua"
-wrk_run "PUT 2 KiB backup, PostgreSQL, 2 processes behind nginx" -s "$work/put-pg.lua" \
-  "https://127.0.0.1:$front_port/"
+# PostgreSQL's processes (the postmaster and its children) move to the cores of a shape; new
+# backends start on the postmaster's.
+pin_db() {
+  [ -n "${KELVO_TEST_DB_PID:-}" ] || return 0
+  for p in $KELVO_TEST_DB_PID $(ps -o pid= --ppid "$KELVO_TEST_DB_PID"); do
+    taskset -a -p -c "$1" "$p" > /dev/null
+  done
+}
 
-# Registration on two cores with the default Argon2id cost.
-start reg taskset -c "$reg_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
-  --db "$work/reg.sqlite" --access-log off $common
-basic=$(printf '{"id":0,"game":"kelvo","password":"benchpassword1"}' | base64 -w0)
-cat > "$work/reg.lua" <<LUA
+snapshot() { # before|after: the CPU of each part of the PostgreSQL set-up
+  ticks "$front_pid" > "$work/cpu-nginx-$1"
+  ticks "$pg1_pid" "$pg2_pid" > "$work/cpu-kelvo-$1"
+  ticks ${KELVO_TEST_DB_PID:-} > "$work/cpu-db-$1"
+}
+
+# The PostgreSQL lines in one shape: two processes behind nginx, fresh for each shape.
+front_port=$(( sqlite_port + 2 ))
+pg_lines() { # shape cpus1 cpus2 nginx_cpus db_cpus
+  shape=$1
+  pin_db "$5"
+  start "pg1-$shape" taskset -c "$2" "$server" --http --listen 127.0.0.1:0 --db "$KELVO_TEST_DB" \
+    --trusted-proxy 127.0.0.1 --access-log "$work/access-pg1.log" $common
+  pg1_port=$port pg1_pid=$pid
+  start "pg2-$shape" taskset -c "$3" "$server" --http --listen 127.0.0.1:0 --db "$KELVO_TEST_DB" \
+    --trusted-proxy 127.0.0.1 --access-log "$work/access-pg2.log" $common
+  pg2_port=$port pg2_pid=$pid
+  front_port=$(( front_port + 1 ))
+  sed -e "s/127.0.0.1:8081/127.0.0.1:$pg1_port/" -e "s/127.0.0.1:8082/127.0.0.1:$pg2_port/" \
+    -e "s/listen 443 ssl;/listen 127.0.0.1:$front_port ssl;/" -e "/listen \[::\]:443/d" \
+    -e "s#/etc/ssl/kelvo/fullchain.pem#$cert#" -e "s#/etc/ssl/kelvo/privkey.pem#$key#" \
+    server/deploy/nginx-kelvo.conf > "$work/front-$shape.conf"
+  nginx_start "front-$shape" "$4" "$work/front-$shape.conf"
+  front_pid=$(cat "$work/front-$shape/nginx.pid")
+  base="https://127.0.0.1:$front_port"
+  register "$base"
+  curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
+    -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
+    "$base/api/user/$id" > /dev/null
+  for what in GET PUT; do
+    if [ "$what" = GET ]; then
+      set -- -H "token: $app" -H "Authorization: Bearer $access" "$base/api/user/$id"
+      label="GET user record, PostgreSQL, 2 processes behind nginx, $shape"
+    else
+      accounts "$base" "$work/accounts-pg-$shape.lua"
+      put_script "$work/accounts-pg-$shape.lua" > "$work/put-pg-$shape.lua"
+      set -- -s "$work/put-pg-$shape.lua" "$base/"
+      label="PUT 2 KiB backup, PostgreSQL, 2 processes behind nginx, $shape"
+    fi
+    snapshot before
+    wrk_run "$label" "$@"
+    snapshot after
+    n=$(cat "$work/requests")
+    echo "CPU a $what on PostgreSQL, $shape: nginx" \
+      "$(us_per_request "$work/cpu-nginx-before" "$work/cpu-nginx-after" "$n") us," \
+      "kelvo-servers $(us_per_request "$work/cpu-kelvo-before" "$work/cpu-kelvo-after" "$n") us," \
+      "PostgreSQL $(us_per_request "$work/cpu-db-before" "$work/cpu-db-after" "$n") us" \
+      >> "$work/cpu-notes"
+  done
+  nginx_stop "front-$shape"
+  kill "$pg1_pid" "$pg2_pid"
+  wait "$pg1_pid" "$pg2_pid" 2> /dev/null || true
+}
+for shape in $shapes; do
+  case $shape in
+    scale-out) pg_lines scale-out "$server1_cpus" "$server2_cpus" "$nginx_cpus" "$db_cpus" ;;
+    equal) pg_lines equal "$server_cpus" "$server_cpus" "$server_cpus" "$server_cpus" ;;
+    *) echo "server_load: no shape $shape" >&2; exit 1 ;;
+  esac
+done
+
+if [ "$only" != pg ]; then
+  # Registration on two cores with the default Argon2id cost.
+  start reg taskset -c "$reg_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
+    --db "$work/reg.sqlite" --access-log off $common
+  basic=$(printf '{"id":0,"game":"kelvo","password":"benchpassword1"}' | base64 -w0)
+  cat > "$work/reg.lua" <<LUA
 wrk.method = "POST"
 wrk.body = ""
 LUA
-seconds_saved=$seconds
-seconds=$(( seconds < 10 ? seconds : 10 ))
-out=$(taskset -c "$client_cpus" wrk -t 2 -c 8 -d "${seconds}s" --latency -s "$work/reg.lua" -H "token: $app" \
-  -H "Authorization: Basic $basic" "https://127.0.0.1:$port/api/user")
-seconds=$seconds_saved
-printf '| Registrations on 2 cores (Argon2id default cost) | %s | %s | %s |\n' \
-  "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" "$(echo "$out" | awk '$1 == "99%" {print $2}')" \
-  "$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
+  reg_seconds=$(( seconds < 10 ? seconds : 10 ))
+  out=$(taskset -c "$client_cpus" wrk -t 2 -c 8 -d "${reg_seconds}s" --latency -s "$work/reg.lua" \
+    -H "token: $app" -H "Authorization: Basic $basic" "https://127.0.0.1:$port/api/user")
+  printf '| Registrations on 2 cores (Argon2id default cost) | %s | %s | %s |\n' \
+    "$(echo "$out" | awk '/Requests\/sec/ {print $2}')" "$(echo "$out" | awk '$1 == "99%" {print $2}')" \
+    "$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
+fi
 
-n=$(cat "$work"/rps-nginx*)
-g=$(cat "$work"/rps-GET_user_record__SQLite*)
-pg=$(cat "$work"/rps-GET_user_record__PostgreSQL*)
+ratio() { awk "BEGIN {printf \"%.2f\", $(cat "$work/rps-$1") / $(cat "$work/rps-$2")}"; }
+g=GET_user_record__SQLite__1_process_
 echo
-echo "GET on SQLite / nginx static: $(awk "BEGIN {printf \"%.0f%%\", 100 * $g / $n}")"
-echo "GET on PostgreSQL, 2 processes / GET on SQLite, 1 process: $(awk "BEGIN {printf \"%.2f\", $pg / $g}")"
+[ "$only" = pg ] ||
+  echo "GET on SQLite / nginx static: $(ratio "$g" "$(ls "$work" | sed -n 's/^rps-\(nginx.*\)/\1/p')")"
+for shape in $shapes; do
+  for what in GET PUT; do
+    sqlite=$(ls "$work" | grep "^rps-${what}_.*SQLite" | sed 's/^rps-//')
+    pg=$(ls "$work" | grep "^rps-${what}_.*PostgreSQL.*$(echo "$shape" | tr -c 'a-zA-Z0-9' '_')" |
+      sed 's/^rps-//')
+    echo "$what on PostgreSQL, 2 processes, $shape / SQLite, 1 process: $(ratio "$pg" "$sqlite")"
+  done
+done
+cat "$work/cpu-notes"
 echo "SQLite write-ahead log after the PUTs: $wal_bytes bytes"
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,8 +1,10 @@
 #!/bin/sh
 # with_postgres.sh WORKDIR COMMAND [ARGS...]
 # Starts a throwaway PostgreSQL cluster on 127.0.0.1 (a free port), runs COMMAND with
-# KELVO_TEST_DB set to its URL, and removes the cluster. initdb refuses root, so as root the
-# cluster runs as the system user kelvo-test. A cluster that cannot start fails the test.
+# KELVO_TEST_DB set to its URL (and KELVO_TEST_DB_PID to the postmaster's), and removes the
+# cluster. initdb refuses root, so as root the cluster runs as the system user kelvo-test. A
+# cluster that cannot start fails the test. The tests' data is thrown away, so the cluster skips
+# fsync; KELVO_PG_SETTINGS adds server settings after that ("-c fsync=on" for a benchmark).
 set -eu
 work=$1
 shift
@@ -38,13 +40,14 @@ as_db_user "$bin/initdb" -D "$data/db" -U "$owner" --auth=trust -E UTF8 --no-syn
   exit 1
 }
 
+settings="-c fsync=off -c max_connections=300 ${KELVO_PG_SETTINGS:-}"
 # Ports from a range picked by our process id; the next one is tried while one is taken.
 base=$(( 20000 + $$ % 20000 ))
 port=""
 for i in 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19; do
   try=$(( base + i * 37 ))
   if as_db_user "$bin/pg_ctl" -D "$data/db" -w -t 30 -l "$data/server.log" \
-      -o "-c listen_addresses=127.0.0.1 -p $try -k $data -c fsync=off -c max_connections=300" \
+      -o "-c listen_addresses=127.0.0.1 -p $try -k $data $settings" \
       start > /dev/null 2>&1; then
     port=$try
     break
@@ -57,6 +60,7 @@ if [ -z "$port" ]; then
 fi
 
 export KELVO_TEST_DB="postgresql://$owner@127.0.0.1:$port/postgres"
+export KELVO_TEST_DB_PID="$(head -n 1 "$data/db/postmaster.pid")"
 echo "with_postgres: cluster on 127.0.0.1:$port"
 status=0
 "$@" || status=$?

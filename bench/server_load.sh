@@ -17,7 +17,7 @@
 #   - equal: nginx, both kelvo-servers and PostgreSQL all on SERVER_CPUS, the cores the SQLite
 #     process had alone: the three tiers on one machine the size of the embedded one.
 # ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
-# need them).
+# need them). ONLY=put runs the SQLite PUT line alone.
 set -eu
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
@@ -34,7 +34,7 @@ shapes=${SHAPES:-scale-out equal}
 only=${ONLY:-}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
-if [ -z "${KELVO_TEST_DB:-}" ]; then
+if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ]; then
   # Run again inside a throwaway PostgreSQL cluster, durable as a production one.
   KELVO_PG_SETTINGS="-c fsync=on -c synchronous_commit=on" \
     exec sh tests/server/with_postgres.sh "$build/bench-pg" sh "$0" "$build" "$seconds" "$repeat"
@@ -199,7 +199,7 @@ curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $acc
 curl -sS --cacert "$cert" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id" > "$work/record.json"
 
-if [ "$only" != pg ]; then
+if [ -z "$only" ]; then
   # nginx: a static file as large as that record, over TLS, on the SQLite process's cores.
   mkdir -p "$work/www"
   cp "$work/record.json" "$work/www/record.json"
@@ -218,12 +218,14 @@ NGINX
     "https://127.0.0.1:$nginx_port/record.json"
   nginx_stop static
 fi
-ticks "$sqlite_pid" > "$work/cpu-before"
-wrk_run "GET user record, SQLite, 1 process" -H "token: $app" -H "Authorization: Bearer $access" \
-  "https://127.0.0.1:$sqlite_port/api/user/$id"
-ticks "$sqlite_pid" > "$work/cpu-after"
-echo "CPU a GET on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after" \
-  "$(cat "$work/requests")") us" >> "$work/cpu-notes"
+if [ "$only" != put ]; then
+  ticks "$sqlite_pid" > "$work/cpu-before"
+  wrk_run "GET user record, SQLite, 1 process" -H "token: $app" -H "Authorization: Bearer $access" \
+    "https://127.0.0.1:$sqlite_port/api/user/$id"
+  ticks "$sqlite_pid" > "$work/cpu-after"
+  echo "CPU a GET on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after" \
+    "$(cat "$work/requests")") us" >> "$work/cpu-notes"
+fi
 accounts "https://127.0.0.1:$sqlite_port" "$work/accounts-sqlite.lua"
 put_script "$work/accounts-sqlite.lua" > "$work/put-sqlite.lua"
 wrk_run "PUT 2 KiB backup, SQLite, 1 process" -s "$work/put-sqlite.lua" \
@@ -231,6 +233,11 @@ wrk_run "PUT 2 KiB backup, SQLite, 1 process" -s "$work/put-sqlite.lua" \
 # The write-ahead log must stay bounded under steady writes.
 wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
 kill "$sqlite_pid"
+if [ "$only" = put ]; then
+  echo "SQLite write-ahead log after the PUTs: $wal_bytes bytes"
+  echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 
 # PostgreSQL's processes (the postmaster and its children) move to the cores of a shape; new
 # backends start on the postmaster's.
@@ -302,7 +309,7 @@ for shape in $shapes; do
   esac
 done
 
-if [ "$only" != pg ]; then
+if [ -z "$only" ]; then
   # Registration on two cores with the default Argon2id cost.
   start reg taskset -c "$reg_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
     --db "$work/reg.sqlite" --access-log off $common

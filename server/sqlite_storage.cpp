@@ -1,7 +1,9 @@
 #include "sqlite_storage.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -57,9 +59,9 @@ class Connection final : public SqlSession {
     Exec("PRAGMA synchronous=NORMAL");
     // Checkpoints (with their fsync) run in the background, not inside a request's commit.
     Exec("PRAGMA wal_autocheckpoint=0");
-    // When the log starts over, the file is cut back to this size (a little over the length
-    // at which the log is started over, so that it is seldom cut and grown again).
-    Exec("PRAGMA journal_size_limit=134217728");
+    // When the log starts over, the file is cut back to this size (over the length at which
+    // the log is started over, so that it is seldom cut and grown again).
+    Exec("PRAGMA journal_size_limit=201326592");
     Exec("PRAGMA foreign_keys=ON");
   }
   ~Connection() {
@@ -106,6 +108,8 @@ class Connection final : public SqlSession {
     return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, log, copied) ==
            SQLITE_OK;
   }
+  std::string File() const { return sqlite3_db_filename(db_, "main"); }
+  std::string LogFile() const { return sqlite3_filename_wal(sqlite3_db_filename(db_, "main")); }
   // Keeps `frames` at the length of the log after each commit of this connection.
   void WatchLog(std::atomic<int>& frames) {
     sqlite3_wal_hook(
@@ -137,18 +141,34 @@ class Connection final : public SqlSession {
   std::map<const char*, sqlite3_stmt*> statements_;
 };
 
+// A file to sync beside SQLite: syncing sooner than it does never changes what a crash can
+// lose. Does nothing when the file cannot be opened.
+class SyncedFile {
+ public:
+  explicit SyncedFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~SyncedFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SyncedFile(const SyncedFile&) = delete;
+  SyncedFile& operator=(const SyncedFile&) = delete;
+  void Sync() const {
+    if (fd_ >= 0) fdatasync(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
 // BEGIN IMMEDIATE takes the write lock at once, so the checks inside see no concurrent writer.
 constexpr const char* kBeginWrite = "BEGIN IMMEDIATE";
-// The log is copied back into the database file this often when it holds this many new frames
-// (4 KiB each). Once it is longer than kRestartFrames, with at most kTailFrames left to copy,
-// the writer copies the rest and starts the log over; that pause holds every write back, so a
-// long log makes it rare. Past kLogFramesBound the writer does so whatever is left (should
-// copying beside it fall behind).
+// The log is copied back into the database file this often when it holds this many new frames.
 constexpr auto kCheckpointEvery = std::chrono::milliseconds(100);
 constexpr int kCheckpointFrames = 64;
-constexpr int kRestartFrames = 16384;
-constexpr int kTailFrames = 512;
-constexpr int kLogFramesBound = 49152;
+// A checkpoint syncs the log before it copies and the database file after; with the writer
+// held, those syncs cost about 2 ms a MiB still unwritten on the busy disk, and the log grows
+// by up to 100 MiB a second. So a thread of its own syncs both this often beside the writer,
+// which leaves those syncs almost nothing to flush.
+constexpr auto kSyncEvery = std::chrono::milliseconds(2);
 
 // A write waiting for the writer thread; `done` is released once its batch has committed or
 // failed.
@@ -165,8 +185,9 @@ struct WriteJob {
 // of connections beside it, on the last committed state.
 class SqliteStorage final : public Storage {
  public:
-  SqliteStorage(const std::string& path, int connections)
-      : pool_(static_cast<std::size_t>(connections),
+  SqliteStorage(const std::string& path, int connections, SqliteLogLimits limits)
+      : limits_(limits),
+        pool_(static_cast<std::size_t>(connections),
               [path] { return std::make_unique<Connection>(path); }),
         writer_(std::make_unique<Connection>(path)) {
     {
@@ -175,6 +196,8 @@ class SqliteStorage final : public Storage {
       tx.Commit();
     }
     writer_->WatchLog(logFrames_);
+    syncThread_ =
+        std::thread([this, log = writer_->LogFile(), db = writer_->File()] { SyncLoop(log, db); });
     writeThread_ = std::thread([this] { WriteLoop(); });
     checkpointThread_ =
         std::thread([this, c = std::make_unique<Connection>(path)] { CheckpointLoop(*c); });
@@ -187,8 +210,10 @@ class SqliteStorage final : public Storage {
     }
     wake_.notify_one();
     stopped_.notify_one();
+    syncing_ = false;
     writeThread_.join();
     checkpointThread_.join();
+    syncThread_.join();
   }
 
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
@@ -304,7 +329,7 @@ class SqliteStorage final : public Storage {
       // A released job may be gone at once: its request returns.
       for (WriteJob* job : batch) job->done.release();
       batch.clear();
-      if (tailWanted_.exchange(false) || logFrames_ > kLogFramesBound) writer_->Checkpoint();
+      if (tailWanted_.exchange(false) || logFrames_ > limits_.boundFrames) writer_->Checkpoint();
     }
   }
 
@@ -316,6 +341,7 @@ class SqliteStorage final : public Storage {
   // back, so it comes seldom.
   void CheckpointLoop(Connection& c) {
     pthread_setname_np(pthread_self(), "sqlite-checkpt");
+    const SyncedFile db(c.File());
     int copied = 0;
     std::unique_lock lock(queueMutex_);
     while (!stopping_) {
@@ -326,14 +352,38 @@ class SqliteStorage final : public Storage {
       lock.unlock();
       int log = 0;
       if (c.Checkpoint(&log, &copied)) {
-        const bool due = log >= kRestartFrames;
+        const bool due = log >= limits_.restartFrames;
         // Catching up with the writer leaves little for its pause.
-        for (int i = 0; due && log - copied > kTailFrames && i < 8; ++i) {
+        for (int i = 0; due && log - copied > limits_.tailFrames && i < 8; ++i) {
           if (!c.Checkpoint(&log, &copied)) break;
         }
-        if (due && log - copied <= kTailFrames) tailWanted_ = true;
+        if (due && log - copied <= limits_.tailFrames) {
+          // What this thread copied is synced now, beside the writer, not in its pause.
+          db.Sync();
+          tailWanted_ = true;
+        }
+        ++checkpoints_;
       }
       lock.lock();
+    }
+  }
+
+  void SyncLoop(const std::string& logFile, const std::string& dbFile) {
+    pthread_setname_np(pthread_self(), "sqlite-sync");
+    const SyncedFile log(logFile);
+    const SyncedFile db(dbFile);
+    int frames = 0;
+    unsigned checkpoints = 0;
+    while (syncing_) {
+      std::this_thread::sleep_for(kSyncEvery);
+      if (logFrames_ != frames) {
+        frames = logFrames_;
+        log.Sync();
+      }
+      if (checkpoints_ != checkpoints) {
+        checkpoints = checkpoints_;
+        db.Sync();
+      }
     }
   }
 
@@ -359,10 +409,13 @@ class SqliteStorage final : public Storage {
     }
   }
 
+  const SqliteLogLimits limits_;
   ConnectionPool<Connection> pool_;
   std::unique_ptr<Connection> writer_;  // used by the writer thread only, after the start
   std::atomic<int> logFrames_ = 0;
   std::atomic<bool> tailWanted_ = false;
+  std::atomic<unsigned> checkpoints_ = 0;  // the checkpointer's, each of which copied
+  std::atomic<bool> syncing_ = true;
   std::mutex queueMutex_;
   std::condition_variable wake_;     // the writer's: a write is waiting
   std::condition_variable stopped_;  // the checkpointer's
@@ -370,6 +423,7 @@ class SqliteStorage final : public Storage {
   bool stopping_ = false;
   std::thread writeThread_;
   std::thread checkpointThread_;
+  std::thread syncThread_;
   std::mutex hitsMutex_;
   Time hitsWindow_ = 0;
   std::unordered_map<std::string, int> hits_;
@@ -377,8 +431,9 @@ class SqliteStorage final : public Storage {
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, int connections) {
-  return std::make_unique<SqliteStorage>(path, connections);
+std::unique_ptr<Storage> OpenSqliteStorage(const std::string& path, int connections,
+                                           SqliteLogLimits limits) {
+  return std::make_unique<SqliteStorage>(path, connections, limits);
 }
 
 }  // namespace kelvo::server

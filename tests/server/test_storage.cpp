@@ -1,5 +1,5 @@
-// The stores below the API: a database of an earlier schema version is brought up to date, and
-// concurrent writes each get their own outcome.
+// The stores below the API: a database of an earlier schema version is brought up to date,
+// concurrent writes each get their own outcome, and SQLite's log stays bounded under writes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include "server_fixture.h"
 #include "sql_shared.h"
+#include "sqlite_storage.h"
 #include "storage.h"
 
 namespace kelvo::server::test {
@@ -56,6 +57,32 @@ TEST(SqliteMigrationTest, AFirstVersionDatabaseKeepsItsAccountsAndBackups) {
   EXPECT_EQ(storage->FindUser(1000)->backup, "bmV3ZXI=");
   EXPECT_EQ(storage->BackupVersions(1000), 2);
   EXPECT_EQ(storage->CreateUser("kelvo", "h", 3), 1001);
+}
+
+// Writes that never pause must still let the log start over, again and again: its file stays
+// near the bound however much is written, and every write is there after the restarts.
+TEST(SqliteLogTest, TheLogStaysBoundedUnderSteadyWrites) {
+  const std::string file = FreshSqliteFile("log-bound.sqlite");
+  constexpr SqliteLogLimits kLimits{.restartFrames = 128, .tailFrames = 16, .boundFrames = 256};
+  constexpr int kWriters = 16;
+  constexpr int kPuts = 400;  // each a few frames: some 80 times the bound in all
+  auto storage = OpenSqliteStorage(file, 2, kLimits);
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < kWriters; ++i) ids.push_back(storage->CreateUser("kelvo", "h", 1));
+  const std::string backup(2048, 'A');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kWriters; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPuts; ++i) storage->PutBackup(ids[t], backup + std::to_string(i), i, 2);
+    });
+  }
+  for (auto& t : threads) t.join();
+  // A frame is a page and its 24-byte header. Between two batches the writer may find the
+  // copying thread busy, so the log may pass the bound by a little.
+  EXPECT_LT(std::filesystem::file_size(file + "-wal"), 8u * kLimits.boundFrames * (4096 + 24));
+  for (int t = 0; t < kWriters; ++t) {
+    EXPECT_EQ(storage->FindUser(ids[t])->backup, backup + std::to_string(kPuts - 1));
+  }
 }
 
 using StorageTest = ServerTest;

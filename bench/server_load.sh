@@ -35,8 +35,9 @@ only=${ONLY:-}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
 if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ]; then
-  # Run again inside a throwaway PostgreSQL cluster, durable as a production one.
-  KELVO_PG_SETTINGS="-c fsync=on -c synchronous_commit=on" \
+  # Run again inside a throwaway PostgreSQL cluster, durable as a production one, with the
+  # vacuum settings of server/deploy/README.md.
+  KELVO_PG_SETTINGS="-c fsync=on -c synchronous_commit=on -c autovacuum_naptime=1s" \
     exec sh tests/server/with_postgres.sh "$build/bench-pg" sh "$0" "$build" "$seconds" "$repeat"
 fi
 cores() { taskset -c "$1" nproc; }

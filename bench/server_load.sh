@@ -108,11 +108,12 @@ NGINX
 }
 nginx_stop() { nginx -p "$work/$1" -c nginx.conf -s stop; }
 
-# The CPU time (clock ticks) of processes and their children, summed: ticks PID...
+# The CPU time (clock ticks) of processes and their children: "pid ticks" lines. Children come
+# and go (PostgreSQL's autovacuum workers), so one that has gone is left out.
 ticks() {
   for p in "$@"; do
     for q in "$p" $(ps -o pid= --ppid "$p" 2> /dev/null); do
-      [ -r "/proc/$q/stat" ] && sed 's/.*) //' "/proc/$q/stat" | awk -v q="$q" '{print q, $12 + $13}'
+      cat "/proc/$q/stat" 2> /dev/null | sed 's/.*) //' | awk -v q="$q" '{print q, $12 + $13}'
     done
   done
 }
@@ -245,7 +246,7 @@ fi
 pin_db() {
   [ -n "${KELVO_TEST_DB_PID:-}" ] || return 0
   for p in $KELVO_TEST_DB_PID $(ps -o pid= --ppid "$KELVO_TEST_DB_PID"); do
-    taskset -a -p -c "$1" "$p" > /dev/null
+    taskset -a -p -c "$1" "$p" > /dev/null 2>&1 || true
   done
 }
 

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -170,13 +169,29 @@ constexpr int kCheckpointFrames = 64;
 // which leaves those syncs almost nothing to flush.
 constexpr auto kSyncEvery = std::chrono::milliseconds(2);
 
-// A write waiting for the writer thread; `done` is released once its batch has committed or
-// failed.
+// A write waiting for the writer thread, told once its batch has committed or failed. Not a
+// std::binary_semaphore: its waiters spin on sched_yield before they sleep, and with dozens of
+// them on a few cores that yielding took CPU from the writer and the event loops.
 struct WriteJob {
   explicit WriteJob(std::function<void(SqlSession&)> w) : work(std::move(w)) {}
   std::function<void(SqlSession&)> work;
   std::exception_ptr error;
-  std::binary_semaphore done{0};
+
+  void Wait() {
+    std::unique_lock lock(mutex);
+    told.wait(lock, [this] { return finished; });
+  }
+  // The job may be gone once this returns: its request goes on.
+  void Tell() {
+    std::lock_guard lock(mutex);
+    finished = true;
+    told.notify_one();
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable told;
+  bool finished = false;
 };
 
 // SQLite lets one writer in at a time, and every commit of its own costs a transaction. So one
@@ -311,7 +326,7 @@ class SqliteStorage final : public Storage {
       queue_.push_back(&job);
     }
     wake_.notify_one();
-    job.done.acquire();
+    job.Wait();
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -326,8 +341,8 @@ class SqliteStorage final : public Storage {
         batch.swap(queue_);
       }
       Commit(batch);
-      // A released job may be gone at once: its request returns.
-      for (WriteJob* job : batch) job->done.release();
+      // A job told may be gone at once: its request returns.
+      for (WriteJob* job : batch) job->Tell();
       batch.clear();
       if (tailWanted_.exchange(false) || logFrames_ > limits_.boundFrames) writer_->Checkpoint();
     }

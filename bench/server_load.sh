@@ -230,8 +230,12 @@ if [ "$only" != put ]; then
 fi
 accounts "https://127.0.0.1:$sqlite_port" "$work/accounts-sqlite.lua"
 put_script "$work/accounts-sqlite.lua" > "$work/put-sqlite.lua"
+ticks "$sqlite_pid" > "$work/cpu-before"
 wrk_run "PUT 2 KiB backup, SQLite, 1 process" -s "$work/put-sqlite.lua" \
   "https://127.0.0.1:$sqlite_port/"
+ticks "$sqlite_pid" > "$work/cpu-after"
+echo "CPU a PUT on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after" \
+  "$(cat "$work/requests")") us" >> "$work/cpu-notes"
 # The write-ahead log must stay bounded under steady writes.
 wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
 kill "$sqlite_pid"

@@ -240,6 +240,7 @@ echo "CPU a PUT on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after"
 wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
 kill "$sqlite_pid"
 if [ "$only" = put ]; then
+  cat "$work/cpu-notes"
   echo "SQLite write-ahead log after the PUTs: $wal_bytes bytes"
   echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0

@@ -31,7 +31,6 @@ GameApp::GameApp(const HostOptions& options) {
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;
   AudioDevice::Init(o.headless);
   EnableSystemBrowser(!o.headless);
-  EnableSystemClipboard(!o.headless);
   if (!o.headless) {
     SystemdReminderOptions reminders;
     reminders.fallbackFile = DataFolderPath() + "/reminders.json";
@@ -40,6 +39,7 @@ GameApp::GameApp(const HostOptions& options) {
   }
   host_ = Host::Create(o);
   engine_ = std::make_unique<Engine>();
+  if (!o.headless) UseSystemClipboard(engine_->clipboard());
   SetScreenshotHandler(
       [this](Engine& e, const std::string& path) { return host_->Screenshot(e, path); });
   engine_->SetScreenSize(o.headless ? o.width : o.windowWidth,

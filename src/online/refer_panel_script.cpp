@@ -98,7 +98,7 @@ void ReferPanelScript::ReferFriendButton() {
   const int id = UserId();
   if (id == 0) return AskToSignIn();
   const BuildSettings& s = Settings();
-  ShareText("Hey, check out this Game!",
+  ShareText(engine().clipboard(), "Hey, check out this Game!",
             ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, id));
   Toast::Show(engine(), "Link copied");
 }

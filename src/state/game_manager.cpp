@@ -163,7 +163,7 @@ void GameManager::QuitGame() {
 void GameManager::ShareApp() {
   const std::string text =
       OnlineAccount::Instance ? OnlineAccount::Instance->MenuShareText() : Settings().storePageUrl;
-  ShareText("Hey, check out this Game!", text);
+  ShareText(engine().clipboard(), "Hey, check out this Game!", text);
   Toast::Show(engine(), "Link copied");
 }
 

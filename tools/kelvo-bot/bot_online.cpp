@@ -143,7 +143,7 @@ void Bot::TraceOnline(nlohmann::json& line) const {
   }
   line["account"] = account;
   line["referredBy"] = api ? api->user.referredBy : 0;
-  line["shareText"] = LastSharedText();
+  line["shareText"] = app_->engine().clipboard().lastSet();
   TraceReferPanel(line);
   line["backupPending"] = api && api->backupPending;
   line["analyticsPending"] =

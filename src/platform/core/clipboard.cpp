@@ -1,19 +1,14 @@
 #include "platform/core/clipboard.h"
 
 namespace kelvo {
-namespace {
-std::function<std::string()>& Reader() {
-  static std::function<std::string()> reader;
-  return reader;
-}
-}  // namespace
 
-std::string ReadClipboard() {
-  return Reader() ? Reader()() : std::string();
+void Clipboard::SetText(std::string text) {
+  text_ = std::move(text);
+  if (system_.write) system_.write(text_);
 }
 
-void SetClipboardReader(std::function<std::string()> reader) {
-  Reader() = std::move(reader);
+std::string Clipboard::Text() const {
+  return system_.read ? system_.read() : text_;
 }
 
 }  // namespace kelvo

@@ -1,12 +1,28 @@
 #pragma once
-// The clipboard as the UI reads it (a text field's paste). The platform's services install
-// the reader of the real one; without it the clipboard is empty.
+// The clipboard a text field pastes from and a share writes to. Each engine has its own, so one
+// game never sees what another put there; the window build links it to the system's as well.
 #include <functional>
 #include <string>
 
 namespace kelvo {
 
-std::string ReadClipboard();
-void SetClipboardReader(std::function<std::string()> reader);
+class Clipboard {
+ public:
+  struct System {
+    std::function<void(const std::string&)> write;
+    std::function<std::string()> read;
+  };
+
+  void SetText(std::string text);
+  // What a paste gets: the system's clipboard when linked, else the last text set.
+  std::string Text() const;
+  // The last text this game put there.
+  const std::string& lastSet() const { return text_; }
+  void UseSystem(System system) { system_ = std::move(system); }
+
+ private:
+  std::string text_;
+  System system_;
+};
 
 }  // namespace kelvo

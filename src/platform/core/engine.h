@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/clipboard.h"
 #include "platform/core/event.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
@@ -306,6 +307,7 @@ class Engine {
   TweenManager& tweens() { return *tweens_; }
   CollisionWorld& physics() { return *physics_; }
   Input& input() { return *input_; }
+  Clipboard& clipboard() { return clipboard_; }
   Camera& camera() { return camera_; }
   const Camera& camera() const { return camera_; }
 
@@ -390,6 +392,7 @@ class Engine {
   double time_ = 0;
   double levelLoadTime_ = 0;
   Camera camera_;
+  Clipboard clipboard_;
   std::unique_ptr<UiPointer> uiPointer_;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;

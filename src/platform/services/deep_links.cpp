@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/core/clipboard.h"
 #include "platform/core/log.h"
 
 namespace kelvo {
@@ -11,13 +10,6 @@ std::string& Launch() {
   static std::string url;
   return url;
 }
-std::string& Shared() {
-  static std::string text;
-  return text;
-}
-bool clipboard = false;
-// A text field's paste reads what a share put there, or the system's clipboard.
-const bool readerInstalled = (SetClipboardReader([] { return ClipboardText(); }), true);
 }  // namespace
 
 void DeepLinks::SetLaunchLink(std::string url) {
@@ -31,30 +23,23 @@ Event<std::string>& DeepLinks::Activated() {
   return event;
 }
 
-void EnableSystemClipboard(bool on) {
-  clipboard = on;
-}
-const std::string& LastSharedText() {
-  return Shared();
-}
-
-void CopyToClipboard(const std::string& text) {
-  Shared() = text;
-  if (clipboard && SDL_SetClipboardText(text.c_str()) != 0)
-    LogWarning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
-}
-
-std::string ClipboardText() {
-  if (!clipboard) return Shared();
-  char* text = SDL_GetClipboardText();  // "" when it holds no text
-  std::string out = text ? text : "";
-  SDL_free(text);
-  return out;
+void UseSystemClipboard(Clipboard& clipboard) {
+  clipboard.UseSystem({[](const std::string& text) {
+                         if (SDL_SetClipboardText(text.c_str()) != 0)
+                           LogWarning(std::string("cannot copy to the clipboard: ") +
+                                      SDL_GetError());
+                       },
+                       [] {
+                         char* text = SDL_GetClipboardText();  // "" when it holds no text
+                         std::string out = text ? text : "";
+                         SDL_free(text);
+                         return out;
+                       }});
 }
 
-void ShareText(const std::string& subject, const std::string& text) {
+void ShareText(Clipboard& clipboard, const std::string& subject, const std::string& text) {
   Log("Share: " + subject);
-  CopyToClipboard(text);
+  clipboard.SetText(text);
 }
 
 }  // namespace kelvo

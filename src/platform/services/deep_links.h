@@ -4,6 +4,7 @@
 // single_instance.h, or the bot). Delivered on the game thread.
 #include <string>
 
+#include "platform/core/clipboard.h"
 #include "platform/core/event.h"
 
 namespace kelvo {
@@ -17,13 +18,9 @@ class DeepLinks {
   static void Deliver(const std::string& url) { Activated().Raise(url); }
 };
 
-// The system share sheet has no desktop equivalent: the text goes to the clipboard.
-void ShareText(const std::string& subject, const std::string& text);
-// The window build puts shares on the real clipboard; every build remembers the last one.
-void EnableSystemClipboard(bool on);
-const std::string& LastSharedText();
-// The clipboard: the system's in the window build, else the game's own.
-void CopyToClipboard(const std::string& text);
-std::string ClipboardText();
+// The system share sheet has no desktop equivalent: the text goes to the game's clipboard.
+void ShareText(Clipboard& clipboard, const std::string& subject, const std::string& text);
+// The window build links the game's clipboard to the system's.
+void UseSystemClipboard(Clipboard& clipboard);
 
 }  // namespace kelvo

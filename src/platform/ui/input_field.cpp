@@ -119,7 +119,7 @@ void InputField::MoveCaret(int characters) {
 }
 
 void InputField::Paste() {
-  Insert(ReadClipboard());
+  Insert(engine().clipboard().Text());
 }
 
 void InputField::OnDisable() {

@@ -179,7 +179,7 @@ TEST_F(InputFieldTest, TypingAndEditingKeys) {
     field_->digitsOnly = c.digitsOnly;
     field_->characterLimit = c.limit;
     field_->SetText("");
-    CopyToClipboard(c.clipboard);
+    engine_.clipboard().SetText(c.clipboard);
     TapOn(*box_);
     ASSERT_TRUE(field_->isFocused());
     Do(c.acts);

@@ -344,7 +344,10 @@ class SqliteStorage final : public Storage {
       // A job told may be gone at once: its request returns.
       for (WriteJob* job : batch) job->Tell();
       batch.clear();
-      if (tailWanted_.exchange(false) || logFrames_ > limits_.boundFrames) writer_->Checkpoint();
+      if (tailWanted_.exchange(false) || logFrames_ > limits_.boundFrames) {
+        std::lock_guard one(checkpointMutex_);
+        writer_->Checkpoint();
+      }
     }
   }
 
@@ -366,11 +369,16 @@ class SqliteStorage final : public Storage {
       if (stopping_ || frames < copied + kCheckpointFrames) continue;
       lock.unlock();
       int log = 0;
-      if (c.Checkpoint(&log, &copied)) {
+      const auto checkpoint = [&] {
+        std::lock_guard one(checkpointMutex_);
+        return c.Checkpoint(&log, &copied);
+      };
+      if (checkpoint()) {
         const bool due = log >= limits_.restartFrames;
-        // Catching up with the writer leaves little for its pause.
+        // Catching up with the writer leaves little for its pause; past the bound the writer
+        // takes over.
         for (int i = 0; due && log - copied > limits_.tailFrames && i < 8; ++i) {
-          if (!c.Checkpoint(&log, &copied)) break;
+          if (logFrames_ > limits_.boundFrames || !checkpoint()) break;
         }
         if (due && log - copied <= limits_.tailFrames) {
           // What this thread copied is synced now, beside the writer, not in its pause.
@@ -431,6 +439,9 @@ class SqliteStorage final : public Storage {
   std::atomic<bool> tailWanted_ = false;
   std::atomic<unsigned> checkpoints_ = 0;  // the checkpointer's, each of which copied
   std::atomic<bool> syncing_ = true;
+  // One checkpoint at a time, so that the writer's, past the bound, never finds SQLite's
+  // checkpoint lock taken (SQLite would not wait for it) and the log stays bounded.
+  std::mutex checkpointMutex_;
   std::mutex queueMutex_;
   std::condition_variable wake_;     // the writer's: a write is waiting
   std::condition_variable stopped_;  // the checkpointer's

@@ -13,6 +13,7 @@
 #include "online/refer_panel_one_ability_script.h"
 #include "online/refer_panel_script.h"
 #include "platform/services/deep_links.h"
+#include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
 #include "platform/ui/input_field.h"
 #include "state/build_settings.h"
@@ -62,13 +63,16 @@ void Bot::Online() {
   while (Clock::now() < deadline && quiet < 5) {
     const bool waiting = api && api->http().InFlight() > 0;
     const std::int64_t queuedBefore = RunQueueWaitNs();
+    const std::int64_t flushedBefore = FlushWaitNs();
     const auto start = Clock::now();
     e.Step();
     const auto end = Clock::now();
-    // Time spent waiting for a CPU on a loaded machine is not the frame's; time blocked on a
-    // socket or a lock still is.
+    // Time spent waiting for a CPU on a loaded machine, or for a save to reach a busy disk, is
+    // not the network's; time blocked on a socket or a lock still is.
     const double queuedMs = static_cast<double>(RunQueueWaitNs() - queuedBefore) / 1e6;
-    const double ms = std::chrono::duration<double, std::milli>(end - start).count() - queuedMs;
+    const double flushedMs = static_cast<double>(FlushWaitNs() - flushedBefore) / 1e6;
+    const double ms =
+        std::chrono::duration<double, std::milli>(end - start).count() - queuedMs - flushedMs;
     if (waiting) maxFrameMs_ = std::max(maxFrameMs_, ms);
     api = ApiManager::Instance;
     quiet = api && api->http().InFlight() > 0 ? 0 : quiet + 1;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -18,6 +19,17 @@
 
 namespace kelvo {
 namespace {
+
+thread_local std::int64_t flushWaitNs = 0;
+
+int Flush(int fd) {
+  const auto start = std::chrono::steady_clock::now();
+  const int r = ::fsync(fd);
+  flushWaitNs +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count();
+  return r;
+}
 
 struct DataFolder {
   std::string path;
@@ -217,7 +229,7 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
   std::string error;
   if (!WriteAll(fd, bytes.data(), bytes.size())) {
     error = Reason("cannot write", temporary);
-  } else if (::fsync(fd) != 0) {
+  } else if (Flush(fd) != 0) {
     error = Reason("cannot flush", temporary);
   }
   if (::close(fd) != 0 && error.empty()) error = Reason("cannot close", temporary);
@@ -232,10 +244,14 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
   // The rename itself is only durable once the folder is flushed.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
-    ::fsync(dir);
+    Flush(dir);
     ::close(dir);
   }
   return {};
+}
+
+std::int64_t FlushWaitNs() {
+  return flushWaitNs;
 }
 
 Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text) {

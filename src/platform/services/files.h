@@ -52,6 +52,9 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& fil
 Result<void> WriteFileAtomic(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes);
 Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text);
+// Nanoseconds the calling thread has waited, in all, for its writes to reach the disk: a frame's
+// own time leaves them out where it is measured against the network.
+std::int64_t FlushWaitNs();
 
 // Tests make writes fail as a full disk or a broken device would: while `fault` is set, a write
 // of a file for which it returns an errno fails with that errno before anything is written.

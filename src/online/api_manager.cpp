@@ -111,17 +111,16 @@ void ApiManager::Init() {
 }
 
 void ApiManager::SaveUser() {
-  UserApiData onDisk = user;
+  // Credentials the secret store holds stay out of the file.
+  bool inSecrets = false;
   if (secrets_) {
     const std::string secret = SecretOf(user);
     if (secret == storedSecret_ || secrets_->Store(UserFilePath(), "Kelvo account", secret)) {
       storedSecret_ = secret;
-      onDisk.password.clear();
-      onDisk.token.clear();
-      onDisk.refreshToken.clear();
+      inSecrets = true;
     }
   }
-  WriteKeptFile(UserFilePath(), onDisk.Encode());
+  WriteKeptFile(UserFilePath(), user.Encode(!inSecrets));
 }
 
 std::string ApiManager::TokenCredential() const {

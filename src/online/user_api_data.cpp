@@ -32,22 +32,23 @@ Result<UserApiData> UserApiData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<UserApiData>(bytes);
 }
 
-NrbfObject UserApiData::ToNrbf() const {
+NrbfObject UserApiData::ToNrbf(bool withCredentials) const {
+  static const std::string kNone;
   NrbfObject object{"UserApiData"};
   object.Add("id", id)
       .Add("referred", referred)
       .Add("referredTo", referredTo)
       .Add("referredBy", referredBy)
-      .Add("password", password)
-      .Add("token", token)
-      .Add("refreshToken", refreshToken)
+      .Add("password", withCredentials ? password : kNone)
+      .Add("token", withCredentials ? token : kNone)
+      .Add("refreshToken", withCredentials ? refreshToken : kNone)
       .Add("analyticsData", Strings(analyticsData))
       .Add("savinAnalyticsData", Strings(savinAnalyticsData));
   return object;
 }
 
-std::vector<std::uint8_t> UserApiData::Encode() const {
-  return NrbfWrite(ToNrbf());
+std::vector<std::uint8_t> UserApiData::Encode(bool withCredentials) const {
+  return NrbfWrite(ToNrbf(withCredentials));
 }
 
 }  // namespace kelvo

@@ -23,8 +23,9 @@ struct UserApiData {
   // Null strings and lists in a file read as empty.
   static Result<UserApiData> FromNrbf(const NrbfObject& object);
   static Result<UserApiData> Decode(std::span<const std::uint8_t> bytes);
-  NrbfObject ToNrbf() const;
-  std::vector<std::uint8_t> Encode() const;
+  // withCredentials false: the three credentials are written empty (they are kept elsewhere).
+  NrbfObject ToNrbf(bool withCredentials = true) const;
+  std::vector<std::uint8_t> Encode(bool withCredentials = true) const;
   bool operator==(const UserApiData&) const = default;
 };
 

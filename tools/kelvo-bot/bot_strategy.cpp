@@ -2,7 +2,6 @@
 // when a safer tile exists, ask for a hint when it can pay (by default only when every tap is
 // risky), and take the quick erase when it is offered.
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "board/level_script.h"
@@ -52,18 +51,23 @@ BotAction Bot::ChooseAction() {
 int Bot::ChooseTile(double* bestOut) const {
   const LevelScript* level = LevelScript::Instance;
   if (!level || !level->gamePlaying) return -1;
-  std::map<int, int> inTray, free;
-  for (int t : level->inBoxItems) ++inTray[level->tileUnits[t].spriteNumber];
+  // Counts by kind: kinds are small numbers, so a flat table beats a map here.
+  int kinds = 0;
+  for (const auto& u : level->tileUnits) kinds = std::max(kinds, u.spriteNumber + 1);
+  std::vector<int> inTray(static_cast<std::size_t>(kinds)), free(static_cast<std::size_t>(kinds));
+  for (int t : level->inBoxItems)
+    ++inTray[static_cast<std::size_t>(level->tileUnits[t].spriteNumber)];
   for (const auto& u : level->tileUnits)
-    if (u.tileState == TileState::Active) ++free[u.spriteNumber];
+    if (u.tileState == TileState::Active) ++free[static_cast<std::size_t>(u.spriteNumber)];
   const int room = level->capacity() - static_cast<int>(level->inBoxItems.size());
 
   std::vector<std::pair<double, int>> ranked;
+  ranked.reserve(level->tileUnits.size());
   for (const auto& u : level->tileUnits) {
     if (u.tileState != TileState::Active) continue;
-    const int kind = u.spriteNumber;
-    const int have = inTray.count(kind) ? inTray.at(kind) : 0;
-    const int freeOfKind = free.at(kind);
+    const auto kind = static_cast<std::size_t>(u.spriteNumber);
+    const int have = inTray[kind];
+    const int freeOfKind = free[kind];
     double score = 0;
     if (have == 2) {
       score = 1000;  // completes a triple

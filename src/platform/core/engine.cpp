@@ -533,12 +533,16 @@ void Engine::RunStarts() {
 
 void Engine::RunUpdates() {
   if (updaters_.empty()) return;
-  const std::vector<Component*> listed = updaters_;  // an update may enable others
+  // An update may enable others: they wait for the next frame. The copy reuses its buffer
+  // (a nested step takes a fresh one).
+  std::vector<Component*> listed = std::move(updateScratch_);
+  listed.assign(updaters_.begin(), updaters_.end());
   bool idle = false;
   for (Component* c : listed) {
     if (c->isActiveAndEnabled()) c->Update();
     idle = idle || c->idle_;
   }
+  updateScratch_ = std::move(listed);
   if (!idle) return;
   std::erase_if(updaters_, [](Component* c) {
     if (c->idle_) c->listedUpdate_ = false;

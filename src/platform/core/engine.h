@@ -382,6 +382,7 @@ class Engine {
   std::vector<Component*> batch_;
   std::vector<Component*> startQueue_;
   std::vector<Component*> updaters_;  // sorted by frame order
+  std::vector<Component*> updateScratch_;
   std::uint64_t nextSeq_ = 1;
   bool destroyedQueued_ = false;  // a destroyed component may still be listed
   bool destroyedSome_ = false;    // objects to erase at the end of the frame

@@ -1,14 +1,24 @@
 #include "online/user_api_data.h"
 
+#include <iterator>
+#include <string_view>
+#include <vector>
+
 #include "platform/nrbf/nrbf_fields.h"
 
 namespace kelvo {
 namespace {
 
-NrbfStringList Strings(const std::vector<std::string>& items) {
+NrbfStringList Strings(const std::deque<std::string>& items) {
   NrbfStringList list;
   list.items.assign(items.begin(), items.end());
   return list;
+}
+
+void Lines(NrbfFields& fields, std::string_view name, std::deque<std::string>& out) {
+  std::vector<std::string> read(out.begin(), out.end());
+  fields.StringList(name, read);
+  out.assign(std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
 }
 
 }  // namespace
@@ -23,8 +33,8 @@ Result<UserApiData> UserApiData::FromNrbf(const NrbfObject& object) {
   fields.String("password", record.password);
   fields.String("token", record.token);
   fields.String("refreshToken", record.refreshToken);
-  fields.StringList("analyticsData", record.analyticsData);
-  fields.StringList("savinAnalyticsData", record.savinAnalyticsData);
+  Lines(fields, "analyticsData", record.analyticsData);
+  Lines(fields, "savinAnalyticsData", record.savinAnalyticsData);
   return fields.Finish(std::move(record));
 }
 

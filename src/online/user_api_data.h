@@ -1,6 +1,7 @@
 #pragma once
 // The backend account record, stored in uad.save as an MS-NRBF object of the game's library.
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,8 +18,9 @@ struct UserApiData {
   std::string password;  // credentials: never logged or shown
   std::string token;
   std::string refreshToken;
-  std::vector<std::string> analyticsData;       // lines not yet sent
-  std::vector<std::string> savinAnalyticsData;  // lines sent but not yet acknowledged
+  // Deques: at the bound of unsent lines every new line drops the oldest.
+  std::deque<std::string> analyticsData;       // lines not yet sent
+  std::deque<std::string> savinAnalyticsData;  // lines sent but not yet acknowledged
 
   // Null strings and lists in a file read as empty.
   static Result<UserApiData> FromNrbf(const NrbfObject& object);

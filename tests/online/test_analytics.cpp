@@ -1,6 +1,7 @@
 // The gameplay log: the event lines and how the backend client keeps them in uad.save.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ TEST_F(AnalyticsTest, EveryEventHasItsLine) {
       {&AnalyticsManager::GetShuffle, 9, "0:57:gs:2:9"},
       {&AnalyticsManager::GetUndo, 10, "0:57:gu:2:10"},
   };
-  std::vector<std::string> expected;
+  std::deque<std::string> expected;
   for (const auto& c : cases) {
     (a.*c.record)(c.level);
     expected.push_back(c.line);

@@ -1,6 +1,7 @@
 // What the bot's actions do: taps on tiles and on the level's buttons through the real input
 // path, and the panel buttons' clicks.
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -30,12 +31,12 @@ namespace kelvo {
 
 namespace {
 // Where a finger tries a rectangle: its centre, then a 5x5 grid over it.
-std::vector<Vec2> FingerPoints(const Rect& r) {
-  std::vector<Vec2> points{r.Center()};
+std::array<Vec2, 26> FingerPoints(const Rect& r) {
+  std::array<Vec2, 26> points{r.Center()};
   for (int iy = 0; iy < 5; ++iy)
     for (int ix = 0; ix < 5; ++ix)
-      points.push_back(
-          {r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)});
+      points[static_cast<std::size_t>(1 + iy * 5 + ix)] = {
+          r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)};
   return points;
 }
 }  // namespace
@@ -207,7 +208,7 @@ bool Bot::TapUi(GameObject& target) {
       if (o == &target) return true;
     return false;
   };
-  const std::vector<Vec2> points = FingerPoints(place.ScreenRect());
+  const auto points = FingerPoints(place.ScreenRect());
   for (Vec2 p : points) {
     if (p.x < 0 || p.y < 0 || p.x >= e.screenWidth() || p.y >= e.screenHeight() || !hits(p))
       continue;

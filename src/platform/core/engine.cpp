@@ -438,7 +438,8 @@ void Engine::CancelCallsOf(Component* c) {
 }
 
 GameObject* Engine::TopmostShapeAt(Vec2 world) {
-  std::vector<Collider*> hits;
+  static thread_local std::vector<Collider*> hits;  // kept: every tap and aim asks
+  hits.clear();
   physics_->OverlapPoint(world, 0xffffffffu, hits);
   GameObject* top = nullptr;
   int topOrder = 0;

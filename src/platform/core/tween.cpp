@@ -23,7 +23,8 @@ float Evaluate(Ease ease, float t) {
       return 1 - std::pow(1 - t, 3.f);
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
-      return 1 + c3 * std::pow(t - 1, 3.f) + c1 * std::pow(t - 1, 2.f);
+      // (t - 1)^2 as a product: the same float as pow's for every t in [0, 1], and no call.
+      return 1 + c3 * std::pow(t - 1, 3.f) + c1 * ((t - 1) * (t - 1));
     }
     case Ease::InBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;

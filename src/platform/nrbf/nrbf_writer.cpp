@@ -6,7 +6,6 @@
 // lookup takes the next counter value, even for an object that already has an id, so repeated
 // references leave gaps in the ids. Lookup() keeps those gaps.
 #include <deque>
-#include <string>
 #include <unordered_map>
 
 #include "platform/nrbf/nrbf.h"
@@ -97,19 +96,23 @@ class Writer {
       }
     }
     Byte(static_cast<std::uint8_t>(Record::MessageEnd));
-    return {out_.begin(), out_.end()};
+    return std::move(out_);
   }
 
  private:
-  void Byte(std::uint8_t b) { out_.push_back(static_cast<char>(b)); }
+  void Byte(std::uint8_t b) { out_.push_back(b); }
   void Int32(std::int32_t value) {
     auto v = static_cast<std::uint32_t>(value);
     std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                              static_cast<std::uint8_t>(v >> 16),
                              static_cast<std::uint8_t>(v >> 24)};
-    out_.append(reinterpret_cast<const char*>(bytes), 4);
+    out_.insert(out_.end(), bytes, bytes + 4);
   }
-  void Raw(std::string_view bytes) { out_.append(bytes); }
+  void Raw(std::string_view bytes) {
+    // As bytes: a range of chars would be converted one at a time.
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    out_.insert(out_.end(), p, p + bytes.size());
+  }
   void String(std::string_view text) {
     auto length = static_cast<std::uint32_t>(text.size());
     while (length >= 0x80) {
@@ -376,13 +379,13 @@ class Writer {
       Byte(8);
       if (job.capacity == 0) return;
       for (std::int32_t v : items) Int32(v);
-      out_.append((static_cast<std::size_t>(job.capacity) - items.size()) * 4, '\0');
+      out_.insert(out_.end(), (static_cast<std::size_t>(job.capacity) - items.size()) * 4, 0);
     } else if (job.listType == ListType::Bool) {
       const auto& items = static_cast<const NrbfBoolList*>(job.source)->items;
       Byte(1);
       if (job.capacity == 0) return;
       for (bool v : items) Byte(v ? 1 : 0);
-      out_.append(static_cast<std::size_t>(job.capacity) - items.size(), '\0');
+      out_.insert(out_.end(), static_cast<std::size_t>(job.capacity) - items.size(), 0);
     } else {
       if (job.capacity == 0) return;
       const auto& items = static_cast<const NrbfStringList*>(job.source)->items;
@@ -400,7 +403,7 @@ class Writer {
     }
   }
 
-  std::string out_;  // a string appends small pieces faster than a byte vector inserts them
+  std::vector<std::uint8_t> out_;
   std::int32_t nextId_ = 1;
   std::deque<Job> queue_;
   std::unordered_map<std::string, std::int32_t> libraries_;

@@ -177,6 +177,8 @@ void HttpClient::Work() {
 }
 
 void HttpClient::Poll() {
+  // Nothing sent, nothing to take: most frames lock nothing.
+  if (inFlight_ == 0) return;
   // Handlers may send or abort: they run after the queue has been taken.
   std::vector<std::pair<Handler, HttpResponse>> failed = std::move(failedAtStart_);
   failedAtStart_.clear();

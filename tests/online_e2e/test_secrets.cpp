@@ -82,19 +82,27 @@ UserApiData OnDisk() {
   return decoded ? std::move(decoded).Value() : UserApiData{};
 }
 
-// One bus and keyring for all the tests of a process: GLib keeps its connection to the first
-// session bus for the life of the process.
+// One bus and keyring for all the tests of a process, repeats included: GLib keeps its
+// connection to the first session bus for the life of the process. They stop when it exits.
 class SecretServiceTest : public OnlineTest {
  protected:
-  static void SetUpTestSuite() { error_ = StartService(); }
-
-  static void TearDownTestSuite() {
-    Stop(keyringPid_);
-    Stop(busPid_);
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    std::error_code ec;
-    if (!run_.empty()) std::filesystem::remove_all(run_, ec);
+  static void SetUpTestSuite() {
+    static const Service service;
+    error_ = service.error;
   }
+
+  static void TearDownTestSuite() { unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+
+  struct Service {
+    Service() : error(StartService()) {}
+    ~Service() {
+      Stop(keyringPid_);
+      Stop(busPid_);
+      std::error_code ec;
+      if (!run_.empty()) std::filesystem::remove_all(run_, ec);
+    }
+    std::string error;
+  };
 
   // Empty when the service answers; else what went wrong.
   static std::string StartService() {

@@ -225,7 +225,7 @@ class SqliteStorage final : public Storage {
     }
     wake_.notify_one();
     stopped_.notify_one();
-    syncing_ = false;
+    WakeSync([this] { syncing_ = false; });
     writeThread_.join();
     checkpointThread_.join();
     syncThread_.join();
@@ -341,6 +341,7 @@ class SqliteStorage final : public Storage {
         batch.swap(queue_);
       }
       Commit(batch);
+      WakeSync([] {});
       // A job told may be gone at once: its request returns.
       for (WriteJob* job : batch) job->Tell();
       batch.clear();
@@ -385,7 +386,7 @@ class SqliteStorage final : public Storage {
           db.Sync();
           tailWanted_ = true;
         }
-        ++checkpoints_;
+        WakeSync([this] { ++checkpoints_; });
       }
       lock.lock();
     }
@@ -397,7 +398,14 @@ class SqliteStorage final : public Storage {
     const SyncedFile db(dbFile);
     int frames = 0;
     unsigned checkpoints = 0;
-    while (syncing_) {
+    while (true) {
+      {
+        // An idle server sleeps here, not in a loop of short sleeps.
+        std::unique_lock lock(syncMutex_);
+        syncWake_.wait(
+            lock, [&] { return !syncing_ || logFrames_ != frames || checkpoints_ != checkpoints; });
+        if (!syncing_) return;
+      }
       std::this_thread::sleep_for(kSyncEvery);
       if (logFrames_ != frames) {
         frames = logFrames_;
@@ -408,6 +416,16 @@ class SqliteStorage final : public Storage {
         db.Sync();
       }
     }
+  }
+
+  // Changes what the sync thread waits for under its mutex, so the change is never missed.
+  template <class Change>
+  void WakeSync(Change change) {
+    {
+      std::lock_guard lock(syncMutex_);
+      change();
+    }
+    syncWake_.notify_one();
   }
 
   void Commit(const std::vector<WriteJob*>& batch) {
@@ -439,6 +457,8 @@ class SqliteStorage final : public Storage {
   std::atomic<bool> tailWanted_ = false;
   std::atomic<unsigned> checkpoints_ = 0;  // the checkpointer's, each of which copied
   std::atomic<bool> syncing_ = true;
+  std::mutex syncMutex_;
+  std::condition_variable syncWake_;  // the sync thread's: a commit, a checkpoint or the stop
   // One checkpoint at a time, so that the writer's, past the bound, never finds SQLite's
   // checkpoint lock taken (SQLite would not wait for it) and the log stays bounded.
   std::mutex checkpointMutex_;

@@ -157,6 +157,13 @@ register() { # base_url -> sets id, access
   access=$(echo "$reply" | sed -n 's/.*"token":"\([0-9a-f]*\)".*/\1/p')
 }
 
+seed() { # base_url: registers (sets id, access) and stores the backup, for the GETs to read
+  register "$1"
+  curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
+    -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
+    "$1/api/user/$id" > /dev/null
+}
+
 # 64 accounts for the PUTs, one a connection or so, written as a Lua table for wrk.
 accounts() { # base_url lua_file
   echo "return {" > "$2"
@@ -194,10 +201,7 @@ echo "|---|---|---|---|"
 start sqlite taskset -c "$server_cpus" "$server" --listen 127.0.0.1:0 --cert "$cert" --key "$key" \
   --db "$work/kelvo.sqlite" --access-log "$work/access-sqlite.log" $common
 sqlite_port=$port sqlite_pid=$pid
-register "https://127.0.0.1:$sqlite_port"
-curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
-  -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
-  "https://127.0.0.1:$sqlite_port/api/user/$id" > /dev/null
+seed "https://127.0.0.1:$sqlite_port"
 curl -sS --cacert "$cert" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id" > "$work/record.json"
 
@@ -280,10 +284,7 @@ pg_lines() { # shape cpus1 cpus2 nginx_cpus db_cpus
   nginx_start "front-$shape" "$4" "$work/front-$shape.conf"
   front_pid=$(cat "$work/front-$shape/nginx.pid")
   base="https://127.0.0.1:$front_port"
-  register "$base"
-  curl -sS --cacert "$cert" -X PUT -H "token: $app" -H "Authorization: Bearer $access" \
-    -H "Content-Type: application/json; charset=UTF-8" --data-binary "@$work/put.json" \
-    "$base/api/user/$id" > /dev/null
+  seed "$base"
   for what in GET PUT; do
     if [ "$what" = GET ]; then
       set -- -H "token: $app" -H "Authorization: Bearer $access" "$base/api/user/$id"

@@ -147,6 +147,25 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
             Base64Encode(GameManager::Instance->FromCloudData2()));
 }
 
+TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
+  Bot& bot = StartGame("a");
+  Run("online");
+  ApiManager& api = *ApiManager::Instance;
+  const std::string put = "PUT /api/user/" + std::to_string(api.user.id);
+  proxy_->Set(FaultProxy::Mode::Garbage, 0, put);
+  Run("home,wait:1,open:User,press:BackupButton,online");
+  EXPECT_EQ(proxy_->Count(put), 1);
+  EXPECT_TRUE(api.backupPending) << "a 200 that does not read is no success";
+  EXPECT_EQ(StripText(bot), ApiManager::serverError);
+
+  proxy_->Set(FaultProxy::Mode::Pass);
+  Run("wait:31,online");
+  EXPECT_EQ(proxy_->Count(put), 2);
+  EXPECT_FALSE(api.backupPending);
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(GameManager::Instance->FromCloudData2()));
+}
+
 TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {
   StartGame("a");
   Run("online");

@@ -3,8 +3,10 @@
 // its way. A read (GET, HEAD) is answered on the loop when storage reads are short (an embedded
 // database). A request that writes waits for a commit, and a registration for its password hash,
 // so those run on a pool of worker threads and their replies are posted back to the connection's
-// loop; no loop ever waits for them. So do reads that wait on a database server, else a loop
-// would have one query in flight.
+// loop; no loop ever waits for them. Reads that wait on a database server run on a pool of
+// their own, else a loop would have one query in flight. That pool is small: every hand-off to
+// a sleeping thread is a wake-up (an inter-processor interrupt), and with fewer threads a
+// finished one more often finds the next read already waiting.
 #include "http_server.h"
 
 #include <sched.h>
@@ -85,12 +87,15 @@ class SessionBase {
 
 struct Shared {
   Shared(const Router& r, HttpServer::Logger l, HttpServerOptions o)
-      : router(r), logger(std::move(l)), options(std::move(o)), workers(options.workers) {}
+      : router(r), logger(std::move(l)), options(std::move(o)), workers(options.workers) {
+    if (options.readers > 0) readers.emplace(options.readers);
+  }
 
   const Router& router;
   HttpServer::Logger logger;
   HttpServerOptions options;
   net::thread_pool workers;
+  std::optional<net::thread_pool> readers;
   std::mutex mutex;
   // Set under the mutex, so no session registers after Stop() has listed them; read freely.
   std::atomic<bool> stopping = false;
@@ -207,16 +212,18 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     exchange->wantsMore = msg.keep_alive();
     exchange->req = FromMessage(msg, remote_);
     const std::string& method = exchange->req.method;
-    if ((method == "GET" || method == "HEAD") && !shared_.options.readsOnWorkers) {
+    const bool read = method == "GET" || method == "HEAD";
+    if (read && !shared_.readers) {
       shared_.router.Handle(exchange->req, exchange->res);
       return Answer(*exchange);
     }
     // The loop must not run out of work (and return, at a stop) while the worker has it.
     auto loop = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
-    net::post(shared_.workers, [self = this->shared_from_this(), exchange, loop] {
-      self->shared_.router.Handle(exchange->req, exchange->res);
-      net::post(loop, [self, exchange] { self->Answer(*exchange); });
-    });
+    net::post(read ? *shared_.readers : shared_.workers,
+              [self = this->shared_from_this(), exchange, loop] {
+                self->shared_.router.Handle(exchange->req, exchange->res);
+                net::post(loop, [self, exchange] { self->Answer(*exchange); });
+              });
   }
 
   void Answer(const Exchange& e) {
@@ -388,6 +395,7 @@ void HttpServer::Run() {
   m.loops[0]->run();
   for (auto& t : threads) t.join();
   m.shared.workers.join();
+  if (m.shared.readers) m.shared.readers->join();
 }
 
 void HttpServer::Stop() {

@@ -15,11 +15,13 @@ struct HttpServerOptions {
   int port = 0;      // 0: any free port
   std::string cert;  // PEM files; both empty: plain HTTP
   std::string key;
-  int loops = 0;                // event loops, a thread each; 0: one a core this process may run on
-  int workers = 8;              // threads for the requests that write (each may wait on storage)
-  bool readsOnWorkers = false;  // and for the reads, when those wait on a database server
-  int readTimeout = 10;         // seconds for a request once it started, and for a reply
-  int idleTimeout = 30;         // seconds a kept-alive connection may wait for its next request
+  int loops = 0;    // event loops, a thread each; 0: one a core this process may run on
+  int workers = 8;  // threads for the requests that write (each may wait on storage)
+  // Threads for the reads (GET, HEAD) when those wait on a database server; 0: reads run on
+  // the loops. A few a core: a read holds its thread for a round trip, not for a commit.
+  int readers = 0;
+  int readTimeout = 10;  // seconds for a request once it started, and for a reply
+  int idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
 };
 
 // The cores this process may run on (its affinity, so taskset is honoured).

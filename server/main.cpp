@@ -1,6 +1,7 @@
 // kelvo-server: the game's backend. One binary, a few flags, migrations applied at start.
 #include <sodium.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
 
   try {
     const int loops = options.loops > 0 ? options.loops : CoresAvailable();
-    auto storage = OpenStorage(options.db, options.threads + loops);
+    const int readers = options.readers > 0 ? options.readers : 4 * loops;
+    // Reads run on the loops or on the readers, writes on the workers.
+    auto storage = OpenStorage(options.db, options.threads + std::max(loops, readers));
     Router router;
     MountApi(router, *storage, options.api);
     AccessLog log(options.accessLog);
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     }
     http.loops = loops;
     http.workers = options.threads;
-    http.readsOnWorkers = storage->ReadsBlock();
+    http.readers = storage->ReadsBlock() ? readers : 0;
     auto server = std::make_unique<HttpServer>(
         http, router,
         [&log](const HttpRequest& req, const HttpResponse& res) { log.Write(req, res); });

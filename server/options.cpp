@@ -58,8 +58,10 @@ ArgReader Table(ServerOptions& o) {
                 return {};
               })
       .Integer("--threads", o.threads, 1, 4096, "N",
-               "worker threads for the requests that write (on PostgreSQL, for the reads "
-               "too), each of which may wait on the database (default 64)")
+               "worker threads for the requests that write, each of which may wait on the "
+               "database (default 64)")
+      .Integer("--readers", o.readers, 1, 4096, "N",
+               "on PostgreSQL, threads for the reads (default: four an event loop)")
       .Integer("--loops", o.loops, 1, 1024, "N",
                "event loops, a thread each, serving the connections and the reads (default: "
                "one a core the process may run on)")

@@ -18,6 +18,7 @@ struct ServerOptions {
   std::string db = "kelvo.sqlite";
   int threads = 64;             // workers for the requests that write
   int loops = 0;                // event loops; 0: one a core
+  int readers = 0;              // readers, when reads wait on a database server; 0: four a loop
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
   bool help = false;

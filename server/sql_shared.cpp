@@ -82,6 +82,17 @@ UPDATE users SET backup_version =
   COALESCE((SELECT MAX(version) FROM backups WHERE user_id = users.id), 0);
 )SQL",
      "", ""},
+    // Every backup replaces the account's oldest, so both tables churn: their vacuum runs
+    // unthrottled, else the heap and toast grow faster than a throttled vacuum clears them. A
+    // backup (Base64, about 2.7 KiB for 2 KiB) is past the 2 KB toast threshold, so each one is
+    // offered to the compressor first: lz4 gives up on Base64 much sooner than pglz. (Keeping
+    // backups inline with toast_tuple_target made PUTs slower: the heap then bloats instead.)
+    {"", "",
+     R"SQL(
+ALTER TABLE backups SET (autovacuum_vacuum_cost_delay = 0);
+ALTER TABLE backups ALTER COLUMN data SET COMPRESSION lz4;
+ALTER TABLE users SET (autovacuum_vacuum_cost_delay = 0);
+)SQL"},
 };
 
 std::string InWords(const char* text, Dialect dialect) {
@@ -152,7 +163,8 @@ void Migrate(SqlSession& s, Dialect dialect) {
   std::int64_t version = 0;
   for (const std::string& migration : Migrations(dialect)) {
     if (++version <= done) continue;
-    s.Exec(migration.c_str());
+    // A migration of the other dialect only still takes its number here.
+    if (!migration.empty()) s.Exec(migration.c_str());
     s.Run("INSERT INTO schema_migrations(version) VALUES ($1)", {version});
   }
 }

@@ -97,11 +97,11 @@ class TransportTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
 
-  void Start(int idleTimeout = 30, bool readsOnWorkers = false) {
+  void Start(int idleTimeout = 30, int readers = 0) {
     HttpServerOptions options;
     options.loops = 2;
     options.workers = 2;
-    options.readsOnWorkers = readsOnWorkers;
+    options.readers = readers;
     options.idleTimeout = idleTimeout;
     server_ = std::make_unique<HttpServer>(
         options, router_, [this](const HttpRequest& req, const HttpResponse& res) {
@@ -206,19 +206,20 @@ TEST_F(TransportTest, AnswersExpectContinueBeforeTheBody) {
 }
 
 // A write always waits on storage; a read does when storage says its reads block. Either runs
-// on a worker, so the connections on the same loop (every other one here) go on being served.
+// on a thread of its pool, so the connections on the same loop (every other one here) go on
+// being served, their reads too while a reader is free.
 TEST_F(TransportTest, ARequestThatBlocksStallsNoOtherConnection) {
   struct Case {
     const char* request;
-    bool readsOnWorkers;
+    int readers;
   };
   for (const Case& c :
-       {Case{"POST /block HTTP/1.1\r\n\r\n", false}, Case{"GET /block HTTP/1.1\r\n\r\n", true}}) {
+       {Case{"POST /block HTTP/1.1\r\n\r\n", 0}, Case{"GET /block HTTP/1.1\r\n\r\n", 2}}) {
     SCOPED_TRACE(c.request);
     entered_ = {};
     std::promise<void> release;
     release_ = release.get_future().share();
-    Start(30, c.readsOnWorkers);
+    Start(30, c.readers);
     Connection blocked(port_);
     blocked.Send(c.request);
     entered_.get_future().wait();

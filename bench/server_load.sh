@@ -37,7 +37,8 @@ only=${ONLY:-}
 if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ]; then
   # Run again inside a throwaway PostgreSQL cluster, durable as a production one, with the
   # vacuum settings of server/deploy/README.md.
-  KELVO_PG_SETTINGS="-c fsync=on -c synchronous_commit=on -c autovacuum_naptime=1s" \
+  settings="-c fsync=on -c synchronous_commit=on -c autovacuum_naptime=1s -c track_wal_io_timing=on"
+  KELVO_PG_SETTINGS=$settings \
     exec sh tests/server/with_postgres.sh "$build/bench-pg" sh "$0" "$build" "$seconds" "$repeat"
 fi
 cores() { taskset -c "$1" nproc; }
@@ -164,10 +165,20 @@ seed() { # base_url: registers (sets id, access) and stores the backup, for the 
     "$1/api/user/$id" > /dev/null
 }
 
-# 64 accounts for the PUTs, one a connection or so, written as a Lua table for wrk.
+# The accounts for the PUTs, written as a Lua table for wrk. Each wrk thread walks 64 accounts of
+# its own (PUT_ACCOUNTS=sliced), so an account hardly ever has two writes in flight, as with real
+# players. PUT_ACCOUNTS=shared is the earlier set-up: every thread walks the same 64 from the
+# start, so two connections often write one account at once (PostgreSQL then holds the second
+# on the account's row lock until the first has committed; SQLite's one writer never notices).
+put_accounts=${PUT_ACCOUNTS:-sliced}
+case $put_accounts in
+  sliced) put_lists=$client_threads ;;
+  shared) put_lists=1 ;;
+  *) echo "server_load: PUT_ACCOUNTS is sliced or shared" >&2; exit 1 ;;
+esac
 accounts() { # base_url lua_file
   echo "return {" > "$2"
-  for _ in $(seq 64); do
+  for _ in $(seq $(( 64 * put_lists ))); do
     register "$1"
     echo "  {id = \"$id\", token = \"$access\"}," >> "$2"
   done
@@ -183,10 +194,16 @@ local accounts = dofile("$1")
 local f = io.open("$work/put.json", "rb")
 local body = f:read("*a")
 f:close()
+local lists = $put_lists
+local threads = 0
+function setup(thread)
+  thread:set("first", (threads % lists) * 64)
+  threads = threads + 1
+end
 local i = 0
 request = function()
-  i = i % #accounts + 1
-  local a = accounts[i]
+  i = i % 64 + 1
+  local a = accounts[first + i]
   return wrk.format("PUT", "/api/user/" .. a.id, {
     ["token"] = "$app", ["Authorization"] = "Bearer " .. a.token,
     ["Content-Type"] = "application/json; charset=UTF-8"}, body)
@@ -265,6 +282,13 @@ snapshot() { # before|after: the CPU of each part of the PostgreSQL set-up
   ticks ${KELVO_TEST_DB_PID:-} > "$work/cpu-db-$1"
 }
 
+# The WAL flushes so far, their time in ms and the commits: a PUT's commit waits for a flush.
+# Backends hand in their counts within a second or so of their last transaction.
+wal() {
+  psql -Atq -F ' ' "$KELVO_TEST_DB" -c "SELECT w.wal_sync, w.wal_sync_time, d.xact_commit
+    FROM pg_stat_wal w, pg_stat_database d WHERE d.datname = current_database()"
+}
+
 # The PostgreSQL lines in one shape: two processes behind nginx, fresh for each shape.
 front_port=$(( sqlite_port + 2 ))
 pg_lines() { # shape cpus1 cpus2 nginx_cpus db_cpus
@@ -295,9 +319,16 @@ pg_lines() { # shape cpus1 cpus2 nginx_cpus db_cpus
       set -- -s "$work/put-pg-$shape.lua" "$base/"
       label="PUT 2 KiB backup, PostgreSQL, 2 processes behind nginx, $shape"
     fi
+    wal > "$work/wal-before"
     snapshot before
     wrk_run "$label" "$@"
     snapshot after
+    if [ "$what" = PUT ]; then
+      sleep 1
+      wal | awk -v s="$seconds" -v r="$repeat" -v shape="$shape" 'NR == FNR {b1 = $1; b2 = $2; b3 = $3; next}
+        {n = $1 - b1; printf "WAL flushes during the PUTs on PostgreSQL, %s: %.0f a second, %.2f ms each, %.1f commits each\n",
+          shape, n / (s * r), ($2 - b2) / (n ? n : 1), ($3 - b3) / (n ? n : 1)}' "$work/wal-before" - >> "$work/cpu-notes"
+    fi
     n=$(cat "$work/requests")
     echo "CPU a $what on PostgreSQL, $shape: nginx" \
       "$(us_per_request "$work/cpu-nginx-before" "$work/cpu-nginx-after" "$n") us," \

@@ -18,6 +18,8 @@
 #     process had alone: the three tiers on one machine the size of the embedded one.
 # ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
 # need them). ONLY=put runs the SQLite PUT line alone.
+# PUT_ACCOUNTS=shared: every wrk thread writes the same 64 accounts (the default gives each
+# thread 64 of its own; see accounts() below).
 set -eu
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")

@@ -40,6 +40,12 @@ class Connection final : public SqlSession {
       PQfinish(c_);
       throw std::runtime_error("postgresql: cannot connect: " + msg);
     }
+    try {
+      PlanOnce();
+    } catch (...) {
+      PQfinish(c_);
+      throw;
+    }
   }
   ~Connection() { PQfinish(c_); }
 
@@ -51,6 +57,7 @@ class Connection final : public SqlSession {
     if (PQstatus(c_) != CONNECTION_OK) {
       throw std::runtime_error(std::string("postgresql: connection lost: ") + PQerrorMessage(c_));
     }
+    PlanOnce();
   }
 
   void Exec(const char* sql) override { PQclear(Check(PQexec(c_, sql))); }
@@ -92,6 +99,12 @@ class Connection final : public SqlSession {
   }
 
  private:
+  // Every statement here finds its rows by key, so the plan made once per connection is as good
+  // as one made for the parameters. Left to choose, PostgreSQL kept planning the backup's
+  // statement afresh on every execution (a fifth of its CPU a PUT), its estimate of the generic
+  // plan being the dearer one.
+  void PlanOnce() { Exec("SET plan_cache_mode = force_generic_plan"); }
+
   // Returns the result to the caller, who clears it; a failed one is cleared here.
   PGresult* Check(PGresult* r) {
     auto status = PQresultStatus(r);

@@ -10,12 +10,14 @@
 # Cores (taskset lists; the defaults fit 15 cores):
 #   CLIENT_CPUS (3-5): wrk, one thread a core, for every line.
 #   SERVER_CPUS (0-2): the SQLite process, the static nginx, the registrations (its first two).
-#   The PostgreSQL lines run in the shapes listed in SHAPES ("scale-out equal"):
+#   The PostgreSQL lines run in the shapes listed in SHAPES ("scale-out scale-out-early-ack equal"):
 #   - scale-out: as on machines of their own; each kelvo-server gets as many cores as the SQLite
 #     process, SERVER1_CPUS (0-2) and SERVER2_CPUS (6-8), nginx NGINX_CPUS (9-10) and
 #     PostgreSQL DB_CPUS (11-14). This is the set-up PostgreSQL is for.
 #   - equal: nginx, both kelvo-servers and PostgreSQL all on SERVER_CPUS, the cores the SQLite
 #     process had alone: the three tiers on one machine the size of the embedded one.
+#   - scale-out-early-ack: scale-out, with PostgreSQL answering a commit before its log is
+#     flushed (flushed within 10 ms), as SQLite's store does: the same durability on both sides.
 # ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
 # need them). ONLY=put runs the SQLite PUT line alone.
 # PUT_ACCOUNTS=shared: every wrk thread writes the same 64 accounts (the default gives each
@@ -32,7 +34,7 @@ server1_cpus=${SERVER1_CPUS:-0-2}
 server2_cpus=${SERVER2_CPUS:-6-8}
 nginx_cpus=${NGINX_CPUS:-9-10}
 db_cpus=${DB_CPUS:-11-14}
-shapes=${SHAPES:-scale-out equal}
+shapes=${SHAPES:-scale-out scale-out-early-ack equal}
 only=${ONLY:-}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
@@ -342,10 +344,27 @@ pg_lines() { # shape cpus1 cpus2 nginx_cpus db_cpus
   kill "$pg1_pid" "$pg2_pid"
   wait "$pg1_pid" "$pg2_pid" 2> /dev/null || true
 }
+# SQLite answers a write once it is committed to the log, and its sync thread has it on disk
+# within a few milliseconds; PostgreSQL's default answers only after the flush. This makes
+# PostgreSQL answer as SQLite does (its log writer flushes every 10 ms), for a comparison at the
+# same durability; the connections made after it (the next shape's servers) take it up.
+commits_like_sqlite() { # on|off
+  if [ "$1" = on ]; then
+    psql -Atq "$KELVO_TEST_DB" -c "ALTER ROLE CURRENT_USER SET synchronous_commit = off" \
+      -c "ALTER SYSTEM SET wal_writer_delay = '10ms'" -c "SELECT pg_reload_conf()" > /dev/null
+  else
+    psql -Atq "$KELVO_TEST_DB" -c "ALTER ROLE CURRENT_USER RESET synchronous_commit" \
+      -c "ALTER SYSTEM RESET wal_writer_delay" -c "SELECT pg_reload_conf()" > /dev/null
+  fi
+}
 for shape in $shapes; do
   case $shape in
     scale-out) pg_lines scale-out "$server1_cpus" "$server2_cpus" "$nginx_cpus" "$db_cpus" ;;
     equal) pg_lines equal "$server_cpus" "$server_cpus" "$server_cpus" "$server_cpus" ;;
+    scale-out-early-ack)
+      commits_like_sqlite on
+      pg_lines scale-out-early-ack "$server1_cpus" "$server2_cpus" "$nginx_cpus" "$db_cpus"
+      commits_like_sqlite off ;;
     *) echo "server_load: no shape $shape" >&2; exit 1 ;;
   esac
 done

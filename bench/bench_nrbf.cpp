@@ -65,6 +65,20 @@ BENCHMARK(UserApiDataEncodeDecode)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The account file at the bound of 1,000 unsent lines, as a run without an account saves it
+// with every fifth event.
+void UserApiDataEncodeAtTheBound(benchmark::State& state) {
+  UserApiData user;
+  for (int i = 0; i < 1000; ++i)
+    user.analyticsData.push_back("0:4242:" + std::string(i % 2 ? "lc" : "ls") + ":" +
+                                 std::to_string(1 + i / 2 % 200));
+  for (auto _ : state) benchmark::DoNotOptimize(user.Encode(false));
+}
+BENCHMARK(UserApiDataEncodeAtTheBound)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,7 +5,10 @@
 // .NET's id lookup skips the table when asked for the object it was asked for last; any other
 // lookup takes the next counter value, even for an object that already has an id, so repeated
 // references leave gaps in the ids. Lookup() keeps those gaps.
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/nrbf/nrbf.h"
@@ -71,7 +74,6 @@ std::string_view ListName(ListType type) {
 class Writer {
  public:
   std::vector<std::uint8_t> Write(const NrbfObject& root) {
-    out_.reserve(1024);
     bool isNew = false;
     std::int32_t rootId = Lookup(&root, isNew);
     queue_.push_back({Job::Kind::Object, ListType::Int, rootId, &root, 0});
@@ -96,31 +98,57 @@ class Writer {
       }
     }
     Byte(static_cast<std::uint8_t>(Record::MessageEnd));
-    return std::move(out_);
+    return {out_.get(), out_.get() + used_};
   }
 
  private:
-  void Byte(std::uint8_t b) { out_.push_back(b); }
-  void Int32(std::int32_t value) {
+  // Room for n more bytes. A record is mostly four-byte ids and short strings, which a push or
+  // an insert a piece made several times as costly; the buffer doubles uninitialised, and the
+  // result is copied out once.
+  std::uint8_t* Room(std::size_t n) {
+    if (used_ + n > size_) {
+      const std::size_t size = std::max({std::size_t{1024}, size_ * 2, used_ + n});
+      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      if (used_) std::memcpy(grown.get(), out_.get(), used_);
+      out_ = std::move(grown);
+      size_ = size;
+    }
+    std::uint8_t* p = out_.get() + used_;
+    used_ += n;
+    return p;
+  }
+  void Byte(std::uint8_t b) { *Room(1) = b; }
+  static std::uint8_t* PutInt32(std::uint8_t* p, std::int32_t value) {
     auto v = static_cast<std::uint32_t>(value);
-    std::uint8_t bytes[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                             static_cast<std::uint8_t>(v >> 16),
-                             static_cast<std::uint8_t>(v >> 24)};
-    out_.insert(out_.end(), bytes, bytes + 4);
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+    return p + 4;
   }
+  void Int32(std::int32_t value) { PutInt32(Room(4), value); }
   void Raw(std::string_view bytes) {
-    // As bytes: a range of chars would be converted one at a time.
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    out_.insert(out_.end(), p, p + bytes.size());
+    if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
   }
-  void String(std::string_view text) {
+  void Zeros(std::size_t n) {
+    if (n) std::memset(Room(n), 0, n);
+  }
+  // The length as a 7-bit varint, then the bytes. With a record type and an id in front:
+  // one string of a list, in one piece.
+  void String(std::string_view text) { PutString(Room(StringSize(text)), text); }
+  static std::size_t StringSize(std::string_view text) {
+    std::size_t n = 1;
+    for (auto length = static_cast<std::uint32_t>(text.size()); length >= 0x80; length >>= 7) ++n;
+    return n + text.size();
+  }
+  static void PutString(std::uint8_t* p, std::string_view text) {
     auto length = static_cast<std::uint32_t>(text.size());
     while (length >= 0x80) {
-      Byte(static_cast<std::uint8_t>(length | 0x80));
+      *p++ = static_cast<std::uint8_t>(length | 0x80);
       length >>= 7;
     }
-    Byte(static_cast<std::uint8_t>(length));
-    Raw(text);
+    *p++ = static_cast<std::uint8_t>(length);
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
   }
   void Reference(std::int32_t id) {
     Byte(static_cast<std::uint8_t>(Record::MemberReference));
@@ -177,9 +205,9 @@ class Writer {
       previousId_ = id;
     }
     if (!isNew) return Reference(id);
-    Byte(static_cast<std::uint8_t>(Record::BinaryObjectString));
-    Int32(id);
-    String(text);
+    std::uint8_t* p = Room(5 + StringSize(text));
+    *p = static_cast<std::uint8_t>(Record::BinaryObjectString);
+    PutString(PutInt32(p + 1, id), text);
   }
 
   DeclaredType ClassType(const std::string& className, const std::string& libraryName) {
@@ -378,14 +406,16 @@ class Writer {
       const auto& items = static_cast<const NrbfIntList*>(job.source)->items;
       Byte(8);
       if (job.capacity == 0) return;
-      for (std::int32_t v : items) Int32(v);
-      out_.insert(out_.end(), (static_cast<std::size_t>(job.capacity) - items.size()) * 4, 0);
+      std::uint8_t* p = Room(items.size() * 4);
+      for (std::int32_t v : items) p = PutInt32(p, v);
+      Zeros((static_cast<std::size_t>(job.capacity) - items.size()) * 4);
     } else if (job.listType == ListType::Bool) {
       const auto& items = static_cast<const NrbfBoolList*>(job.source)->items;
       Byte(1);
       if (job.capacity == 0) return;
-      for (bool v : items) Byte(v ? 1 : 0);
-      out_.insert(out_.end(), static_cast<std::size_t>(job.capacity) - items.size(), 0);
+      std::uint8_t* p = Room(items.size());
+      for (bool v : items) *p++ = v ? 1 : 0;
+      Zeros(static_cast<std::size_t>(job.capacity) - items.size());
     } else {
       if (job.capacity == 0) return;
       const auto& items = static_cast<const NrbfStringList*>(job.source)->items;
@@ -403,7 +433,9 @@ class Writer {
     }
   }
 
-  std::vector<std::uint8_t> out_;
+  std::unique_ptr<std::uint8_t[]> out_;
+  std::size_t size_ = 0;
+  std::size_t used_ = 0;
   std::int32_t nextId_ = 1;
   std::deque<Job> queue_;
   std::unordered_map<std::string, std::int32_t> libraries_;

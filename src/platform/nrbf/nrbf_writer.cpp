@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <unordered_map>
 
 #include "platform/nrbf/nrbf.h"
@@ -71,9 +70,39 @@ std::string_view ListName(ListType type) {
   return {};
 }
 
+// At least the bytes a stream of `root` takes, as long as it holds no nested objects: each
+// class written in full, a list's class name twice (the member's type and the list's record),
+// every string and list element with its record. A nested object's part is left to the
+// buffer's growth.
+std::size_t SizeBound(const NrbfObject& root) {
+  constexpr std::size_t kRecord = 16;  // a record's type, ids and counts
+  constexpr std::size_t kList = 128;   // a list's record and its array's, but the class name
+  auto text = [](std::string_view s) { return 5 + s.size(); };
+  std::size_t n = 64 + text(root.className) + text(root.libraryName);
+  for (const auto& member : root.members) {
+    n += kRecord + text(member.name);
+    if (const auto* s = std::get_if<std::string>(&member.value)) {
+      n += kRecord + text(*s);
+    } else if (const auto* l = std::get_if<NrbfIntList>(&member.value)) {
+      n += kList + 2 * text(nrbf::kIntListName) + 4 * std::size_t(Capacity(*l));
+    } else if (const auto* l = std::get_if<NrbfBoolList>(&member.value)) {
+      n += kList + 2 * text(nrbf::kBoolListName) + std::size_t(Capacity(*l));
+    } else if (const auto* l = std::get_if<NrbfStringList>(&member.value)) {
+      n += kList + 2 * text(nrbf::kStringListName);
+      for (const auto& item : l->items) n += item ? kRecord + text(*item) : kRecord;
+    } else if (const auto* p = std::get_if<NrbfPrimitive>(&member.value)) {
+      n += p->bytes.size();
+    } else {
+      n += kRecord;
+    }
+  }
+  return n;
+}
+
 class Writer {
  public:
   std::vector<std::uint8_t> Write(const NrbfObject& root) {
+    out_.resize(SizeBound(root));
     bool isNew = false;
     std::int32_t rootId = Lookup(&root, isNew);
     queue_.push_back({Job::Kind::Object, ListType::Int, rootId, &root, 0});
@@ -98,22 +127,18 @@ class Writer {
       }
     }
     Byte(static_cast<std::uint8_t>(Record::MessageEnd));
-    return {out_.get(), out_.get() + used_};
+    out_.resize(used_);
+    return std::move(out_);
   }
 
  private:
   // Room for n more bytes. A record is mostly four-byte ids and short strings, which a push or
-  // an insert a piece made several times as costly; the buffer doubles uninitialised, and the
-  // result is copied out once.
+  // an insert a piece made several times as costly. The buffer starts at a bound of the whole
+  // stream, so it is neither moved nor grown on the way (growth stays as the fallback), and is
+  // cut to what was written at the end.
   std::uint8_t* Room(std::size_t n) {
-    if (used_ + n > size_) {
-      const std::size_t size = std::max({std::size_t{1024}, size_ * 2, used_ + n});
-      auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-      if (used_) std::memcpy(grown.get(), out_.get(), used_);
-      out_ = std::move(grown);
-      size_ = size;
-    }
-    std::uint8_t* p = out_.get() + used_;
+    if (used_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, used_ + n));
+    std::uint8_t* p = out_.data() + used_;
     used_ += n;
     return p;
   }
@@ -433,8 +458,7 @@ class Writer {
     }
   }
 
-  std::unique_ptr<std::uint8_t[]> out_;
-  std::size_t size_ = 0;
+  std::vector<std::uint8_t> out_;
   std::size_t used_ = 0;
   std::int32_t nextId_ = 1;
   std::deque<Job> queue_;

@@ -87,7 +87,7 @@ void Transform::SetLocalPosition(Vec3 p) {
 
 void Transform::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  Moved();
+  owner_->ScaleChanged();
 }
 
 Vec3 Transform::ParentScale() const {
@@ -137,7 +137,10 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c->object_ = this;
   c->seq_ = engine_->nextSeq_++;
   c->typeIndex_ = ComponentTypeIndex(typeid(*c));
-  if (auto* col = ComponentCast<Collider>(c)) collider_ = col;
+  if (auto* col = ComponentCast<Collider>(c)) {
+    if (!collider_) CountShapesAbove(1);
+    collider_ = col;
+  }
   if (c->pointerTarget_ && !destroyed_) engine_->pointerTargets_.push_back(c);
   components_.push_back(std::move(component));
   if (engine_->batchDepth_ > 0) {
@@ -176,14 +179,17 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 void GameObject::SetParent(GameObject* parent) {
   if (parent_ == parent) return;
+  const int shapes = ShapesInSubtree();
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    CountShapesAbove(-shapes);
   }
   parent_ = parent;
   if (parent_) {
     parent_->children_.push_back(this);
     sceneHandle_ = parent_->sceneHandle_;
+    CountShapesAbove(shapes);
   }
   const bool wasActive = activeInHierarchy_;
   UpdateActiveInHierarchy(!parent_ || parent_->activeInHierarchy());
@@ -206,7 +212,18 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::TransformChanged() {
   if (collider_) engine_->physics().MarkDirty(collider_);
-  for (auto* c : children_) c->TransformChanged();
+  if (shapesBelow_ > 0)
+    for (auto* c : children_) c->TransformChanged();
+}
+
+void GameObject::ScaleChanged() {
+  if (shapesBelow_ > 0)
+    for (auto* c : children_) c->TransformChanged();
+}
+
+void GameObject::CountShapesAbove(int delta) {
+  if (delta == 0) return;
+  for (GameObject* p = parent_; p; p = p->parent_) p->shapesBelow_ += delta;
 }
 
 // ---------------------------------------------------------------- Engine
@@ -424,6 +441,7 @@ void Engine::DestroyNow(GameObject* object) {
   if (object->parent_) {
     auto& sib = object->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), object), sib.end());
+    object->CountShapesAbove(-object->ShapesInSubtree());
     object->parent_ = nullptr;
   }
 }

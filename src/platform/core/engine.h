@@ -210,7 +210,13 @@ class GameObject {
   friend class Collider;
   void Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy(bool parentActive);
+  // Marks the shapes of this subtree for refiling; ScaleChanged spares the object's own
+  // shape, which its own scale does not size.
   void TransformChanged();
+  void ScaleChanged();
+  // Objects with a shape in this subtree, the object itself counted apart.
+  int ShapesInSubtree() const { return shapesBelow_ + (collider_ ? 1 : 0); }
+  void CountShapesAbove(int delta);
 
   Engine* engine_;
   std::string name_;
@@ -225,6 +231,7 @@ class GameObject {
   std::unique_ptr<RectTransform> rect_;
   int layer_ = 0;
   Collider* collider_ = nullptr;
+  int shapesBelow_ = 0;  // descendants with a shape: a move of a subtree without any marks none
   std::vector<std::unique_ptr<Component>> components_;
 };
 

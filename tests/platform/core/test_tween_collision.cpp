@@ -149,5 +149,32 @@ TEST(CollisionTest, ParentScaleScalesShapes) {
   EXPECT_EQ(b.Count(2, 0, 1u << 1), 1);
 }
 
+// A move or scale reaches the shapes at any depth below, also of a subtree moved to another
+// parent and of a shape added after its object got its parent; the shape's own object's
+// scale does not size it.
+TEST(CollisionTest, ShapesFollowEveryAncestor) {
+  Board b;
+  GameObject& root = b.e.CreateObject("root");
+  GameObject& other = b.e.CreateObject("other");
+  GameObject& mid = b.e.CreateObject("mid", &root);
+  GameObject& icon = b.e.CreateObject("icon", &mid);  // no shape in this branch
+  GameObject& t = b.e.CreateObject("tile", &mid);
+  t.transform().SetLocalPosition({1, 0, 0});
+  t.SetLayer(1);
+  t.AddComponent<Collider>().size = {0.72f, 0.72f};
+  root.transform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(b.Count(2, 0, 1u << 1), 1) << "two levels down";
+  icon.transform().SetLocalScale({3, 3, 1});
+  t.transform().SetLocalScale({0.5f, 0.5f, 1});
+  EXPECT_EQ(b.Count(2, 0, 1u << 1), 1);
+  mid.SetParent(&other);
+  EXPECT_EQ(b.Count(1, 0, 1u << 1), 1) << "the new parent's scale";
+  root.transform().SetLocalPosition({0, 5, 0});
+  EXPECT_EQ(b.Count(1, 0, 1u << 1), 1) << "the old parent no longer moves it";
+  other.transform().SetLocalPosition({0, 3, 0});
+  EXPECT_EQ(b.Count(1, 3, 1u << 1), 1);
+  EXPECT_EQ(b.Count(1, 0, 1u << 1), 0);
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -27,6 +27,7 @@ class Engine;
 class GameObject;
 class Collider;
 class RectTransform;
+class Tween;
 
 class Component;
 template <class T>
@@ -208,6 +209,7 @@ class GameObject {
   friend class Engine;
   friend class Transform;
   friend class Collider;
+  friend class TweenManager;
   void Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy(bool parentActive);
   // Marks the shapes of this subtree for refiling; ScaleChanged spares the object's own
@@ -232,6 +234,7 @@ class GameObject {
   int layer_ = 0;
   Collider* collider_ = nullptr;
   int shapesBelow_ = 0;  // descendants with a shape: a move of a subtree without any marks none
+  Tween* firstTween_ = nullptr;  // the live tweens on this object, linked through each other
   std::vector<std::unique_ptr<Component>> components_;
 };
 

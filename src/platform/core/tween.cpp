@@ -141,15 +141,40 @@ Tween& Tween::SetTag(std::string tag) {
 }
 
 Tween& TweenManager::Add(GameObject& obj, Tween::Kind kind, float duration) {
-  auto t = std::make_unique<Tween>();
+  std::unique_ptr<Tween> t;
+  if (spare_.empty()) {
+    t = std::make_unique<Tween>();
+  } else {
+    t = std::move(spare_.back());
+    spare_.pop_back();
+  }
   t->manager_ = this;
   t->target_ = &obj;
   t->kind_ = kind;
   t->duration_ = std::max(0.f, duration);
+  if (obj.destroyed()) {
+    t->dead_ = true;  // the object is going away: nothing of it may run
+    anyDead_ = true;
+  } else {
+    t->nextOnTarget_ = obj.firstTween_;
+    if (obj.firstTween_) obj.firstTween_->prevOnTarget_ = t.get();
+    obj.firstTween_ = t.get();
+    t->linked_ = true;
+  }
   Tween& ref = *t;
-  byTarget_[&obj].push_back(&ref);
   (updating_ ? added_ : tweens_).push_back(std::move(t));
   return ref;
+}
+
+void TweenManager::Unlink(Tween* t) {
+  if (!t->linked_) return;
+  if (t->prevOnTarget_)
+    t->prevOnTarget_->nextOnTarget_ = t->nextOnTarget_;
+  else
+    t->target_->firstTween_ = t->nextOnTarget_;
+  if (t->nextOnTarget_) t->nextOnTarget_->prevOnTarget_ = t->prevOnTarget_;
+  t->prevOnTarget_ = t->nextOnTarget_ = nullptr;
+  t->linked_ = false;
 }
 
 Tween& TweenManager::Move(GameObject& obj, Vec3 to, float duration) {
@@ -220,9 +245,16 @@ void TweenManager::CompleteByTag(std::string_view tag) {
 }
 
 void TweenManager::StopFor(const GameObject* obj) {
-  auto found = byTarget_.find(obj);
-  if (found == byTarget_.end()) return;
-  for (Tween* t : found->second) t->dead_ = true;
+  if (!obj || !obj->firstTween_) return;
+  // Unlinked at once: the object may be freed before the next sweep.
+  for (Tween* t = obj->firstTween_; t;) {
+    Tween* next = t->nextOnTarget_;
+    t->dead_ = true;
+    t->prevOnTarget_ = t->nextOnTarget_ = nullptr;
+    t->linked_ = false;
+    t = next;
+  }
+  const_cast<GameObject*>(obj)->firstTween_ = nullptr;
   // Swept by the next update: a quick erase stops the tweens of every tile, one by one.
   anyDead_ = true;
 }
@@ -235,10 +267,9 @@ void TweenManager::StopAll() {
 }
 
 bool TweenManager::IsTweening(const GameObject* obj) const {
-  auto found = byTarget_.find(obj);
-  if (found == byTarget_.end()) return false;
-  return std::any_of(found->second.begin(), found->second.end(),
-                     [](const Tween* t) { return !t->dead_; });
+  for (const Tween* t = obj ? obj->firstTween_ : nullptr; t; t = t->nextOnTarget_)
+    if (!t->dead_) return true;
+  return false;
 }
 
 std::size_t TweenManager::Count() const {
@@ -248,23 +279,35 @@ std::size_t TweenManager::Count() const {
   return n;
 }
 
+void TweenManager::SweepList(std::vector<std::unique_ptr<Tween>>& list) {
+  constexpr std::size_t kMaxSpare = 1024;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Tween* t = list[i].get();
+    if (!t->dead_) {
+      if (kept != i) list[kept] = std::move(list[i]);
+      ++kept;
+      continue;
+    }
+    if (!t->tag_.empty()) {
+      auto it = tagged_.find(t->tag_);
+      if (--it->second <= 0) tagged_.erase(it);
+    }
+    Unlink(t);
+    if (spare_.size() < kMaxSpare) {
+      *t = Tween();  // lets go of its callbacks now, as a delete would
+      spare_.push_back(std::move(list[i]));
+    }
+  }
+  list.resize(kept);
+}
+
 void TweenManager::Sweep() {
   if (updating_) return;
   if (anyDead_) {
     anyDead_ = false;
-    auto gone = [this](const auto& t) {
-      if (!t->dead_) return false;
-      if (!t->tag_.empty()) {
-        auto it = tagged_.find(t->tag_);
-        if (--it->second <= 0) tagged_.erase(it);
-      }
-      auto own = byTarget_.find(t->target_);
-      std::erase(own->second, t.get());
-      if (own->second.empty()) byTarget_.erase(own);
-      return true;
-    };
-    std::erase_if(tweens_, gone);
-    std::erase_if(added_, gone);
+    SweepList(tweens_);
+    SweepList(added_);
   }
   for (auto& t : added_) tweens_.push_back(std::move(t));
   added_.clear();

@@ -68,6 +68,10 @@ class Tween {
 
   TweenManager* manager_ = nullptr;
   GameObject* target_ = nullptr;
+  // The other tweens on the same object; linked while the tween may still run.
+  Tween* prevOnTarget_ = nullptr;
+  Tween* nextOnTarget_ = nullptr;
+  bool linked_ = false;
   Kind kind_ = Kind::Value;
   float from_[4]{}, to_[4]{};
   bool hasFrom_ = false;
@@ -104,14 +108,16 @@ class TweenManager {
  private:
   friend class Tween;
   Tween& Add(GameObject& obj, Tween::Kind kind, float duration);
+  void Unlink(Tween* t);
   void Sweep();
+  void SweepList(std::vector<std::unique_ptr<Tween>>& list);
   // Live tweens per tag, so a stop by a tag nobody carries costs nothing.
   std::unordered_map<std::string, int> tagged_;
-  // The tweens of each target, so a stop for one object visits only its own.
-  std::unordered_map<const GameObject*, std::vector<Tween*>> byTarget_;
   bool anyDead_ = false;
   std::vector<std::unique_ptr<Tween>> tweens_;
   std::vector<std::unique_ptr<Tween>> added_;
+  // Ended tweens, cleared, for the next ones: a play starts and ends dozens a second.
+  std::vector<std::unique_ptr<Tween>> spare_;
   int updating_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 #include "platform/core/collision.h"
 #include "platform/core/engine.h"
@@ -56,6 +57,41 @@ TEST(TweenTest, StopForEndsOnlyThatObjectsTweens) {
   EXPECT_NE(left.x, -4);
   EXPECT_FLOAT_EQ(a.transform().localScale().x, 1) << "the delayed scale never started";
   EXPECT_EQ(ends, 2) << "b's move and a's last move";
+  EXPECT_EQ(e.tweens().Count(), 0u);
+}
+
+// A child's last act tweens its parent, which is going away with it.
+class FadeParentOnDestroy : public Component {
+ public:
+  void OnDestroy() override {
+    engine().tweens().Value(*gameObject().parent(), 0, 1, 1, [this](float) { ++*runs; });
+  }
+  int* runs = nullptr;
+};
+
+// Ended tweens are kept for reuse: one lets go of its callbacks when it ends, and a tween on
+// an object already removed never runs.
+TEST(TweenTest, EndedTweensLetGoAndRemovedObjectsTakeNone) {
+  Engine e;
+  GameObject& a = e.CreateObject("a");
+  auto held = std::make_shared<int>(0);
+  e.tweens().Move(a, {1, 0, 0}, 0.1f).OnComplete([held] { ++*held; });
+  e.StepSeconds(0.5f);
+  EXPECT_EQ(*held, 1);
+  EXPECT_EQ(held.use_count(), 1) << "the ended tween still holds its callback";
+
+  GameObject& parent = e.CreateObject("parent");
+  GameObject& child = e.CreateObject("child", &parent);
+  int runs = 0;
+  child.AddComponent<FadeParentOnDestroy>().runs = &runs;
+  e.tweens().Move(parent, {1, 0, 0}, 1);
+  e.tweens().Move(a, {2, 0, 0}, 0.5f);
+  e.Destroy(&parent);
+  e.StepSeconds(0.25f);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(e.tweens().Count(), 1u) << "only a's move is left";
+  e.StepSeconds(0.5f);
+  EXPECT_FLOAT_EQ(a.transform().position().x, 2) << "a tween taken from the spares runs";
   EXPECT_EQ(e.tweens().Count(), 0u);
 }
 

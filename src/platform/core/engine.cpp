@@ -142,6 +142,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     collider_ = col;
   }
   if (c->pointerTarget_ && !destroyed_) engine_->pointerTargets_.push_back(c);
+  if (components_.empty()) components_.reserve(4);  // most objects have one to four
   components_.push_back(std::move(component));
   if (engine_->batchDepth_ > 0) {
     engine_->batch_.push_back(c);
@@ -187,6 +188,7 @@ void GameObject::SetParent(GameObject* parent) {
   }
   parent_ = parent;
   if (parent_) {
+    if (parent_->children_.empty()) parent_->children_.reserve(4);
     parent_->children_.push_back(this);
     sceneHandle_ = parent_->sceneHandle_;
     CountShapesAbove(shapes);
@@ -419,7 +421,8 @@ void Engine::DestroyNow(GameObject* object) {
   if (object->destroyed_) return;
   DisableTree(object);
   object->activeInHierarchy_ = false;
-  std::vector<GameObject*> all{object};
+  std::vector<GameObject*> all = std::move(destroyScratch_);
+  all.assign(1, object);
   for (std::size_t i = 0; i < all.size(); ++i)
     for (auto* c : all[i]->children_) all.push_back(c);
   bool targets = false;
@@ -435,6 +438,8 @@ void Engine::DestroyNow(GameObject* object) {
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
   }
+  all.clear();
+  destroyScratch_ = std::move(all);
   destroyedSome_ = true;
   if (targets)
     std::erase_if(pointerTargets_, [](const Component* c) { return c->gameObject().destroyed(); });
@@ -482,8 +487,11 @@ void Engine::Step() {
   // Input first, as taps of this frame are seen by this frame's updates.
   input_->down_.clear();
   input_->typed_.clear();
-  auto queue = std::move(input_->queue_);
-  input_->queue_.clear();
+  // The queue's buffers go back and forth between the input and the frame (a nested step
+  // takes fresh ones).
+  std::vector<Input::Item> queue = std::move(inputScratch_);
+  queue.clear();
+  queue.swap(input_->queue_);
   for (auto& item : queue) {
     if (item.type == Input::Type::Key) {
       if (input_->keyTaker_) {
@@ -512,6 +520,8 @@ void Engine::Step() {
       uiPointer_->Up(item.px);
     }
   }
+  queue.clear();
+  inputScratch_ = std::move(queue);
 
   RunStarts();
   RunUpdates();
@@ -537,8 +547,9 @@ void Engine::StepSeconds(float seconds) {
 void Engine::RunStarts() {
   if (startQueue_.empty()) return;
   // Components queued by these starts wait for the next frame.
-  std::vector<Component*> queue = std::move(startQueue_);
-  startQueue_.clear();
+  std::vector<Component*> queue = std::move(startScratch_);
+  queue.clear();
+  queue.swap(startQueue_);
   std::sort(queue.begin(), queue.end(), BeforeInFrame);
   for (Component* c : queue) {
     c->queuedStart_ = false;
@@ -548,6 +559,8 @@ void Engine::RunStarts() {
     c->Start();
     if (c->isActiveAndEnabled()) QueueStartOrUpdate(c);
   }
+  queue.clear();
+  startScratch_ = std::move(queue);
 }
 
 void Engine::RunUpdates() {

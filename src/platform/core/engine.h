@@ -393,6 +393,9 @@ class Engine {
   std::vector<Component*> startQueue_;
   std::vector<Component*> updaters_;  // sorted by frame order
   std::vector<Component*> updateScratch_;
+  std::vector<Component*> startScratch_;
+  std::vector<GameObject*> destroyScratch_;
+  std::vector<Input::Item> inputScratch_;
   std::uint64_t nextSeq_ = 1;
   bool destroyedQueued_ = false;  // a destroyed component may still be listed
   bool destroyedSome_ = false;    // objects to erase at the end of the frame

@@ -290,8 +290,7 @@ void TweenManager::SweepList(std::vector<std::unique_ptr<Tween>>& list) {
       continue;
     }
     if (!t->tag_.empty()) {
-      auto it = tagged_.find(t->tag_);
-      if (--it->second <= 0) tagged_.erase(it);
+      --tagged_.find(t->tag_)->second;  // kept at zero: the same tags come back
     }
     Unlink(t);
     if (spare_.size() < kMaxSpare) {
@@ -308,6 +307,9 @@ void TweenManager::Sweep() {
     anyDead_ = false;
     SweepList(tweens_);
     SweepList(added_);
+    constexpr std::size_t kMaxTags = 4096;  // tags naming objects keep coming
+    if (tagged_.size() > kMaxTags)
+      std::erase_if(tagged_, [](const auto& e) { return e.second <= 0; });
   }
   for (auto& t : added_) tweens_.push_back(std::move(t));
   added_.clear();

@@ -111,7 +111,8 @@ class TweenManager {
   void Unlink(Tween* t);
   void Sweep();
   void SweepList(std::vector<std::unique_ptr<Tween>>& list);
-  // Live tweens per tag, so a stop by a tag nobody carries costs nothing.
+  // Live tweens per tag (tags no longer carried at 0), so a stop by a tag nobody carries
+  // costs nothing.
   std::unordered_map<std::string, int> tagged_;
   bool anyDead_ = false;
   std::vector<std::unique_ptr<Tween>> tweens_;

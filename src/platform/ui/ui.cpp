@@ -94,7 +94,7 @@ bool Hits(const Graphic& g, const Engine& engine, std::vector<Canvas*>& canvases
   if (!Blocks(*root) ||
       !std::all_of(at.path.begin(), at.path.end(), [](const GameObject* o) { return Blocks(*o); }))
     return false;
-  if (canvases.empty()) canvases = CanvasesInDrawOrder(engine);
+  if (canvases.empty()) ListCanvasesInDrawOrder(engine, canvases);
   // The last place, should the root carry two canvases: its tree is tested there first.
   const auto listed = std::find_if(canvases.rbegin(), canvases.rend(),
                                    [root](const Canvas* c) { return &c->gameObject() == root; });
@@ -151,7 +151,8 @@ Rect UiPlacement::ScreenRect() const {
 }
 
 bool PlaceUi(const GameObject& obj, UiPlacement& out) {
-  std::vector<const GameObject*> chain;
+  static thread_local std::vector<const GameObject*> chain;  // its buffer kept
+  chain.clear();
   for (const GameObject* o = &obj; o; o = o->parent()) {
     chain.push_back(o);
     if (o->GetComponent<Canvas>()) break;
@@ -173,6 +174,12 @@ bool PlaceUi(const GameObject& obj, UiPlacement& out) {
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
   std::vector<Canvas*> canvases;
+  ListCanvasesInDrawOrder(engine, canvases);
+  return canvases;
+}
+
+void ListCanvasesInDrawOrder(const Engine& engine, std::vector<Canvas*>& canvases) {
+  canvases.clear();
   for (Component* c : engine.canvases())
     if (c->isActiveAndEnabled() && !c->gameObject().destroyed())
       canvases.push_back(static_cast<Canvas*>(c));
@@ -180,13 +187,14 @@ std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->gameObject().id() < b->gameObject().id();
   });
-  return canvases;
 }
 
 GameObject* UiHitTest(Engine& engine, Vec2 px) {
-  std::vector<Canvas*> canvases;
+  // Their buffers are kept: every tap and every aim of the bot asks.
+  static thread_local std::vector<Canvas*> canvases;
+  static thread_local DrawPosition best, here;
+  canvases.clear();
   GameObject* top = nullptr;
-  DrawPosition best, here;
   for (Component* c : engine.pointerTargets()) {
     auto* g = static_cast<Graphic*>(c);
     if (!Hits(*g, engine, canvases, px, here) || (top && !here.DrawnAfter(best))) continue;

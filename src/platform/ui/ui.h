@@ -135,6 +135,8 @@ bool PlaceUi(const GameObject& obj, UiPlacement& out);
 // The canvases that are drawn, bottom first: by sorting order, then by creation. A canvas
 // nested in another is a root of its own. Drawing and hit-testing both follow this order.
 std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine);
+// The same, into out (its buffer kept).
+void ListCanvasesInDrawOrder(const Engine& engine, std::vector<Canvas*>& out);
 
 // Topmost UI object under a screen point that takes pointers, or null: the canvases in the
 // reverse of their drawing order, within one the last drawn first.

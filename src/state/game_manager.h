@@ -179,6 +179,8 @@ class GameManager : public Component, public Palette {
   // Best scores the scores file holds past the last level (from a build with more levels),
   // written back with it so that they are not lost.
   std::vector<int> scoresPastLastLevel_;
+  // What sd.save holds after our last good save of it: a save of the same scores writes nothing.
+  std::optional<std::vector<int>> savedScores_;
   void LoadDesignData();
   void LoadPacksBought();
   int Theme() const;

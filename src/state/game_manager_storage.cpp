@@ -9,6 +9,7 @@
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
+#include "platform/services/save_health.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 #include "state/stored_limits.h"
@@ -159,6 +160,7 @@ void GameManager::SavePurchase() {
 void GameManager::LoadScoreData() {
   scores.resize(static_cast<std::size_t>(std::max(0, totalLevels)), 0);
   scoresPastLastLevel_.clear();
+  savedScores_.reset();
   if (auto saved = ReadSaveFile<ScoresData>(Path(_scoreDataPath))) {
     const auto outside = std::count_if(saved->data.begin(), saved->data.end(),
                                        [](int s) { return s < 0 || s > kTopScore; });
@@ -298,7 +300,15 @@ void GameManager::SaveScoreData() {
   ScoresData record;
   record.data.assign(scores.begin(), scores.end());
   record.data.insert(record.data.end(), scoresPastLastLevel_.begin(), scoresPastLastLevel_.end());
-  WriteKeptFile(Path(_scoreDataPath), record.Encode());
+  // Every level's end saves; most leave the best scores as they were. While any save fails
+  // (the file or its last good copy), every save writes as before.
+  if (savedScores_ && record.data == *savedScores_) return;
+  const bool saved = WriteKeptFile(Path(_scoreDataPath), record.Encode());
+  if (saved && !SaveHealth::Instance().Failing()) {
+    savedScores_ = std::move(record.data);
+  } else {
+    savedScores_.reset();
+  }
 }
 
 void GameManager::SaveTilesUnlockedData() {

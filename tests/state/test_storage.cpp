@@ -23,6 +23,7 @@
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
+#include "platform/services/save_health.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
 #include "storage_fixture.h"
@@ -306,6 +307,45 @@ TEST_F(StorageTest, ScoresFileOfAnyLength) {
     EXPECT_EQ(StoredScores(), c.savedAfterRaisingLevel1) << c.name;
     EXPECT_EQ(Start(5).scores[0], 999) << c.name;
   }
+}
+
+// A save of the scores sd.save already holds writes nothing; any other writes, and so does
+// every save while a write fails, until one works.
+TEST_F(StorageTest, ScoresAreWrittenOnlyWhenTheFileWouldChange) {
+  SaveHealth::Instance().Reset();
+  int writes = 0, failing = 0;
+  SetWriteFault([&](const fs::path& f) {
+    if (f.filename() != "sd.save") return 0;
+    ++writes;
+    return failing > 0 ? (--failing, ENOSPC) : 0;
+  });
+  GameManager& gm = Start(5);
+  struct Step {
+    const char* name;
+    int score, faults, writes;
+  };
+  const Step steps[] = {
+      {"the first save", 0, 0, 1},       {"the same scores", 0, 0, 0},
+      {"a better score", 900, 0, 1},     {"the same again", 900, 0, 0},
+      {"a save that fails", 950, 1, 1},  {"the same after the failure", 950, 0, 1},
+      {"and then unchanged", 950, 0, 0},
+  };
+  for (const Step& step : steps) {
+    writes = 0;
+    failing = step.faults;
+    gm.scores[0] = step.score;
+    gm.SaveScoreData();
+    EXPECT_EQ(writes, step.writes) << step.name;
+  }
+  EXPECT_EQ(StoredScores(), (std::vector<int>{950, 0, 0, 0, 0}));
+  SetWriteFault({});
+  // A file changed behind the game's back is read again at the next start, and saved from it.
+  Put("sd.save", ScoresData{{5, 5, 5, 5, 5}}.Encode());
+  GameManager& again = Start(5);
+  again.scores = {950, 0, 0, 0, 0};
+  again.SaveScoreData();
+  EXPECT_EQ(StoredScores(), (std::vector<int>{950, 0, 0, 0, 0}));
+  SaveHealth::Instance().Reset();
 }
 
 TEST_F(StorageTest, IconFileUnlocksOnlyPackedIconsFromThe51st) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -190,6 +191,9 @@ class Bot {
     std::optional<Vec2> point;
   };
   mutable Aim aim_;
+  // The strategy's tables, kept between its choices.
+  mutable std::vector<int> inTray_, freeOfKind_;
+  mutable std::vector<std::pair<double, int>> ranked_;
 };
 
 }  // namespace kelvo

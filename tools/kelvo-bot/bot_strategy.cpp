@@ -54,15 +54,18 @@ int Bot::ChooseTile(double* bestOut) const {
   // Counts by kind: kinds are small numbers, so a flat table beats a map here.
   int kinds = 0;
   for (const auto& u : level->tileUnits) kinds = std::max(kinds, u.spriteNumber + 1);
-  std::vector<int> inTray(static_cast<std::size_t>(kinds)), free(static_cast<std::size_t>(kinds));
+  std::vector<int>& inTray = inTray_;
+  std::vector<int>& free = freeOfKind_;
+  inTray.assign(static_cast<std::size_t>(kinds), 0);
+  free.assign(static_cast<std::size_t>(kinds), 0);
   for (int t : level->inBoxItems)
     ++inTray[static_cast<std::size_t>(level->tileUnits[t].spriteNumber)];
   for (const auto& u : level->tileUnits)
     if (u.tileState == TileState::Active) ++free[static_cast<std::size_t>(u.spriteNumber)];
   const int room = level->capacity() - static_cast<int>(level->inBoxItems.size());
 
-  std::vector<std::pair<double, int>> ranked;
-  ranked.reserve(level->tileUnits.size());
+  std::vector<std::pair<double, int>>& ranked = ranked_;
+  ranked.clear();
   for (const auto& u : level->tileUnits) {
     if (u.tileState != TileState::Active) continue;
     const auto kind = static_cast<std::size_t>(u.spriteNumber);

@@ -54,6 +54,7 @@ void Component::Invoke(std::string name, float delay, std::function<void()> fn) 
 void Component::InvokeRepeating(std::string name, float delay, float period,
                                 std::function<void()> fn) {
   Engine& e = engine();
+  madeCalls_ = true;
   e.calls_.push_back(
       {this, std::move(name), e.time_ + std::max(0.f, delay), period, std::move(fn)});
 }
@@ -75,6 +76,7 @@ bool Component::IsInvoking(std::string_view name) const {
 }
 
 void Component::NextFrame(std::function<void()> fn) {
+  madeCalls_ = true;
   engine().nextFrame_.emplace_back(this, std::move(fn));
 }
 
@@ -128,7 +130,7 @@ GameObject::GameObject(Engine& engine, std::string name, int sceneHandle)
 GameObject::~GameObject() = default;
 
 RectTransform& GameObject::AddRectTransform() {
-  if (!rect_) rect_ = std::make_unique<RectTransform>();
+  if (!rect_) rect_.emplace();
   return *rect_;
 }
 
@@ -371,6 +373,25 @@ void Engine::AwakeAndEnable(Component* c) {
   if (c->isActiveAndEnabled()) QueueStartOrUpdate(c);
 }
 
+namespace {
+// Per dynamic type of component: whether it has no Update of its own. A type's override is
+// the same for all its components, so the first that went idle answers for the rest.
+std::vector<char>& TypesWithoutUpdate() {
+  static thread_local std::vector<char> types;
+  return types;
+}
+bool KnownWithoutUpdate(int type) {
+  const auto& types = TypesWithoutUpdate();
+  return type >= 0 && static_cast<std::size_t>(type) < types.size() && types[type];
+}
+void LearnWithoutUpdate(int type) {
+  if (type < 0) return;
+  auto& types = TypesWithoutUpdate();
+  if (static_cast<std::size_t>(type) >= types.size()) types.resize(type + 1, 0);
+  types[type] = 1;
+}
+}  // namespace
+
 // Frame order: objects by creation, then components by attachment.
 bool Engine::BeforeInFrame(const Component* a, const Component* b) {
   const std::uint64_t oa = a->gameObject().id(), ob = b->gameObject().id();
@@ -386,6 +407,10 @@ void Engine::QueueStartOrUpdate(Component* c) {
     return;
   }
   if (c->idle_ || c->listedUpdate_) return;
+  if (KnownWithoutUpdate(c->typeIndex_)) {
+    c->idle_ = true;  // its first Update would only say so
+    return;
+  }
   c->listedUpdate_ = true;
   updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), c, BeforeInFrame), c);
 }
@@ -430,7 +455,7 @@ void Engine::DestroyNow(GameObject* object) {
     for (auto& c : o->components_) {
       targets |= c->pointerTarget_;
       if (c->awoken_) c->OnDestroy();
-      CancelCallsOf(c.get());
+      if (c->madeCalls_) CancelCallsOf(c.get());
       if (c->queuedStart_ || c->listedUpdate_) destroyedQueued_ = true;
     }
     tweens_->StopFor(o);
@@ -550,7 +575,9 @@ void Engine::RunStarts() {
   std::vector<Component*> queue = std::move(startScratch_);
   queue.clear();
   queue.swap(startQueue_);
-  std::sort(queue.begin(), queue.end(), BeforeInFrame);
+  // Usually queued in frame order already (a scene's components wake in creation order).
+  if (!std::is_sorted(queue.begin(), queue.end(), BeforeInFrame))
+    std::sort(queue.begin(), queue.end(), BeforeInFrame);
   for (Component* c : queue) {
     c->queuedStart_ = false;
     // One disabled since it was queued is queued again when it is enabled.
@@ -577,8 +604,10 @@ void Engine::RunUpdates() {
   updateScratch_ = std::move(listed);
   if (!idle) return;
   std::erase_if(updaters_, [](Component* c) {
-    if (c->idle_) c->listedUpdate_ = false;
-    return c->idle_;
+    if (!c->idle_) return false;
+    c->listedUpdate_ = false;
+    LearnWithoutUpdate(c->typeIndex_);
+    return true;
   });
 }
 

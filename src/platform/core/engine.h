@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -20,6 +21,7 @@
 #include "platform/core/event.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
+#include "platform/core/rect_transform.h"
 
 namespace kelvo {
 
@@ -90,6 +92,7 @@ class Component {
   bool listedUpdate_ = false;   // in the engine's update list
   bool idle_ = false;           // has no Update of its own
   bool pointerTarget_ = false;  // listed in the engine's pointer targets
+  bool madeCalls_ = false;      // asked for a named call or a next-frame run once
   std::uint64_t seq_ = 0;       // attach order, for the frame's order of Start and Update
 };
 
@@ -167,7 +170,7 @@ class GameObject {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   // Present on objects of a UI canvas.
-  RectTransform* rect() const { return rect_.get(); }
+  RectTransform* rect() const { return rect_ ? &*rect_ : nullptr; }
   RectTransform& AddRectTransform();
 
   // The collision group (0..31) of this object's shape; 0 is "Default".
@@ -230,7 +233,7 @@ class GameObject {
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Transform transform_{this};
-  std::unique_ptr<RectTransform> rect_;
+  mutable std::optional<RectTransform> rect_;  // part of the object; writable as a pointer was
   int layer_ = 0;
   Collider* collider_ = nullptr;
   int shapesBelow_ = 0;  // descendants with a shape: a move of a subtree without any marks none

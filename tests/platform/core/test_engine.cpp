@@ -99,6 +99,23 @@ TEST_F(EngineTest, StartsAndUpdatesKeepObjectOrderWhateverTheWayIn) {
                                                "first.Update", "parked.Update", "child.Update"}));
 }
 
+// A kind of component found to have no Update is not listed again; its later components
+// still start, and the others still update.
+TEST_F(EngineTest, LaterComponentsOfAnIdleKindStillStart) {
+  struct Quiet : Component {
+    void Start() override { journal.push_back("quiet.Start"); }
+  };
+  engine.CreateObject("a").AddComponent<Quiet>();
+  engine.StepSeconds(0.1f);
+  GameObject& b = engine.CreateObject("b");
+  b.AddComponent<Quiet>();
+  b.AddComponent<Probe>("b");
+  journal.clear();
+  engine.Step();
+  engine.Step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"quiet.Start", "b.Start", "b.Update", "b.Update"}));
+}
+
 TEST_F(EngineTest, LoadReplacesScenesButKeepsSurvivorsAndAddsAdditive) {
   GameObject* keeper = nullptr;
   engine.SetSceneList({{"menu",

@@ -9,9 +9,11 @@
 namespace kelvo {
 namespace {
 
-NrbfStringList Strings(const std::deque<std::string>& items) {
-  NrbfStringList list;
-  list.items.assign(items.begin(), items.end());
+// The lines by reference: the account is saved with every fifth of them, up to a thousand.
+NrbfStringRefList Strings(const std::deque<std::string>& items) {
+  NrbfStringRefList list;
+  list.items.reserve(items.size());
+  for (const std::string& item : items) list.items.push_back(&item);
   return list;
 }
 
@@ -42,7 +44,7 @@ Result<UserApiData> UserApiData::Decode(std::span<const std::uint8_t> bytes) {
   return NrbfDecode<UserApiData>(bytes);
 }
 
-NrbfObject UserApiData::ToNrbf(bool withCredentials) const {
+std::vector<std::uint8_t> UserApiData::Encode(bool withCredentials) const {
   static const std::string kNone;
   NrbfObject object{"UserApiData"};
   object.Add("id", id)
@@ -54,11 +56,7 @@ NrbfObject UserApiData::ToNrbf(bool withCredentials) const {
       .Add("refreshToken", withCredentials ? refreshToken : kNone)
       .Add("analyticsData", Strings(analyticsData))
       .Add("savinAnalyticsData", Strings(savinAnalyticsData));
-  return object;
-}
-
-std::vector<std::uint8_t> UserApiData::Encode(bool withCredentials) const {
-  return NrbfWrite(ToNrbf(withCredentials));
+  return NrbfWrite(object);
 }
 
 }  // namespace kelvo

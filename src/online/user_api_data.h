@@ -26,7 +26,6 @@ struct UserApiData {
   static Result<UserApiData> FromNrbf(const NrbfObject& object);
   static Result<UserApiData> Decode(std::span<const std::uint8_t> bytes);
   // withCredentials false: the three credentials are written empty (they are kept elsewhere).
-  NrbfObject ToNrbf(bool withCredentials = true) const;
   std::vector<std::uint8_t> Encode(bool withCredentials = true) const;
   bool operator==(const UserApiData&) const = default;
 };

@@ -115,6 +115,11 @@ struct ToJson {
     for (const auto& s : l.items) items.push_back(s ? OrderedJson(*s) : OrderedJson(nullptr));
     return items;
   }
+  OrderedJson operator()(const NrbfStringRefList& l) const {
+    OrderedJson items = OrderedJson::array();
+    for (const std::string* s : l.items) items.push_back(*s);
+    return items;
+  }
   OrderedJson operator()(const NrbfNested& n) const {
     return n.object ? GraphToJson(*n.object) : OrderedJson(nullptr);
   }

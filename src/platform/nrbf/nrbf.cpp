@@ -135,6 +135,7 @@ std::string NrbfKindName(const NrbfValue& value) {
     std::string operator()(const NrbfIntList&) const { return "list of Int32"; }
     std::string operator()(const NrbfBoolList&) const { return "list of Boolean"; }
     std::string operator()(const NrbfStringList&) const { return "list of String"; }
+    std::string operator()(const NrbfStringRefList&) const { return "list of String"; }
     std::string operator()(const NrbfNested& n) const {
       return "object of class " + (n.object ? n.object->className : std::string("?"));
     }

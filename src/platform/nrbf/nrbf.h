@@ -70,6 +70,10 @@ struct NrbfList {
 using NrbfIntList = NrbfList<std::int32_t>;
 using NrbfBoolList = NrbfList<bool>;
 using NrbfStringList = NrbfList<std::optional<std::string>>;
+// For writing only: a List<String> of strings the caller keeps, written as an NrbfStringList of
+// them is, without copying them (a record's long lists, saved often). The strings must live
+// until the write returns; the reader never makes one.
+using NrbfStringRefList = NrbfList<const std::string*>;
 
 // A null member. It keeps what the member is declared as, so that a writer declares it the same.
 struct NrbfNull {
@@ -111,7 +115,7 @@ struct NrbfNested {
 
 using NrbfValue =
     std::variant<NrbfNull, std::int32_t, bool, NrbfPrimitive, std::string, NrbfIntList,
-                 NrbfBoolList, NrbfStringList, NrbfNested, NrbfUnsupported>;
+                 NrbfBoolList, NrbfStringList, NrbfNested, NrbfUnsupported, NrbfStringRefList>;
 
 // Short name of a value's kind for messages: "Int32", "list of Boolean", "null", ...
 std::string NrbfKindName(const NrbfValue& value);

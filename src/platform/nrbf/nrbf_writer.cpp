@@ -19,7 +19,7 @@ namespace {
 using nrbf::BinaryType;
 using nrbf::Record;
 
-enum class ListType : std::uint8_t { Int, Bool, String };
+enum class ListType : std::uint8_t { Int, Bool, String, StringRef };
 
 struct Job {
   enum class Kind : std::uint8_t { Object, List, Array };
@@ -65,6 +65,7 @@ std::string_view ListName(ListType type) {
     case ListType::Bool:
       return nrbf::kBoolListName;
     case ListType::String:
+    case ListType::StringRef:
       return nrbf::kStringListName;
   }
   return {};
@@ -90,6 +91,9 @@ std::size_t SizeBound(const NrbfObject& root) {
     } else if (const auto* l = std::get_if<NrbfStringList>(&member.value)) {
       n += kList + 2 * text(nrbf::kStringListName);
       for (const auto& item : l->items) n += item ? kRecord + text(*item) : kRecord;
+    } else if (const auto* l = std::get_if<NrbfStringRefList>(&member.value)) {
+      n += kList + 2 * text(nrbf::kStringListName);
+      for (const std::string* item : l->items) n += kRecord + text(*item);
     } else if (const auto* p = std::get_if<NrbfPrimitive>(&member.value)) {
       n += p->bytes.size();
     } else {
@@ -277,6 +281,9 @@ class Writer {
       DeclaredType operator()(const NrbfStringList&) const {
         return {BinaryType::SystemClass, 0, nrbf::kStringListName};
       }
+      DeclaredType operator()(const NrbfStringRefList&) const {
+        return {BinaryType::SystemClass, 0, nrbf::kStringListName};
+      }
       DeclaredType operator()(const NrbfNested& nested) const {
         if (!nested.object) return {};
         return w.ClassType(nested.object->className, nested.object->libraryName);
@@ -305,6 +312,7 @@ class Writer {
       void operator()(const NrbfIntList& l) const { w.Schedule(l, ListType::Int); }
       void operator()(const NrbfBoolList& l) const { w.Schedule(l, ListType::Bool); }
       void operator()(const NrbfStringList& l) const { w.Schedule(l, ListType::String); }
+      void operator()(const NrbfStringRefList& l) const { w.Schedule(l, ListType::StringRef); }
       void operator()(const NrbfNested& nested) const {
         if (!nested.object) return w.Nulls(1);
         bool isNew = false;
@@ -377,10 +385,11 @@ class Writer {
   void ListBody(const NrbfList<T>& list, ListType type) {
     std::int32_t capacity = Capacity(list);
     // An empty List<T> holds the one static empty T[]; any other list its own array (given an
-    // identity apart from the list's own address).
-    const void* array = capacity == 0
-                            ? static_cast<const void*>(&kEmptyArrays[static_cast<int>(type)])
-                            : static_cast<const void*>(&list.capacity);
+    // identity apart from the list's own address). A list of string references is a list of
+    // strings.
+    const int shared = static_cast<int>(type == ListType::StringRef ? ListType::String : type);
+    const void* array = capacity == 0 ? static_cast<const void*>(&kEmptyArrays[shared])
+                                      : static_cast<const void*>(&list.capacity);
     bool isNew = false;
     std::int32_t arrayId = Lookup(array, isNew);
     if (isNew) queue_.push_back({Job::Kind::Array, type, arrayId, &list, capacity});
@@ -399,7 +408,7 @@ class Writer {
       String("_items");
       String("_size");
       String("_version");
-      if (job.listType == ListType::String) {
+      if (job.listType == ListType::String || job.listType == ListType::StringRef) {
         for (std::uint8_t b : {6, 0, 0, 8, 8}) Byte(b);
       } else {
         for (std::uint8_t b : {7, 0, 0}) Byte(b);
@@ -418,13 +427,16 @@ class Writer {
       case ListType::String:
         ListBody(*static_cast<const NrbfStringList*>(job.source), job.listType);
         break;
+      case ListType::StringRef:
+        ListBody(*static_cast<const NrbfStringRefList*>(job.source), job.listType);
+        break;
     }
   }
 
   void Array(const Job& job) {
-    Byte(static_cast<std::uint8_t>(job.listType == ListType::String
-                                       ? Record::ArraySingleString
-                                       : Record::ArraySinglePrimitive));
+    const bool strings = job.listType == ListType::String || job.listType == ListType::StringRef;
+    Byte(static_cast<std::uint8_t>(strings ? Record::ArraySingleString
+                                           : Record::ArraySinglePrimitive));
     Int32(job.id);
     Int32(job.capacity);
     if (job.listType == ListType::Int) {
@@ -441,6 +453,11 @@ class Writer {
       std::uint8_t* p = Room(items.size());
       for (bool v : items) *p++ = v ? 1 : 0;
       Zeros(static_cast<std::size_t>(job.capacity) - items.size());
+    } else if (job.listType == ListType::StringRef) {
+      if (job.capacity == 0) return;
+      const auto& items = static_cast<const NrbfStringRefList*>(job.source)->items;
+      for (const std::string* item : items) StringValue(*item);
+      Nulls(job.capacity - static_cast<std::int64_t>(items.size()));
     } else {
       if (job.capacity == 0) return;
       const auto& items = static_cast<const NrbfStringList*>(job.source)->items;

@@ -122,6 +122,41 @@ TEST(NrbfWriter, EmptyStringIsOneInstanceAndRepeatedLookupsSkipIds) {
   EXPECT_TRUE(Contains(bytes, Cat({{0x09}, Le(3), {0x06}, Le(11), {1, 'x', 0x09}, Le(3), {0x0a}})));
 }
 
+// Strings written by reference give the bytes their copies give, whatever the lists hold: the
+// account file is written that way.
+TEST(NrbfWriter, StringReferencesWriteAsTheirCopies) {
+  std::vector<std::string> thousand;
+  for (int i = 0; i < 1000; ++i) thousand.push_back("0:4242:lc:" + std::to_string(i));
+  const struct Case {
+    const char* name;
+    std::vector<std::string> first, second;
+  } cases[] = {
+      {"both empty", {}, {}},
+      {"one line", {"0:0:ls:1"}, {}},
+      {"a full first block of four", {"a", "b", "c", "d"}, {"e"}},
+      {"five, past the first block", {"a", "b", "c", "d", "e"}, {}},
+      {"empty strings among them", {"", "x", ""}, {"", ""}},
+      {"a line past 127 bytes", {std::string(200, 'l'), "y"}, {std::string(20000, 'z')}},
+      {"a thousand lines", thousand, {"sent"}},
+      {"the same strings in both", {"same", "same"}, {"same"}},
+  };
+  for (const Case& c : cases) {
+    auto refs = [](const std::vector<std::string>& lines) {
+      NrbfStringRefList list;
+      for (const std::string& line : lines) list.items.push_back(&line);
+      return list;
+    };
+    auto copies = [](const std::vector<std::string>& lines) {
+      return NrbfStringList{{lines.begin(), lines.end()}};
+    };
+    NrbfObject byRef("U"), byCopy("U");
+    for (NrbfObject* o : {&byRef, &byCopy}) o->Add("id", 7).Add("token", std::string());
+    byRef.Add("lines", refs(c.first)).Add("sent", refs(c.second));
+    byCopy.Add("lines", copies(c.first)).Add("sent", copies(c.second));
+    EXPECT_EQ(NrbfWrite(byRef), NrbfWrite(byCopy)) << c.name;
+  }
+}
+
 TEST(NrbfWriter, RepeatedListClassIsWrittenById) {
   NrbfObject object("Save");
   for (const char* name : {"stars", "time", "undo"}) object.Add(name, NrbfIntList{});

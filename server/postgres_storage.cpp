@@ -2,7 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -144,8 +147,33 @@ class PostgresStorage final : public Storage {
     return sql::CreateUser(*Take(), game, passwordHash, now);
   }
 
+  // Reads that arrive while others are in flight ride together in the next statement, so a
+  // round trip to the database carries every read waiting at that moment. Whoever finds a batch
+  // slot free takes all that is queued and runs it on its own thread; the rest wait for their
+  // result. A lone read goes out at once: nothing waits to fill a batch.
   std::optional<UserRecord> FindUser(std::int64_t id) override {
-    return sql::FindUser(*Take(), id);
+    Read me;
+    me.id = id;
+    std::unique_lock lock(readsMutex_);
+    queued_.push_back(&me);
+    while (!me.done) {
+      if (!me.taken && batchesInFlight_ < kBatchesInFlight) {
+        std::vector<Read*> batch;
+        batch.swap(queued_);
+        for (Read* r : batch) r->taken = true;
+        ++batchesInFlight_;
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        --batchesInFlight_;
+        for (Read* r : batch) r->done = true;
+        readDone_.notify_all();
+      } else {
+        readDone_.wait(lock);
+      }
+    }
+    if (me.error) std::rethrow_exception(me.error);
+    return std::move(me.user);
   }
 
   void StoreToken(const std::string& tokenHash, std::int64_t userId, TokenKind kind,
@@ -218,6 +246,44 @@ class PostgresStorage final : public Storage {
   }
 
  private:
+  // Enough batches in flight that one slow batch never holds every read.
+  static constexpr int kBatchesInFlight = 4;
+
+  struct Read {
+    std::int64_t id = 0;
+    std::optional<UserRecord> user;
+    std::exception_ptr error;
+    bool taken = false;  // in a batch under way
+    bool done = false;
+  };
+
+  // Fills every read of the batch, or fails them all with the same error.
+  void RunBatch(const std::vector<Read*>& batch) {
+    try {
+      std::string ids = "{";
+      for (const Read* r : batch) {
+        if (ids.size() > 1) ids += ',';
+        ids += std::to_string(r->id);
+      }
+      ids += '}';
+      std::map<std::int64_t, UserRecord> found;
+      Take()->Run(
+          "SELECT u.id, u.game, u.password_hash, CASE WHEN u.referred_by IS NULL THEN 0 ELSE 1 "
+          "END, u.referred_to, u.created_at, u.updated_at, b.data, b.created_at FROM users u "
+          "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
+          "WHERE u.id = ANY($1::bigint[])",
+          {ids}, [&](const Row& row) {
+            UserRecord u = sql::UserFromRow(row);
+            found.emplace(u.id, std::move(u));
+          });
+      for (Read* r : batch) {
+        if (auto it = found.find(r->id); it != found.end()) r->user = it->second;
+      }
+    } catch (...) {
+      for (Read* r : batch) r->error = std::current_exception();
+    }
+  }
+
   ConnectionPool<Connection>::Lease Take() {
     auto c = pool_.Take();
     c->Revive();
@@ -225,6 +291,10 @@ class PostgresStorage final : public Storage {
   }
 
   ConnectionPool<Connection> pool_;
+  std::mutex readsMutex_;
+  std::condition_variable readDone_;
+  std::vector<Read*> queued_;
+  int batchesInFlight_ = 0;
 };
 
 }  // namespace

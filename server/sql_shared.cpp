@@ -179,6 +179,20 @@ std::int64_t CreateUser(SqlSession& s, const std::string& game, const std::strin
   return id;
 }
 
+UserRecord UserFromRow(const Row& r) {
+  UserRecord u;
+  u.id = r.Int(0);
+  u.game = r.Text(1);
+  u.passwordHash = r.Text(2);
+  u.referred = r.Int(3) != 0;
+  u.referredTo = r.Int(4);
+  u.createdAt = r.Int(5);
+  u.updatedAt = r.Int(6);
+  u.backup = r.Text(7);
+  u.backupAt = r.Int(8);
+  return u;
+}
+
 std::optional<UserRecord> FindUser(SqlSession& s, std::int64_t id) {
   std::optional<UserRecord> user;
   // The user row keeps its newest backup's version, so the join is one index lookup.
@@ -187,18 +201,7 @@ std::optional<UserRecord> FindUser(SqlSession& s, std::int64_t id) {
       "u.referred_to, u.created_at, u.updated_at, b.data, b.created_at FROM users u "
       "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
       "WHERE u.id = $1",
-      {id}, [&](const Row& r) {
-        UserRecord& u = user.emplace();
-        u.id = r.Int(0);
-        u.game = r.Text(1);
-        u.passwordHash = r.Text(2);
-        u.referred = r.Int(3) != 0;
-        u.referredTo = r.Int(4);
-        u.createdAt = r.Int(5);
-        u.updatedAt = r.Int(6);
-        u.backup = r.Text(7);
-        u.backupAt = r.Int(8);
-      });
+      {id}, [&](const Row& r) { user = UserFromRow(r); });
   return user;
 }
 

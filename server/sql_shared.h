@@ -80,6 +80,8 @@ void Migrate(SqlSession& s, Dialect dialect);
 std::int64_t CreateUser(SqlSession& s, const std::string& game, const std::string& passwordHash,
                         Time now);
 std::optional<UserRecord> FindUser(SqlSession& s, std::int64_t id);
+// A row of FindUser's columns, which a store's own query of users selects in the same order.
+UserRecord UserFromRow(const Row& r);
 void StoreToken(SqlSession& s, const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                 Time expiresAt);
 std::optional<TokenGrant> TokenOwner(SqlSession& s, const std::string& tokenHash, TokenKind kind,

@@ -1,5 +1,6 @@
 // The stores below the API: a database of an earlier schema version is brought up to date,
-// concurrent writes each get their own outcome, and SQLite's log stays bounded under writes.
+// concurrent writes and reads each get their own outcome, and SQLite's log stays bounded under
+// writes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -125,6 +126,40 @@ TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
     EXPECT_EQ(user->backupAt, 100 + kPuts - 1);
     EXPECT_EQ(storage_->BackupVersions(ids[t]), 3);
   }
+}
+
+// Reads from many threads at once share statements on PostgreSQL: each caller must get exactly
+// its own record, also when several ask for one id, and nothing for an id that does not exist.
+TEST_F(StorageTest, ConcurrentReadsEachGetTheirOwnRecord) {
+  constexpr int kAccounts = 24;
+  constexpr int kThreads = 32;
+  constexpr int kReads = 150;
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < kAccounts; ++i) {
+    ids.push_back(storage_->CreateUser("kelvo", "hash" + std::to_string(i), 1));
+    storage_->PutBackup(ids[i], Base64(Numbered("backup ", i, 0)), 200 + i, 3);
+  }
+  const std::int64_t unknown = ids.back() + 1'000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kReads; ++i) {
+        // Every few reads ask for an id nobody has; the rest cycle so ids repeat across threads.
+        if ((t + i) % 7 == 0) {
+          EXPECT_FALSE(storage_->FindUser(unknown + t));
+          continue;
+        }
+        const int a = (t * 5 + i) % kAccounts;
+        auto user = storage_->FindUser(ids[a]);
+        ASSERT_TRUE(user);
+        EXPECT_EQ(user->id, ids[a]);
+        EXPECT_EQ(user->passwordHash, "hash" + std::to_string(a));
+        EXPECT_EQ(user->backup, Base64(Numbered("backup ", a, 0)));
+        EXPECT_EQ(user->backupAt, 200 + a);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
 }
 
 }  // namespace

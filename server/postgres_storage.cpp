@@ -166,10 +166,14 @@ class PostgresStorage final : public Storage {
         RunBatch(batch);
         lock.lock();
         --batchesInFlight_;
-        for (Read* r : batch) r->done = true;
-        readDone_.notify_all();
+        for (Read* r : batch) {
+          r->done = true;
+          r->woken.notify_one();
+        }
+        // The slot is free again: the oldest read still queued takes it.
+        if (!queued_.empty()) queued_.front()->woken.notify_one();
       } else {
-        readDone_.wait(lock);
+        me.woken.wait(lock);
       }
     }
     if (me.error) std::rethrow_exception(me.error);
@@ -246,8 +250,10 @@ class PostgresStorage final : public Storage {
   }
 
  private:
-  // Enough batches in flight that one slow batch never holds every read.
-  static constexpr int kBatchesInFlight = 4;
+  // Each read holds a reader thread, so there are only ever as many callers as readers: a limit
+  // near that count would never combine anything. Two keep a slow batch from holding every read
+  // and halved PostgreSQL's CPU a read under load; four saved less.
+  static constexpr int kBatchesInFlight = 2;
 
   struct Read {
     std::int64_t id = 0;
@@ -255,6 +261,7 @@ class PostgresStorage final : public Storage {
     std::exception_ptr error;
     bool taken = false;  // in a batch under way
     bool done = false;
+    std::condition_variable woken;  // under readsMutex_
   };
 
   // Fills every read of the batch, or fails them all with the same error.
@@ -292,7 +299,6 @@ class PostgresStorage final : public Storage {
 
   ConnectionPool<Connection> pool_;
   std::mutex readsMutex_;
-  std::condition_variable readDone_;
   std::vector<Read*> queued_;
   int batchesInFlight_ = 0;
 };

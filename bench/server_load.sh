@@ -394,7 +394,7 @@ echo
 for shape in $shapes; do
   for what in GET PUT; do
     sqlite=$(ls "$work" | grep "^rps-${what}_.*SQLite" | sed 's/^rps-//')
-    pg=$(ls "$work" | grep "^rps-${what}_.*PostgreSQL.*$(echo "$shape" | tr -c 'a-zA-Z0-9' '_')" |
+    pg=$(ls "$work" | grep "^rps-${what}_.*PostgreSQL.*$(echo "$shape" | tr -c 'a-zA-Z0-9' '_')\$" |
       sed 's/^rps-//')
     echo "$what on PostgreSQL, 2 processes, $shape / SQLite, 1 process: $(ratio "$pg" "$sqlite")"
   done

@@ -274,15 +274,11 @@ class PostgresStorage final : public Storage {
       }
       ids += '}';
       std::map<std::int64_t, UserRecord> found;
-      Take()->Run(
-          "SELECT u.id, u.game, u.password_hash, CASE WHEN u.referred_by IS NULL THEN 0 ELSE 1 "
-          "END, u.referred_to, u.created_at, u.updated_at, b.data, b.created_at FROM users u "
-          "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
-          "WHERE u.id = ANY($1::bigint[])",
-          {ids}, [&](const Row& row) {
-            UserRecord u = sql::UserFromRow(row);
-            found.emplace(u.id, std::move(u));
-          });
+      Take()->Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = ANY($1::bigint[])", {ids},
+                  [&](const Row& row) {
+                    UserRecord u = sql::UserFromRow(row);
+                    found.emplace(u.id, std::move(u));
+                  });
       for (Read* r : batch) {
         if (auto it = found.find(r->id); it != found.end()) r->user = it->second;
       }

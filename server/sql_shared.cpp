@@ -196,12 +196,8 @@ UserRecord UserFromRow(const Row& r) {
 std::optional<UserRecord> FindUser(SqlSession& s, std::int64_t id) {
   std::optional<UserRecord> user;
   // The user row keeps its newest backup's version, so the join is one index lookup.
-  s.Run(
-      "SELECT u.id, u.game, u.password_hash, CASE WHEN u.referred_by IS NULL THEN 0 ELSE 1 END, "
-      "u.referred_to, u.created_at, u.updated_at, b.data, b.created_at FROM users u "
-      "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
-      "WHERE u.id = $1",
-      {id}, [&](const Row& r) { user = UserFromRow(r); });
+  s.Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = $1", {id},
+        [&](const Row& r) { user = UserFromRow(r); });
   return user;
 }
 

@@ -80,7 +80,13 @@ void Migrate(SqlSession& s, Dialect dialect);
 std::int64_t CreateUser(SqlSession& s, const std::string& game, const std::string& passwordHash,
                         Time now);
 std::optional<UserRecord> FindUser(SqlSession& s, std::int64_t id);
-// A row of FindUser's columns, which a store's own query of users selects in the same order.
+// The columns of a user record, its newest backup joined; a query adds its WHERE. A macro, so
+// that every query stays one literal (prepared statements are known by their text's address).
+#define KELVO_SELECT_USER_RECORDS                                                             \
+  "SELECT u.id, u.game, u.password_hash, CASE WHEN u.referred_by IS NULL THEN 0 ELSE 1 END, " \
+  "u.referred_to, u.created_at, u.updated_at, b.data, b.created_at FROM users u "             \
+  "LEFT JOIN backups b ON b.user_id = u.id AND b.version = u.backup_version "
+// A row of those columns.
 UserRecord UserFromRow(const Row& r);
 void StoreToken(SqlSession& s, const std::string& tokenHash, std::int64_t userId, TokenKind kind,
                 Time expiresAt);

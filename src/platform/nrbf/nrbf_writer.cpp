@@ -71,6 +71,14 @@ std::string_view ListName(ListType type) {
   return {};
 }
 
+// A string list's item: its text, or null.
+const std::string* Text(const std::optional<std::string>& item) {
+  return item ? &*item : nullptr;
+}
+const std::string* Text(const std::string* item) {
+  return item;
+}
+
 // At least the bytes a stream of `root` takes, as long as it holds no nested objects: each
 // class written in full, a list's class name twice (the member's type and the list's record),
 // every string and list element with its record. A nested object's part is left to the
@@ -79,6 +87,14 @@ std::size_t SizeBound(const NrbfObject& root) {
   constexpr std::size_t kRecord = 16;  // a record's type, ids and counts
   constexpr std::size_t kList = 128;   // a list's record and its array's, but the class name
   auto text = [](std::string_view s) { return 5 + s.size(); };
+  auto strings = [&](const auto& list) {
+    std::size_t bytes = kList + 2 * text(nrbf::kStringListName);
+    for (const auto& item : list.items) {
+      const std::string* s = Text(item);
+      bytes += s ? kRecord + text(*s) : kRecord;
+    }
+    return bytes;
+  };
   std::size_t n = 64 + text(root.className) + text(root.libraryName);
   for (const auto& member : root.members) {
     n += kRecord + text(member.name);
@@ -89,11 +105,9 @@ std::size_t SizeBound(const NrbfObject& root) {
     } else if (const auto* l = std::get_if<NrbfBoolList>(&member.value)) {
       n += kList + 2 * text(nrbf::kBoolListName) + std::size_t(Capacity(*l));
     } else if (const auto* l = std::get_if<NrbfStringList>(&member.value)) {
-      n += kList + 2 * text(nrbf::kStringListName);
-      for (const auto& item : l->items) n += item ? kRecord + text(*item) : kRecord;
+      n += strings(*l);
     } else if (const auto* l = std::get_if<NrbfStringRefList>(&member.value)) {
-      n += kList + 2 * text(nrbf::kStringListName);
-      for (const std::string* item : l->items) n += kRecord + text(*item);
+      n += strings(*l);
     } else if (const auto* p = std::get_if<NrbfPrimitive>(&member.value)) {
       n += p->bytes.size();
     } else {
@@ -455,24 +469,28 @@ class Writer {
       Zeros(static_cast<std::size_t>(job.capacity) - items.size());
     } else if (job.listType == ListType::StringRef) {
       if (job.capacity == 0) return;
-      const auto& items = static_cast<const NrbfStringRefList*>(job.source)->items;
-      for (const std::string* item : items) StringValue(*item);
-      Nulls(job.capacity - static_cast<std::int64_t>(items.size()));
+      StringItems(*static_cast<const NrbfStringRefList*>(job.source), job.capacity);
     } else {
       if (job.capacity == 0) return;
-      const auto& items = static_cast<const NrbfStringList*>(job.source)->items;
-      std::int64_t nulls = 0;
-      for (const auto& item : items) {
-        if (!item) {
-          ++nulls;
-          continue;
-        }
-        Nulls(nulls);
-        nulls = 0;
-        StringValue(*item);
-      }
-      Nulls(nulls + job.capacity - static_cast<std::int64_t>(items.size()));
+      StringItems(*static_cast<const NrbfStringList*>(job.source), job.capacity);
     }
+  }
+
+  // A string array's items, each run of nulls (and the room past the items) as one record.
+  template <typename T>
+  void StringItems(const NrbfList<T>& list, std::int32_t capacity) {
+    std::int64_t nulls = 0;
+    for (const T& item : list.items) {
+      const std::string* text = Text(item);
+      if (!text) {
+        ++nulls;
+        continue;
+      }
+      Nulls(nulls);
+      nulls = 0;
+      StringValue(*text);
+    }
+    Nulls(nulls + capacity - static_cast<std::int64_t>(list.items.size()));
   }
 
   std::vector<std::uint8_t> out_;

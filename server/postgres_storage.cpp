@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <map>
@@ -54,7 +55,8 @@ class Connection final : public SqlSession {
 
   // A connection the server dropped is made again before it is used.
   void Revive() {
-    if (PQstatus(c_) == CONNECTION_OK) return;
+    if (PQstatus(c_) == CONNECTION_OK && !stale_) return;
+    stale_ = false;
     PQreset(c_);
     prepared_.clear();
     if (PQstatus(c_) != CONNECTION_OK) {
@@ -67,30 +69,10 @@ class Connection final : public SqlSession {
 
   // Prepared once per connection, then run with text parameters.
   int Execute(const char* sql, std::initializer_list<Param> params, const OnRow& onRow) override {
-    std::string next = "s";
-    next += std::to_string(prepared_.size());
-    auto [it, fresh] = prepared_.try_emplace(sql, std::move(next));
-    const std::string& name = it->second;
-    if (fresh) {
-      try {
-        PQclear(Check(PQprepare(c_, name.c_str(), sql, static_cast<int>(params.size()), nullptr)));
-      } catch (...) {
-        prepared_.erase(it);
-        throw;
-      }
-    }
-    std::vector<std::string> numbers;
-    numbers.reserve(params.size());
-    std::vector<const char*> values;
-    for (const Param& p : params) {
-      if (p.text) {
-        values.push_back(p.text->c_str());
-      } else {
-        values.push_back(numbers.emplace_back(std::to_string(p.number)).c_str());
-      }
-    }
-    PGresult* r = Check(PQexecPrepared(c_, name.c_str(), static_cast<int>(values.size()),
-                                       values.data(), nullptr, nullptr, 0));
+    const std::string& name = Prepared(sql, params.size());
+    Values values(params);
+    PGresult* r =
+        Check(PQexecPrepared(c_, name.c_str(), values.count(), values.text(), nullptr, nullptr, 0));
     struct Clear {
       PGresult* r;
       ~Clear() { PQclear(r); }
@@ -101,12 +83,97 @@ class Connection final : public SqlSession {
     return std::atoi(PQcmdTuples(r));
   }
 
+  struct Statement {
+    const char* sql;
+    std::initializer_list<Param> params;
+  };
+
+  // Runs the statements in order as one transaction, all sent before any answer is awaited: one
+  // round trip however many there are. Either all of them take effect or none does.
+  void RunAsOne(std::initializer_list<Statement> statements) {
+    std::vector<const std::string*> names;
+    for (const Statement& st : statements) names.push_back(&Prepared(st.sql, st.params.size()));
+    if (PQenterPipelineMode(c_) != 1) Fail("cannot start a pipeline");
+    std::string error;
+    std::size_t i = 0;
+    for (const Statement& st : statements) {
+      Values values(st.params);
+      if (PQsendQueryPrepared(c_, names[i++]->c_str(), values.count(), values.text(), nullptr,
+                              nullptr, 0) != 1) {
+        error = PQerrorMessage(c_);
+        break;
+      }
+    }
+    // The statements before the sync are one implicit transaction; after a failure the server
+    // skips the rest up to the sync, whose result ends the pipeline's answers.
+    if (error.empty() && PQpipelineSync(c_) != 1) error = PQerrorMessage(c_);
+    if (error.empty()) error = AwaitSync();
+    // Answers left unread keep the connection in the pipeline: it starts afresh before its next
+    // use.
+    if (PQexitPipelineMode(c_) != 1) stale_ = true;
+    if (!error.empty()) throw std::runtime_error("postgresql: " + error);
+  }
+
  private:
   // Every statement here finds its rows by key, so the plan made once per connection is as good
   // as one made for the parameters. Left to choose, PostgreSQL kept planning the backup's
   // statement afresh on every execution (a fifth of its CPU a PUT), its estimate of the generic
   // plan being the dearer one.
   void PlanOnce() { Exec("SET plan_cache_mode = force_generic_plan"); }
+
+  const std::string& Prepared(const char* sql, std::size_t paramCount) {
+    std::string next = "s";
+    next += std::to_string(prepared_.size());
+    auto [it, fresh] = prepared_.try_emplace(sql, std::move(next));
+    if (fresh) {
+      try {
+        PQclear(
+            Check(PQprepare(c_, it->second.c_str(), sql, static_cast<int>(paramCount), nullptr)));
+      } catch (...) {
+        prepared_.erase(it);
+        throw;
+      }
+    }
+    return it->second;
+  }
+
+  // The parameters as texts; numbers are written out here.
+  class Values {
+   public:
+    explicit Values(std::initializer_list<Param> params) {
+      numbers_.reserve(params.size());
+      for (const Param& p : params) {
+        texts_.push_back(p.text ? p.text->c_str()
+                                : numbers_.emplace_back(std::to_string(p.number)).c_str());
+      }
+    }
+    int count() const { return static_cast<int>(texts_.size()); }
+    const char* const* text() const { return texts_.data(); }
+
+   private:
+    std::vector<std::string> numbers_;
+    std::vector<const char*> texts_;
+  };
+
+  // Reads the pipeline's answers up to its sync; returns the first error, if any.
+  std::string AwaitSync() {
+    std::string error;
+    for (;;) {
+      PGresult* r = PQgetResult(c_);
+      if (!r) {
+        if (PQstatus(c_) != CONNECTION_OK) return PQerrorMessage(c_);
+        continue;  // the end of one statement's results
+      }
+      const auto status = PQresultStatus(r);
+      if (status == PGRES_FATAL_ERROR && error.empty()) error = PQresultErrorMessage(r);
+      PQclear(r);
+      if (status == PGRES_PIPELINE_SYNC) return error;
+    }
+  }
+
+  [[noreturn]] void Fail(const char* what) {
+    throw std::runtime_error(std::string("postgresql: ") + what + ": " + PQerrorMessage(c_));
+  }
 
   // Returns the result to the caller, who clears it; a failed one is cleared here.
   PGresult* Check(PGresult* r) {
@@ -120,7 +187,86 @@ class Connection final : public SqlSession {
 
   PGconn* c_;
   std::map<const char*, std::string> prepared_;
+  bool stale_ = false;
 };
+
+// Calls that arrive while others are in flight ride together in the next statement, so a round
+// trip to the database (and for writes, a commit) carries every call waiting at that moment.
+// Whoever finds a batch slot free takes all that is queued and may join and runs it on its own
+// thread; the rest wait for their outcome. A lone call goes out at once: nothing waits to fill a
+// batch. `Call` derives from Batched.
+struct Batched {
+  std::exception_ptr error;
+  bool taken = false;  // in a batch under way
+  bool done = false;
+  std::condition_variable woken;  // under the batches' mutex
+};
+
+template <typename Call>
+class Batches {
+ public:
+  explicit Batches(int inFlight) : inFlight_(inFlight) {}
+
+  // `run(batch)` does every call of the batch or throws to fail them all; `joins(batch, call)`
+  // says whether `call` may go in `batch` (one that may not waits for a later batch).
+  template <typename Run, typename Joins>
+  void Do(Call& me, const Run& run, const Joins& joins) {
+    std::unique_lock lock(mutex_);
+    queued_.push_back(&me);
+    while (!me.done) {
+      if (!me.taken && running_ < inFlight_) {
+        std::vector<Call*> batch;
+        std::erase_if(queued_, [&](Call* c) {
+          if (!joins(batch, *c)) return false;
+          c->taken = true;
+          batch.push_back(c);
+          return true;
+        });
+        ++running_;
+        lock.unlock();
+        try {
+          run(batch);
+        } catch (...) {
+          for (Call* c : batch) c->error = std::current_exception();
+        }
+        lock.lock();
+        --running_;
+        for (Call* c : batch) {
+          c->done = true;
+          c->woken.notify_one();
+        }
+        // The slot is free again: the oldest call still queued takes it.
+        if (!queued_.empty()) queued_.front()->woken.notify_one();
+      } else {
+        me.woken.wait(lock);
+      }
+    }
+    if (me.error) std::rethrow_exception(me.error);
+  }
+
+ private:
+  const int inFlight_;
+  std::mutex mutex_;
+  std::vector<Call*> queued_;
+  int running_ = 0;
+};
+
+// A text[] literal of `items`, each quoted, so nothing in them can end an element early.
+template <typename Items, typename Text>
+std::string TextArray(const Items& items, const Text& text) {
+  std::string out = "{";
+  for (const auto& item : items) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : text(item)) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '}';
+  return out;
+}
 
 class PostgresStorage final : public Storage {
  public:
@@ -147,36 +293,12 @@ class PostgresStorage final : public Storage {
     return sql::CreateUser(*Take(), game, passwordHash, now);
   }
 
-  // Reads that arrive while others are in flight ride together in the next statement, so a
-  // round trip to the database carries every read waiting at that moment. Whoever finds a batch
-  // slot free takes all that is queued and runs it on its own thread; the rest wait for their
-  // result. A lone read goes out at once: nothing waits to fill a batch.
   std::optional<UserRecord> FindUser(std::int64_t id) override {
     Read me;
     me.id = id;
-    std::unique_lock lock(readsMutex_);
-    queued_.push_back(&me);
-    while (!me.done) {
-      if (!me.taken && batchesInFlight_ < kBatchesInFlight) {
-        std::vector<Read*> batch;
-        batch.swap(queued_);
-        for (Read* r : batch) r->taken = true;
-        ++batchesInFlight_;
-        lock.unlock();
-        RunBatch(batch);
-        lock.lock();
-        --batchesInFlight_;
-        for (Read* r : batch) {
-          r->done = true;
-          r->woken.notify_one();
-        }
-        // The slot is free again: the oldest read still queued takes it.
-        if (!queued_.empty()) queued_.front()->woken.notify_one();
-      } else {
-        me.woken.wait(lock);
-      }
-    }
-    if (me.error) std::rethrow_exception(me.error);
+    reads_.Do(
+        me, [this](const std::vector<Read*>& batch) { RunReads(batch); },
+        [](const std::vector<Read*>&, const Read&) { return true; });
     return std::move(me.user);
   }
 
@@ -202,18 +324,21 @@ class PostgresStorage final : public Storage {
     c->Run("DELETE FROM rate_hits WHERE window_start < $1", {now - 3600});
   }
 
-  // One statement: the update of the user takes its row lock, so two backups of one user get
-  // two versions; all parts see the same snapshot, so the new row is never among those trimmed.
   void PutBackup(std::int64_t userId, const std::string& base64, Time now,
                  int keepVersions) override {
-    Take()->Run(
-        "WITH v AS (UPDATE users SET backup_version = backup_version + 1, "
-        "updated_at = $3 WHERE id = $1 RETURNING backup_version), "
-        "ins AS (INSERT INTO backups(user_id, version, data, created_at) "
-        "SELECT $1, backup_version, $2, $3 FROM v RETURNING version) "
-        "DELETE FROM backups WHERE user_id = $1 AND "
-        "version <= (SELECT version FROM ins) - $4",
-        {userId, base64, now, keepVersions});
+    Put me;
+    me.userId = userId;
+    me.base64 = &base64;
+    me.now = now;
+    me.keepVersions = keepVersions;
+    // Two backups of one account go in different batches, one after the other: each gets its
+    // own version.
+    puts_.Do(
+        me, [this](const std::vector<Put*>& batch) { RunPuts(batch); },
+        [](const std::vector<Put*>& batch, const Put& put) {
+          return std::none_of(batch.begin(), batch.end(),
+                              [&](const Put* p) { return p->userId == put.userId; });
+        });
   }
 
   int BackupVersions(std::int64_t userId) override { return sql::BackupVersions(*Take(), userId); }
@@ -250,41 +375,56 @@ class PostgresStorage final : public Storage {
   }
 
  private:
-  // Each read holds a reader thread, so there are only ever as many callers as readers: a limit
-  // near that count would never combine anything. Two keep a slow batch from holding every read
-  // and halved PostgreSQL's CPU a read under load; four saved less.
-  static constexpr int kBatchesInFlight = 2;
-
-  struct Read {
+  struct Read : Batched {
     std::int64_t id = 0;
     std::optional<UserRecord> user;
-    std::exception_ptr error;
-    bool taken = false;  // in a batch under way
-    bool done = false;
-    std::condition_variable woken;  // under readsMutex_
   };
 
-  // Fills every read of the batch, or fails them all with the same error.
-  void RunBatch(const std::vector<Read*>& batch) {
-    try {
-      std::string ids = "{";
-      for (const Read* r : batch) {
-        if (ids.size() > 1) ids += ',';
-        ids += std::to_string(r->id);
-      }
-      ids += '}';
-      std::map<std::int64_t, UserRecord> found;
-      Take()->Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = ANY($1::bigint[])", {ids},
-                  [&](const Row& row) {
-                    UserRecord u = sql::UserFromRow(row);
-                    found.emplace(u.id, std::move(u));
-                  });
-      for (Read* r : batch) {
-        if (auto it = found.find(r->id); it != found.end()) r->user = it->second;
-      }
-    } catch (...) {
-      for (Read* r : batch) r->error = std::current_exception();
+  struct Put : Batched {
+    std::int64_t userId = 0;
+    const std::string* base64 = nullptr;
+    Time now = 0;
+    int keepVersions = 0;
+  };
+
+  void RunReads(const std::vector<Read*>& batch) {
+    std::map<std::int64_t, UserRecord> found;
+    Take()->Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = ANY($1::bigint[])",
+                {TextArray(batch, [](const Read* r) { return std::to_string(r->id); })},
+                [&](const Row& row) {
+                  UserRecord u = sql::UserFromRow(row);
+                  found.emplace(u.id, std::move(u));
+                });
+    for (Read* r : batch) {
+      if (auto it = found.find(r->id); it != found.end()) r->user = it->second;
     }
+  }
+
+  // Each account's row counts its versions and takes the lock that orders its backups. A batch
+  // locks its accounts in the order of their ids, so two batches (of this process or another)
+  // never wait on each other in a circle. The trim sees the statement's snapshot, so a new
+  // version is never among those it drops.
+  void RunPuts(const std::vector<Put*>& batch) {
+    const std::string ids =
+        TextArray(batch, [](const Put* p) { return std::to_string(p->userId); });
+    const std::string data =
+        TextArray(batch, [](const Put* p) -> const std::string& { return *p->base64; });
+    const std::string times = TextArray(batch, [](const Put* p) { return std::to_string(p->now); });
+    const std::string keep =
+        TextArray(batch, [](const Put* p) { return std::to_string(p->keepVersions); });
+    Take()->RunAsOne({
+        {"SELECT id FROM users WHERE id = ANY($1::bigint[]) ORDER BY id FOR UPDATE", {ids}},
+        {"WITH p AS (SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::int[]) "
+         "AS p(user_id, data, at, keep)), "
+         "v AS (UPDATE users u SET backup_version = u.backup_version + 1, updated_at = p.at "
+         "FROM p WHERE u.id = p.user_id RETURNING u.id, u.backup_version), "
+         "ins AS (INSERT INTO backups(user_id, version, data, created_at) "
+         "SELECT v.id, v.backup_version, p.data, p.at FROM v JOIN p ON p.user_id = v.id "
+         "RETURNING user_id, version) "
+         "DELETE FROM backups b USING ins, p WHERE b.user_id = ins.user_id AND "
+         "p.user_id = ins.user_id AND b.version <= ins.version - p.keep",
+         {ids, data, times, keep}},
+    });
   }
 
   ConnectionPool<Connection>::Lease Take() {
@@ -294,9 +434,12 @@ class PostgresStorage final : public Storage {
   }
 
   ConnectionPool<Connection> pool_;
-  std::mutex readsMutex_;
-  std::vector<Read*> queued_;
-  int batchesInFlight_ = 0;
+  // Each read holds a reader thread, so there are only ever as many callers as readers: a limit
+  // near that count would never combine anything. Two keep a slow batch from holding every read
+  // and halved PostgreSQL's CPU a read under load; four saved less.
+  Batches<Read> reads_{2};
+  // Two writes batches a process: more made each batch smaller without more backups a second.
+  Batches<Put> puts_{2};
 };
 
 }  // namespace

@@ -128,6 +128,54 @@ TEST_F(StorageTest, ConcurrentWritesEachGetTheirOwnOutcome) {
   }
 }
 
+// Backups from many threads at once share statements and commits on PostgreSQL, through two
+// processes there: backups of one account must each get their own version however they are
+// batched, and batches that hold several accounts must never wait on each other in a circle.
+TEST_F(StorageTest, ConcurrentBackupsOfSharedAccountsEachGetTheirVersion) {
+  constexpr int kAccounts = 8;
+  constexpr int kThreads = 24;
+  constexpr int kPuts = 40;
+  constexpr int kKeepAll = 1'000;
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < kAccounts; ++i) ids.push_back(storage_->CreateUser("kelvo", "h", 1));
+  std::unique_ptr<Storage> second;
+  if (const char* url = std::getenv("KELVO_TEST_DB"); url && *url) second = OpenStorage(url, 8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    Storage& store = second && t % 2 ? *second : *storage_;
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPuts; ++i) {
+        // Threads walk the accounts in different orders, so batches meet them in every order.
+        const int a = (t % 2 ? t * 3 + i : t * 5 - i + kPuts) % kAccounts;
+        EXPECT_NO_THROW(store.PutBackup(ids[a], Base64(Numbered("b", t, i)), 100 + i, kKeepAll));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int a = 0; a < kAccounts; ++a) {
+    EXPECT_EQ(storage_->BackupVersions(ids[a]), kThreads * kPuts / kAccounts) << a;
+  }
+  // The trim counts from each account's newest version.
+  for (int a = 0; a < kAccounts; ++a) storage_->PutBackup(ids[a], Base64("last"), 500, 3);
+  for (int a = 0; a < kAccounts; ++a) {
+    EXPECT_EQ(storage_->BackupVersions(ids[a]), 3) << a;
+    EXPECT_EQ(storage_->FindUser(ids[a])->backup, Base64("last"));
+  }
+}
+
+// A batch of backups on PostgreSQL is sent as one pipeline; one the database refuses must fail
+// without leaving its connection stuck, so the next backup on that connection lands.
+TEST_F(StorageTest, ARefusedBackupLeavesItsConnectionUsable) {
+  if (!std::getenv("KELVO_TEST_DB")) GTEST_SKIP() << "SQLite keeps any bytes in a text";
+  const std::int64_t id = storage_->CreateUser("kelvo", "h", 1);
+  EXPECT_THROW(storage_->PutBackup(id, "\xff\xfe not UTF-8", 10, 3), std::runtime_error);
+  storage_->PutBackup(id, Base64("kept"), 20, 3);
+  auto user = storage_->FindUser(id);
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->backup, Base64("kept"));
+  EXPECT_EQ(storage_->BackupVersions(id), 1);
+}
+
 // Reads from many threads at once share statements on PostgreSQL: each caller must get exactly
 // its own record, also when several ask for one id, and nothing for an id that does not exist.
 TEST_F(StorageTest, ConcurrentReadsEachGetTheirOwnRecord) {

@@ -2,12 +2,14 @@
 // concurrent writes and reads each get their own outcome, and SQLite's log stays bounded under
 // writes.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -174,6 +176,32 @@ TEST_F(StorageTest, ARefusedBackupLeavesItsConnectionUsable) {
   ASSERT_TRUE(user);
   EXPECT_EQ(user->backup, Base64("kept"));
   EXPECT_EQ(storage_->BackupVersions(id), 1);
+}
+
+// A restart or failover of PostgreSQL drops every connection. The first call on a dropped
+// connection cannot know and fails; the store must reconnect for the next, reads and backups alike.
+TEST_F(StorageTest, CallsAfterTheDatabaseDroppedItsConnectionsReconnect) {
+  const char* url = std::getenv("KELVO_TEST_DB");
+  if (!url || !*url) GTEST_SKIP() << "an embedded SQLite has no connections to lose";
+  const std::int64_t id = storage_->CreateUser("kelvo", "h", 1);
+  const auto dropAll = [url] {
+    PGconn* admin = PQconnectdb(url);
+    ASSERT_EQ(PQstatus(admin), CONNECTION_OK);
+    PQclear(PQexec(admin,
+                   "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                   "WHERE pid <> pg_backend_pid() AND datname = current_database()"));
+    PQfinish(admin);
+  };
+  const auto afterADrop = [&](const std::function<void()>& call) {
+    dropAll();
+    try {
+      call();
+    } catch (const std::runtime_error&) {
+    }
+    call();
+  };
+  afterADrop([&] { storage_->PutBackup(id, Base64("kept"), 20, 3); });
+  afterADrop([&] { EXPECT_EQ(storage_->FindUser(id)->backup, Base64("kept")); });
 }
 
 // Reads from many threads at once share statements on PostgreSQL: each caller must get exactly

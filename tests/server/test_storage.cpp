@@ -168,7 +168,8 @@ TEST_F(StorageTest, ConcurrentBackupsOfSharedAccountsEachGetTheirVersion) {
 // A batch of backups on PostgreSQL is sent as one pipeline; one the database refuses must fail
 // without leaving its connection stuck, so the next backup on that connection lands.
 TEST_F(StorageTest, ARefusedBackupLeavesItsConnectionUsable) {
-  if (!std::getenv("KELVO_TEST_DB")) GTEST_SKIP() << "SQLite keeps any bytes in a text";
+  const char* url = std::getenv("KELVO_TEST_DB");
+  if (!url || !*url) GTEST_SKIP() << "SQLite keeps any bytes in a text";
   const std::int64_t id = storage_->CreateUser("kelvo", "h", 1);
   EXPECT_THROW(storage_->PutBackup(id, "\xff\xfe not UTF-8", 10, 3), std::runtime_error);
   storage_->PutBackup(id, Base64("kept"), 20, 3);

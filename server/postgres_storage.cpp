@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "connection_pool.h"
@@ -258,9 +259,16 @@ std::string TextArray(const Items& items, const Text& text) {
   for (const auto& item : items) {
     if (out.size() > 1) out += ',';
     out += '"';
-    for (char c : text(item)) {
-      if (c == '"' || c == '\\') out += '\\';
-      out += c;
+    const auto& value = text(item);  // may be a temporary, kept alive here
+    const std::string_view t = value;
+    // A backup is Base64, which needs no escaping: it is copied whole.
+    for (std::size_t at = 0; at < t.size();) {
+      const std::size_t special = std::min(t.find_first_of("\"\\", at), t.size());
+      out.append(t, at, special - at);
+      if (special == t.size()) break;
+      out += '\\';
+      out += t[special];
+      at = special + 1;
     }
     out += '"';
   }

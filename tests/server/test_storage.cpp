@@ -165,6 +165,18 @@ TEST_F(StorageTest, ConcurrentBackupsOfSharedAccountsEachGetTheirVersion) {
   }
 }
 
+// PostgreSQL gets a batch's values as array literals: every text must come back exactly as it
+// went in, whatever in it means something in such a literal.
+TEST_F(StorageTest, BackupsKeepTheirTextExactly) {
+  const std::int64_t id = storage_->CreateUser("kelvo", "h", 1);
+  for (const std::string& text : {std::string("plain"), std::string("a\"quote"),
+                                  std::string("back\\slash\\"), std::string("{braces},comma"),
+                                  std::string("NULL"), std::string(" spaced "), std::string()}) {
+    storage_->PutBackup(id, text, 10, 3);
+    EXPECT_EQ(storage_->FindUser(id)->backup, text);
+  }
+}
+
 // A batch of backups on PostgreSQL is sent as one pipeline; one the database refuses must fail
 // without leaving its connection stuck, so the next backup on that connection lands.
 TEST_F(StorageTest, ARefusedBackupLeavesItsConnectionUsable) {

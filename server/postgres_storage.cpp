@@ -109,8 +109,7 @@ class Connection final : public SqlSession {
     // skips the rest up to the sync, whose result ends the pipeline's answers.
     if (error.empty() && PQpipelineSync(c_) != 1) error = PQerrorMessage(c_);
     if (error.empty()) error = AwaitSync();
-    // Answers left unread keep the connection in the pipeline: it starts afresh before its next
-    // use.
+    // With answers left unread the connection is reset before its next use.
     if (PQexitPipelineMode(c_) != 1) stale_ = true;
     if (!error.empty()) throw std::runtime_error("postgresql: " + error);
   }

@@ -190,8 +190,8 @@ class Connection final : public SqlSession {
   bool stale_ = false;
 };
 
-// Calls that arrive while others are in flight ride together in the next statement, so a round
-// trip to the database (and for writes, a commit) carries every call waiting at that moment.
+// Calls that arrive while others are in flight ride together in the next batch, so a round trip
+// to the database (and for writes, a commit) carries every call waiting at that moment.
 // Whoever finds a batch slot free takes all that is queued and may join and runs it on its own
 // thread; the rest wait for their outcome. A lone call goes out at once: nothing waits to fill a
 // batch. `Call` derives from Batched.
@@ -202,6 +202,9 @@ struct Batched {
   std::condition_variable woken;  // under the batches' mutex
 };
 
+// Any call may join any batch.
+constexpr auto kAnyJoins = [](const auto&, const auto&) { return true; };
+
 template <typename Call>
 class Batches {
  public:
@@ -209,8 +212,8 @@ class Batches {
 
   // `run(batch)` does every call of the batch or throws to fail them all; `joins(batch, call)`
   // says whether `call` may go in `batch` (one that may not waits for a later batch).
-  template <typename Run, typename Joins>
-  void Do(Call& me, const Run& run, const Joins& joins) {
+  template <typename Run, typename Joins = decltype(kAnyJoins)>
+  void Do(Call& me, const Run& run, const Joins& joins = kAnyJoins) {
     std::unique_lock lock(mutex_);
     queued_.push_back(&me);
     while (!me.done) {
@@ -303,9 +306,7 @@ class PostgresStorage final : public Storage {
   std::optional<UserRecord> FindUser(std::int64_t id) override {
     Read me;
     me.id = id;
-    reads_.Do(
-        me, [this](const std::vector<Read*>& batch) { RunReads(batch); },
-        [](const std::vector<Read*>&, const Read&) { return true; });
+    reads_.Do(me, [this](const std::vector<Read*>& batch) { RunReads(batch); });
     return std::move(me.user);
   }
 
@@ -445,7 +446,7 @@ class PostgresStorage final : public Storage {
   // near that count would never combine anything. Two keep a slow batch from holding every read
   // and halved PostgreSQL's CPU a read under load; four saved less.
   Batches<Read> reads_{2};
-  // Two writes batches a process: more made each batch smaller without more backups a second.
+  // Two write batches a process: more made each batch smaller without more backups a second.
   Batches<Put> puts_{2};
 };
 

@@ -216,8 +216,7 @@ void GameObject::SetLayer(int layer) {
 
 void GameObject::TransformChanged() {
   if (collider_) engine_->physics().MarkDirty(collider_);
-  if (shapesBelow_ > 0)
-    for (auto* c : children_) c->TransformChanged();
+  ScaleChanged();
 }
 
 void GameObject::ScaleChanged() {
@@ -374,6 +373,25 @@ void Engine::AwakeAndEnable(Component* c) {
 }
 
 namespace {
+// A frame's working list on a buffer the engine keeps between frames: taken for one use and
+// handed back cleared. A nested step finds the buffer taken and works on a fresh one.
+template <class T>
+class ScratchList {
+ public:
+  explicit ScratchList(std::vector<T>& kept) : list(std::move(kept)), kept_(kept) { list.clear(); }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  ~ScratchList() {
+    list.clear();
+    kept_ = std::move(list);
+  }
+
+  std::vector<T> list;
+
+ private:
+  std::vector<T>& kept_;
+};
+
 // Per dynamic type of component: whether it has no Update of its own. A type's override is
 // the same for all its components, so the first that went idle answers for the rest.
 std::vector<char>& TypesWithoutUpdate() {
@@ -446,8 +464,9 @@ void Engine::DestroyNow(GameObject* object) {
   if (object->destroyed_) return;
   DisableTree(object);
   object->activeInHierarchy_ = false;
-  std::vector<GameObject*> all = std::move(destroyScratch_);
-  all.assign(1, object);
+  ScratchList<GameObject*> scratch(destroyScratch_);
+  std::vector<GameObject*>& all = scratch.list;
+  all.push_back(object);
   for (std::size_t i = 0; i < all.size(); ++i)
     for (auto* c : all[i]->children_) all.push_back(c);
   bool targets = false;
@@ -463,8 +482,6 @@ void Engine::DestroyNow(GameObject* object) {
     o->destroyed_ = true;
     o->activeInHierarchy_ = false;
   }
-  all.clear();
-  destroyScratch_ = std::move(all);
   destroyedSome_ = true;
   if (targets)
     std::erase_if(pointerTargets_, [](const Component* c) { return c->gameObject().destroyed(); });
@@ -510,14 +527,36 @@ void Engine::Step() {
   nextFrame_.clear();
 
   // Input first, as taps of this frame are seen by this frame's updates.
+  RunInput();
+
+  RunStarts();
+  RunUpdates();
+
+  for (std::size_t i = 0; i < thisFrame_.size(); ++i) {
+    auto fn = std::move(thisFrame_[i].second);
+    if (fn) fn();
+  }
+  thisFrame_.clear();
+
+  RunCalls();
+  tweens_->Update(kStep);
+  EndOfFrame();
+  inFrame_ = false;
+  frameEnded.Raise();
+}
+
+void Engine::StepSeconds(float seconds) {
+  const int frames = static_cast<int>(seconds / kStep + 0.5f);
+  for (int i = 0; i < frames; ++i) Step();
+}
+
+void Engine::RunInput() {
   input_->down_.clear();
   input_->typed_.clear();
-  // The queue's buffers go back and forth between the input and the frame (a nested step
-  // takes fresh ones).
-  std::vector<Input::Item> queue = std::move(inputScratch_);
-  queue.clear();
-  queue.swap(input_->queue_);
-  for (auto& item : queue) {
+  // The queue's buffers go back and forth between the input and the frame.
+  ScratchList<Input::Item> queue(inputScratch_);
+  queue.list.swap(input_->queue_);
+  for (auto& item : queue.list) {
     if (item.type == Input::Type::Key) {
       if (input_->keyTaker_) {
         auto taker = input_->keyTaker_;  // it may release itself
@@ -545,35 +584,13 @@ void Engine::Step() {
       uiPointer_->Up(item.px);
     }
   }
-  queue.clear();
-  inputScratch_ = std::move(queue);
-
-  RunStarts();
-  RunUpdates();
-
-  for (std::size_t i = 0; i < thisFrame_.size(); ++i) {
-    auto fn = std::move(thisFrame_[i].second);
-    if (fn) fn();
-  }
-  thisFrame_.clear();
-
-  RunCalls();
-  tweens_->Update(kStep);
-  EndOfFrame();
-  inFrame_ = false;
-  frameEnded.Raise();
-}
-
-void Engine::StepSeconds(float seconds) {
-  const int frames = static_cast<int>(seconds / kStep + 0.5f);
-  for (int i = 0; i < frames; ++i) Step();
 }
 
 void Engine::RunStarts() {
   if (startQueue_.empty()) return;
   // Components queued by these starts wait for the next frame.
-  std::vector<Component*> queue = std::move(startScratch_);
-  queue.clear();
+  ScratchList<Component*> scratch(startScratch_);
+  std::vector<Component*>& queue = scratch.list;
   queue.swap(startQueue_);
   // Usually queued in frame order already (a scene's components wake in creation order).
   if (!std::is_sorted(queue.begin(), queue.end(), BeforeInFrame))
@@ -586,22 +603,20 @@ void Engine::RunStarts() {
     c->Start();
     if (c->isActiveAndEnabled()) QueueStartOrUpdate(c);
   }
-  queue.clear();
-  startScratch_ = std::move(queue);
 }
 
 void Engine::RunUpdates() {
   if (updaters_.empty()) return;
-  // An update may enable others: they wait for the next frame. The copy reuses its buffer
-  // (a nested step takes a fresh one).
-  std::vector<Component*> listed = std::move(updateScratch_);
-  listed.assign(updaters_.begin(), updaters_.end());
+  // An update may enable others: they wait for the next frame.
   bool idle = false;
-  for (Component* c : listed) {
-    if (c->isActiveAndEnabled()) c->Update();
-    idle = idle || c->idle_;
+  {
+    ScratchList<Component*> listed(updateScratch_);
+    listed.list.assign(updaters_.begin(), updaters_.end());
+    for (Component* c : listed.list) {
+      if (c->isActiveAndEnabled()) c->Update();
+      idle = idle || c->idle_;
+    }
   }
-  updateScratch_ = std::move(listed);
   if (!idle) return;
   std::erase_if(updaters_, [](Component* c) {
     if (!c->idle_) return false;

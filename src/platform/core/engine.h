@@ -369,6 +369,7 @@ class Engine {
   static bool BeforeInFrame(const Component* a, const Component* b);
   void RequeueTree(GameObject* object);
   void ForgetDestroyed();
+  void RunInput();
   void RunStarts();
   void RunUpdates();
   void RunCalls();

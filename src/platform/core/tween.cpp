@@ -247,14 +247,10 @@ void TweenManager::CompleteByTag(std::string_view tag) {
 void TweenManager::StopFor(const GameObject* obj) {
   if (!obj || !obj->firstTween_) return;
   // Unlinked at once: the object may be freed before the next sweep.
-  for (Tween* t = obj->firstTween_; t;) {
-    Tween* next = t->nextOnTarget_;
+  while (Tween* t = obj->firstTween_) {
     t->dead_ = true;
-    t->prevOnTarget_ = t->nextOnTarget_ = nullptr;
-    t->linked_ = false;
-    t = next;
+    Unlink(t);
   }
-  const_cast<GameObject*>(obj)->firstTween_ = nullptr;
   // Swept by the next update: a quick erase stops the tweens of every tile, one by one.
   anyDead_ = true;
 }

@@ -58,6 +58,10 @@ std::int32_t Version(const NrbfList<T>& list) {
   return list.version ? *list.version : static_cast<std::int32_t>(list.items.size());
 }
 
+bool OfStrings(ListType type) {
+  return type == ListType::String || type == ListType::StringRef;
+}
+
 std::string_view ListName(ListType type) {
   switch (type) {
     case ListType::Int:
@@ -401,7 +405,7 @@ class Writer {
     // An empty List<T> holds the one static empty T[]; any other list its own array (given an
     // identity apart from the list's own address). A list of string references is a list of
     // strings.
-    const int shared = static_cast<int>(type == ListType::StringRef ? ListType::String : type);
+    const int shared = static_cast<int>(OfStrings(type) ? ListType::String : type);
     const void* array = capacity == 0 ? static_cast<const void*>(&kEmptyArrays[shared])
                                       : static_cast<const void*>(&list.capacity);
     bool isNew = false;
@@ -422,7 +426,7 @@ class Writer {
       String("_items");
       String("_size");
       String("_version");
-      if (job.listType == ListType::String || job.listType == ListType::StringRef) {
+      if (OfStrings(job.listType)) {
         for (std::uint8_t b : {6, 0, 0, 8, 8}) Byte(b);
       } else {
         for (std::uint8_t b : {7, 0, 0}) Byte(b);
@@ -448,9 +452,8 @@ class Writer {
   }
 
   void Array(const Job& job) {
-    const bool strings = job.listType == ListType::String || job.listType == ListType::StringRef;
-    Byte(static_cast<std::uint8_t>(strings ? Record::ArraySingleString
-                                           : Record::ArraySinglePrimitive));
+    Byte(static_cast<std::uint8_t>(OfStrings(job.listType) ? Record::ArraySingleString
+                                                           : Record::ArraySinglePrimitive));
     Int32(job.id);
     Int32(job.capacity);
     if (job.listType == ListType::Int) {

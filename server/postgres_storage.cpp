@@ -411,7 +411,9 @@ class PostgresStorage final : public Storage {
   // Each account's row counts its versions and takes the lock that orders its backups. A batch
   // locks its accounts in the order of their ids, so two batches (of this process or another)
   // never wait on each other in a circle. The trim sees the statement's snapshot, so a new
-  // version is never among those it drops.
+  // version is never among those it drops. The ids are named again where the tables are read,
+  // so the plan made once finds the rows by key: joined only to the batch's list, a small
+  // table (or one full of versions not yet vacuumed) was scanned whole for every batch.
   void RunPuts(const std::vector<Put*>& batch) {
     const std::string ids =
         TextArray(batch, [](const Put* p) { return std::to_string(p->userId); });
@@ -425,11 +427,13 @@ class PostgresStorage final : public Storage {
         {"WITH p AS (SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::int[]) "
          "AS p(user_id, data, at, keep)), "
          "v AS (UPDATE users u SET backup_version = u.backup_version + 1, updated_at = p.at "
-         "FROM p WHERE u.id = p.user_id RETURNING u.id, u.backup_version), "
+         "FROM p WHERE u.id = ANY($1::bigint[]) AND u.id = p.user_id "
+         "RETURNING u.id, u.backup_version), "
          "ins AS (INSERT INTO backups(user_id, version, data, created_at) "
          "SELECT v.id, v.backup_version, p.data, p.at FROM v JOIN p ON p.user_id = v.id "
          "RETURNING user_id, version) "
-         "DELETE FROM backups b USING ins, p WHERE b.user_id = ins.user_id AND "
+         "DELETE FROM backups b USING ins, p WHERE b.user_id = ANY($1::bigint[]) AND "
+         "b.user_id = ins.user_id AND "
          "p.user_id = ins.user_id AND b.version <= ins.version - p.keep",
          {ids, data, times, keep}},
     });

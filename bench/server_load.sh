@@ -11,15 +11,16 @@
 #   CLIENT_CPUS (3-5): wrk, one thread a core, for every line.
 #   SERVER_CPUS (0-2): the SQLite process, the static nginx, the registrations (its first two).
 #   The PostgreSQL lines run in the shapes listed in SHAPES ("scale-out scale-out-early-ack equal"):
-#   - scale-out: as on machines of their own; each kelvo-server gets as many cores as the SQLite
-#     process, SERVER1_CPUS (0-2) and SERVER2_CPUS (6-8), nginx NGINX_CPUS (9-10) and
-#     PostgreSQL DB_CPUS (11-14). This is the set-up PostgreSQL is for.
+#   - scale-out: as on machines of their own, each the size of the SQLite process's: the two
+#     kelvo-servers on SERVER1_CPUS (0-2) and SERVER2_CPUS (6-8), nginx on NGINX_CPUS (9-11),
+#     PostgreSQL on DB_CPUS (12-14). This is the set-up PostgreSQL is for.
 #   - equal: nginx, both kelvo-servers and PostgreSQL all on SERVER_CPUS, the cores the SQLite
 #     process had alone: the three tiers on one machine the size of the embedded one.
 #   - scale-out-early-ack: scale-out, with PostgreSQL answering a commit before its log is
 #     flushed (flushed within 10 ms), as SQLite's store does: the same durability on both sides.
 # ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
-# need them). ONLY=put runs the SQLite PUT line alone.
+# need them). ONLY=sqlite runs the static nginx and the SQLite lines; ONLY=put the SQLite PUT
+# line alone.
 # PUT_ACCOUNTS=shared: every wrk thread writes the same 64 accounts (the default gives each
 # thread 64 of its own; see accounts() below).
 set -eu
@@ -32,13 +33,13 @@ server_cpus=${SERVER_CPUS:-0-2}
 client_cpus=${CLIENT_CPUS:-3-5}
 server1_cpus=${SERVER1_CPUS:-0-2}
 server2_cpus=${SERVER2_CPUS:-6-8}
-nginx_cpus=${NGINX_CPUS:-9-10}
-db_cpus=${DB_CPUS:-11-14}
+nginx_cpus=${NGINX_CPUS:-9-11}
+db_cpus=${DB_CPUS:-12-14}
 shapes=${SHAPES:-scale-out scale-out-early-ack equal}
 only=${ONLY:-}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
-if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ]; then
+if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ] && [ "$only" != sqlite ]; then
   # Run again inside a throwaway PostgreSQL cluster, durable as a production one, with the
   # vacuum settings of server/deploy/README.md.
   settings="-c fsync=on -c synchronous_commit=on -c autovacuum_naptime=1s -c track_wal_io_timing=on"
@@ -215,6 +216,12 @@ end
 LUA
 }
 
+ratio() { awk "BEGIN {printf \"%.2f\", $(cat "$work/rps-$1") / $(cat "$work/rps-$2")}"; }
+static_ratio() {
+  echo "GET on SQLite / nginx static: $(ratio GET_user_record__SQLite__1_process_ \
+    "$(ls "$work" | sed -n 's/^rps-\(nginx.*\)/\1/p')")"
+}
+
 echo "| What | Requests/s | p99 latency | Errors |"
 echo "|---|---|---|---|"
 
@@ -226,7 +233,7 @@ seed "https://127.0.0.1:$sqlite_port"
 curl -sS --cacert "$cert" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id" > "$work/record.json"
 
-if [ -z "$only" ]; then
+if [ -z "$only" ] || [ "$only" = sqlite ]; then
   # nginx: a static file as large as that record, over TLS, on the SQLite process's cores.
   mkdir -p "$work/www"
   cp "$work/record.json" "$work/www/record.json"
@@ -264,7 +271,8 @@ echo "CPU a PUT on SQLite: $(us_per_request "$work/cpu-before" "$work/cpu-after"
 # The write-ahead log must stay bounded under steady writes.
 wal_bytes=$(stat -c %s "$work/kelvo.sqlite-wal" 2> /dev/null || echo 0)
 kill "$sqlite_pid"
-if [ "$only" = put ]; then
+if [ "$only" = put ] || [ "$only" = sqlite ]; then
+  [ "$only" = put ] || static_ratio
   cat "$work/cpu-notes"
   echo "SQLite write-ahead log after the PUTs: $wal_bytes bytes"
   echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -386,11 +394,8 @@ LUA
     "$(echo "$out" | awk '/Non-2xx|Socket errors/ {print}' | tr '\n' ' ')"
 fi
 
-ratio() { awk "BEGIN {printf \"%.2f\", $(cat "$work/rps-$1") / $(cat "$work/rps-$2")}"; }
-g=GET_user_record__SQLite__1_process_
 echo
-[ "$only" = pg ] ||
-  echo "GET on SQLite / nginx static: $(ratio "$g" "$(ls "$work" | sed -n 's/^rps-\(nginx.*\)/\1/p')")"
+[ "$only" = pg ] || static_ratio
 for shape in $shapes; do
   for what in GET PUT; do
     sqlite=$(ls "$work" | grep "^rps-${what}_.*SQLite" | sed 's/^rps-//')

@@ -8,6 +8,7 @@ namespace kelvo {
 void LeaderboardScreen::Start() {
   GameServices* services = GameServices::Instance;
   for (Text* row : rows) row->text.clear();
+  for (Text* score : scores) score->text.clear();
   if (rankText) rankText->text.clear();
   if (!services || loading_) return;
   loading_ = true;
@@ -15,10 +16,11 @@ void LeaderboardScreen::Start() {
       board, static_cast<int>(rows.size()),
       [this](std::vector<LeaderboardEntry> top, std::optional<LeaderboardEntry> player) {
         loading_ = false;
-        for (std::size_t i = 0; i < rows.size(); ++i)
-          rows[i]->text = i < top.size() ? std::to_string(top[i].rank) + ".  " + top[i].playerName +
-                                               "   " + std::to_string(top[i].score)
-                                         : "";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          const bool filled = i < top.size();
+          rows[i]->text = filled ? std::to_string(top[i].rank) + ".  " + top[i].playerName : "";
+          scores[i]->text = filled ? std::to_string(top[i].score) : "";
+        }
         if (top.empty() && !rows.empty()) rows[0]->text = emptyText;
         if (rankText)
           rankText->text = player ? "Your rank: " + std::to_string(player->rank) + "   " +
@@ -37,7 +39,7 @@ void LeaderboardScreen::Close() {
 }
 
 void RegisterGameServicesComponents(ComponentRegistry& registry) {
-  // Fields: rows (text nodes), rankText, closeButton.
+  // Fields: rows (text nodes), scores (a text node for each row), rankText, closeButton.
   registry.Register("LeaderboardScreen", [](ComponentContext& c) {
     auto& screen = c.object().AddComponent<LeaderboardScreen>();
     for (GameObject* row : c.Nodes("rows")) {
@@ -45,6 +47,9 @@ void RegisterGameServicesComponents(ComponentRegistry& registry) {
       if (!text) throw TemplateFault{"a row of 'rows' has no text"};
       screen.rows.push_back(text);
     }
+    screen.scores = c.NodeComponents<Text>("scores");
+    if (screen.scores.size() != screen.rows.size())
+      throw TemplateFault{"'scores' must name a text for every row"};
     screen.rankText = &c.NodeComponent<Text>("rankText");
     EnsureButton(c.Node("closeButton")).onClick.Add([&screen] { screen.Close(); });
   });

@@ -13,9 +13,10 @@ class ComponentRegistry;
 
 class LeaderboardScreen : public Component {
  public:
-  std::string board;         // the leaderboard shown, set by the client that opens the screen
-  std::vector<Text*> rows;   // one text per entry, best first
-  Text* rankText = nullptr;  // the player's rank, or that there is none
+  std::string board;          // the leaderboard shown, set by the client that opens the screen
+  std::vector<Text*> rows;    // one text per entry, best first
+  std::vector<Text*> scores;  // each row's score, in a right-aligned column
+  Text* rankText = nullptr;   // the player's rank, or that there is none
   std::string emptyText = "No scores yet";
 
   void Start() override;

@@ -192,9 +192,9 @@ class Connection final : public SqlSession {
 
 // Calls that arrive while others are in flight ride together in the next batch, so a round trip
 // to the database (and for writes, a commit) carries every call waiting at that moment.
-// Whoever finds a batch slot free takes all that is queued and may join and runs it on its own
-// thread; the rest wait for their outcome. A lone call goes out at once: nothing waits to fill a
-// batch. `Call` derives from Batched.
+// Whoever finds a batch slot free takes every queued call that may join, and runs the batch on
+// its own thread; the rest wait for their outcome. A lone call goes out at once: nothing waits
+// to fill a batch. `Call` derives from Batched.
 struct Batched {
   std::exception_ptr error;
   bool taken = false;  // in a batch under way
@@ -448,7 +448,7 @@ class PostgresStorage final : public Storage {
   ConnectionPool<Connection> pool_;
   // Each read holds a reader thread, so there are only ever as many callers as readers: a limit
   // near that count would never combine anything. Two keep a slow batch from holding every read
-  // and halved PostgreSQL's CPU a read under load; four saved less.
+  // and halved PostgreSQL's CPU a read under load; four made the reads slower and dearer.
   Batches<Read> reads_{2};
   // Two write batches a process: more made each batch smaller without more backups a second.
   Batches<Put> puts_{2};

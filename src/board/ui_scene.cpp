@@ -10,6 +10,7 @@
 #include "board/piggy_bank_script.h"
 #include "board/quick_erase_tile_script.h"
 #include "board/shuffle.h"
+#include "board/tile_cursor.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/undo.h"
 #include "platform/ui/focus.h"
@@ -133,7 +134,8 @@ void BuildLevelUiScene(Engine& engine) {
   BuildBottomBar(engine, canvas);
   canvas.AddComponent<CanvasPanels>();
   canvas.AddComponent<ThemedGraphicsScript>();
-  engine.CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
+  auto& navigator = engine.CreateObject("FocusNavigator").AddComponent<FocusNavigator>();
+  navigator.SetArrowField(&engine.CreateObject("TileCursor").AddComponent<TileCursor>());
 }
 
 }  // namespace kelvo

@@ -3,6 +3,7 @@
 // Escape goes back.
 #include <set>
 
+#include "board/tile_cursor.h"
 #include "menus/deactivate_object_script.h"
 #include "menus/level_panel_script.h"
 #include "menus/map_fixture.h"
@@ -177,6 +178,39 @@ TEST_F(LevelKeyboardTest, PauseBySettingsAndBackWithKeysAlone) {
   engine.StepSeconds(1);
   EXPECT_TRUE(stack().empty()) << "Enter on resume";
   EXPECT_TRUE(level().gamePlaying);
+}
+
+TEST_F(LevelKeyboardTest, TabReachesTheButtonsBesideTheTileRingAndAPanelTakesTheKeys) {
+  auto* cursor = Find<TileCursor>();
+  ASSERT_NE(cursor, nullptr);
+  PressKey(Key::Down);
+  ASSERT_NE(cursor->tile(), -1) << "the arrows ring a tile";
+  EXPECT_EQ(nav().focused(), nullptr);
+
+  PressKey(Key::Tab);
+  EXPECT_EQ(cursor->tile(), -1) << "Tab hides the tile ring";
+  ASSERT_NE(nav().focused(), nullptr) << "and rings a button";
+  PressKey(Key::Down);
+  EXPECT_EQ(nav().focused(), nullptr) << "an arrow goes back to the tiles";
+  EXPECT_NE(cursor->tile(), -1);
+
+  PressKey(Key::Back);
+  engine.StepSeconds(1);
+  ASSERT_EQ(stack(), (std::vector{PanelType::GamePaused}));
+  EXPECT_EQ(cursor->tile(), -1) << "no tile ring under a panel";
+  PressKey(Key::Down);
+  EXPECT_EQ(cursor->tile(), -1);
+  EXPECT_NE(nav().focused(), nullptr) << "the arrows move over the panel's buttons";
+  FocusOn("ResumeButton");
+  PressKey(Key::Enter);
+  engine.StepSeconds(1);
+  EXPECT_TRUE(stack().empty());
+  EXPECT_TRUE(level().inBoxItems.empty()) << "Enter on a panel's button takes no tile";
+  PressKey(Key::Space);
+  EXPECT_TRUE(level().inBoxItems.empty()) << "nor Space with no ring on a tile";
+  PressKey(Key::Up);
+  PressKey(Key::Space);
+  EXPECT_EQ(level().inBoxItems.size(), 1u) << "Space takes the ringed tile";
 }
 
 }  // namespace

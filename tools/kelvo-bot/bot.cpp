@@ -7,6 +7,7 @@
 #include "app/game_app.h"
 #include "board/level_script.h"
 #include "board/tile.h"
+#include "board/tile_cursor.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
 #include "platform/core/collision.h"
@@ -127,6 +128,10 @@ void Bot::Trace(const BotAction& a) {
                          {"body", p.notification.body},
                          {"dueInSeconds", p.notification.deliveryTime - notifications.Now()}});
   line["reminders"] = reminders;
+  int cursor = -1;
+  if (GameObject* o = app_->engine().FindObject("TileCursor"))
+    if (const auto* c = o->GetComponent<TileCursor>()) cursor = c->tile();
+  line["tileCursor"] = cursor;
   TraceAds(line);
   TraceOnline(line);
   TraceMenus(line);

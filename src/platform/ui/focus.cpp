@@ -90,6 +90,8 @@ GameObject* FocusNavigator::focused() const {
 
 void FocusNavigator::Update() {
   Input& in = engine().input();
+  const bool field = field_ && field_->Available();
+  if (field_ && !field) field_->HideCursor();
   // Most frames bring no key: the ring only follows what it is on.
   if (!in.AnyKeyDown()) {
     PlaceRing();
@@ -99,17 +101,25 @@ void FocusNavigator::Update() {
   const bool typing = in.textFocus() != 0;
   for (Key k : {Key::Tab, Key::BackTab, Key::Up, Key::Down, Key::Left, Key::Right}) {
     if (typing && (k == Key::Left || k == Key::Right)) continue;
-    if (in.GetKeyDown(k)) {
-      Move(k);
-      // The typing follows the ring: onto the field it reached, away from one it left.
-      GameObject* now = focused();
-      if (InputField* f = now ? now->GetComponent<InputField>() : nullptr)
-        f->Focus();
-      else if (now)
-        in.SetTextFocus(0);
+    if (!in.GetKeyDown(k)) continue;
+    const bool tab = k == Key::Tab || k == Key::BackTab;
+    if (field && !tab) {
+      focusedId_ = 0;
+      field_->MoveCursor(k);
+      continue;
     }
+    if (field) field_->HideCursor();
+    Move(k);
+    // The typing follows the ring: onto the field it reached, away from one it left.
+    GameObject* now = focused();
+    if (InputField* f = now ? now->GetComponent<InputField>() : nullptr)
+      f->Focus();
+    else if (now)
+      in.SetTextFocus(0);
   }
-  if (in.GetKeyDown(Key::Enter) || (!typing && in.GetKeyDown(Key::Space))) Press();
+  if (in.GetKeyDown(Key::Enter) || (!typing && in.GetKeyDown(Key::Space))) {
+    if (focused() || !field || !field_->TakeAtCursor()) Press();
+  }
   PlaceRing();
 }
 

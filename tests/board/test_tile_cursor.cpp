@@ -38,14 +38,8 @@ class TileCursorTest : public BoardTest {
 // A plus of free tiles around a middle one, and a lid over a tile to the far right that hides
 // the one beneath it.
 LevelLayout Plus() {
-  return Layout({{0, 0, 0},
-                 {-2, 0, 0},
-                 {2, 0, 0},
-                 {0, 2, 0},
-                 {0, -2, 0},
-                 {6, 0, 0},
-                 {6, 0, 1},
-                 {-4, 1, 0}});
+  return Layout(
+      {{0, 0, 0}, {-2, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {6, 0, 0}, {6, 0, 1}, {-4, 1, 0}});
 }
 
 TEST_F(TileCursorTest, ArrowsMoveToTheNearestFreeTileThatWay) {
@@ -61,9 +55,16 @@ TEST_F(TileCursorTest, ArrowsMoveToTheNearestFreeTileThatWay) {
     float col, row;  // where the ring ends
   };
   const Step steps[] = {
-      {Key::Up, 0, 2},     {Key::Down, 0, 0},  {Key::Down, 0, -2}, {Key::Down, 0, -2},
-      {Key::Up, 0, 0},     {Key::Left, -2, 0}, {Key::Left, -4, 1}, {Key::Right, -2, 0},
-      {Key::Right, 0, 0},  {Key::Right, 2, 0},
+      {Key::Up, 0, 2},
+      {Key::Down, 0, 0},
+      {Key::Down, 0, -2},
+      {Key::Down, 0, -2},
+      {Key::Up, 0, 0},
+      {Key::Left, -2, 0},
+      {Key::Left, -4, 1},
+      {Key::Right, -2, 0},
+      {Key::Right, 0, 0},
+      {Key::Right, 2, 0},
       // The tile under the lid is not free: the ring goes to the lid, never beneath it.
       {Key::Right, 6, 0},
   };

@@ -56,12 +56,21 @@ std::optional<int> ReferrerFromLink(std::string_view url) {
     Log("Deep link ignored: longer than " + std::to_string(kMaxLinkBytes) + " bytes");
     return std::nullopt;
   }
+  // The share link wraps the link that opens the game, unencoded: "...?link=INNER&apn=..".
+  // Everything after "link=" is the inner link, with the wrapper's own members behind it.
+  for (std::string_view wrapped : {"?link=", "&link="})
+    if (const std::size_t at = url.find(wrapped); at != std::string_view::npos) {
+      url.remove_prefix(at + wrapped.size());
+      break;
+    }
   const std::vector<std::string_view> parts = Split(url, '?', true);
   if (parts.size() < 2) return std::nullopt;
   std::map<std::string_view, int> values;
   for (std::string_view member : Split(parts[1], '&', false)) {
     const std::vector<std::string_view> kv = Split(member, '=', false);
     if (kv.size() != 2) continue;
+    // The store's package identifier, which the game's own links carry.
+    if (kv[0] == "apn") continue;
     const std::optional<int> number = ReadInt(kv[1]);
     if (!number) {
       Log("Deep link ignored: a query value is not a whole number");

@@ -5,6 +5,7 @@
 
 #include "bot.h"
 #include "e2e/bot_lines.h"
+#include "online/referral_link.h"
 #include "state/build_settings.h"
 
 namespace kelvo {
@@ -37,6 +38,21 @@ TEST(LinksAndSharing, ALinkRecordsTheReferrerAndABadOneChangesNothing) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(LastAction(c.script)["referredBy"], c.referredBy) << c.script;
+}
+
+// What a player shares (from the menu or the referral panel) opens another player's game with
+// the sharer as referrer: the whole link, and the inner link the link service hands over.
+TEST(LinksAndSharing, EveryShareTextOpensTheGameWithTheSharerAsReferrer) {
+  const BuildSettings& s = Settings();
+  for (bool fromMenu : {false, true}) {
+    const std::string text =
+        ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, 1042, fromMenu);
+    const std::size_t start = text.find("https://");
+    ASSERT_NE(start, std::string::npos) << text;
+    const std::string link = text.substr(start, text.find('\n', start) - start);
+    for (const std::string& url : {link, link.substr(link.find("link=") + 5)})
+      EXPECT_EQ(LastAction("link:" + url)["referredBy"], 1042) << url;
+  }
 }
 
 TEST(LinksAndSharing, SharingWithoutAnAccountSharesTheStorePage) {

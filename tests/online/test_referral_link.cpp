@@ -24,6 +24,21 @@ TEST(ReferralLink, BuiltPieceByPieceFromTheSettings) {
   EXPECT_EQ(menu.substr(1), panel);
 }
 
+// Every text the game shares carries a link the game itself accepts.
+TEST(ReferralLink, EveryShareTextTheGameMakesOpensTheGameWithItsReferrer) {
+  for (const ReferralHosts& hosts : {kHosts, ReferralHosts{"links.kelvo.example", "kelvo.example",
+                                                           "com.kelvo.tiles"}})
+    for (bool fromMenu : {false, true}) {
+      const std::string text = ReferralShareText(hosts, 1042, fromMenu);
+      const std::size_t start = text.find("https://");
+      ASSERT_NE(start, std::string::npos) << text;
+      const std::string link = text.substr(start, text.find('\n', start) - start);
+      EXPECT_EQ(ReferrerFromLink(link), 1042) << link;
+      const std::string inner = link.substr(link.find("link=") + 5);
+      EXPECT_EQ(ReferrerFromLink(inner), 1042) << inner;
+    }
+}
+
 TEST(ReferralLink, ReferrerFromHostileAndOrdinaryLinks) {
   const struct {
     std::string url;
@@ -51,8 +66,13 @@ TEST(ReferralLink, ReferrerFromHostileAndOrdinaryLinks) {
       {"kelvo://refer?ref=42\xff", std::nullopt},
       {std::string("kelvo://refer?ref=42\0", 21), std::nullopt},
       {"kelvo://refer?ref=" + std::string(5000, '1'), std::nullopt},
+      // The game's own links: the share link, and the inner link with the wrapper's members.
       {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=com.kelvo.tiles&amv=54",
-       std::nullopt},  // the outer link: the service hands over the inner one
+       42},
+      {"https://kelvo.example/?ref=42&apn=com.kelvo.tiles&amv=54", 42},
+      {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=x&amv=new", std::nullopt},
+      {"https://kelvo.example/link/?link=https://kelvo.example/", std::nullopt},
+      {"https://kelvo.example/link/?apn=com.kelvo.tiles&link=https://kelvo.example/?ref=7", 7},
   };
   for (const auto& c : cases) EXPECT_EQ(ReferrerFromLink(c.url), c.ref) << c.url;
 }

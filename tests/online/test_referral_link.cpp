@@ -26,8 +26,8 @@ TEST(ReferralLink, BuiltPieceByPieceFromTheSettings) {
 
 // Every text the game shares carries a link the game itself accepts.
 TEST(ReferralLink, EveryShareTextTheGameMakesOpensTheGameWithItsReferrer) {
-  for (const ReferralHosts& hosts : {kHosts, ReferralHosts{"links.kelvo.example", "kelvo.example",
-                                                           "com.kelvo.tiles"}})
+  for (const ReferralHosts& hosts :
+       {kHosts, ReferralHosts{"links.kelvo.example", "kelvo.example", "com.kelvo.tiles"}})
     for (bool fromMenu : {false, true}) {
       const std::string text = ReferralShareText(hosts, 1042, fromMenu);
       const std::size_t start = text.find("https://");
@@ -70,7 +70,8 @@ TEST(ReferralLink, ReferrerFromHostileAndOrdinaryLinks) {
       {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=com.kelvo.tiles&amv=54",
        42},
       {"https://kelvo.example/?ref=42&apn=com.kelvo.tiles&amv=54", 42},
-      {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=x&amv=new", std::nullopt},
+      {"https://kelvo.example/link/?link=https://kelvo.example/?ref=42&apn=x&amv=new",
+       std::nullopt},
       {"https://kelvo.example/link/?link=https://kelvo.example/", std::nullopt},
       {"https://kelvo.example/link/?apn=com.kelvo.tiles&link=https://kelvo.example/?ref=7", 7},
   };

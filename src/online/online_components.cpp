@@ -23,6 +23,7 @@ void RegisterReferParts(ComponentRegistry& registry) {
   registry.Register("ReferPanelScript", [](ComponentContext& c) {
     auto& p = c.object().AddComponent<ReferPanelScript>();
     p.referedToNum = &c.NodeComponent<Text>("referedToNum");
+    p.ownCode = c.OptionalNodeComponent<Text>("ownCode");
     p.codeObj = &c.Node("codeObj");
     p.inputFieldText = &c.NodeComponent<InputField>("inputFieldText");
     p.codeButton = &EnsureButton(c.Node("codeButton"));

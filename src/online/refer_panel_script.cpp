@@ -48,6 +48,9 @@ void ReferPanelScript::OnEnable() {
     numToken_ = gm->UpdateReferredTo.Add([this] { UpdateNum(); });
     dimToken_ = gm->UpdateReferralLink.Add([this](bool reff) { ChangeDim(reff); });
   }
+  // A sign-in while the panel is open brings the player's code.
+  if (ApiManager* api = ApiManager::Instance)
+    signInToken_ = api->signInSuccess.Add([this] { UpdateNum(); });
   ColorChange();
   UpdateNum();
   ChangeDim(ApiManager::Instance && ApiManager::Instance->user.referred);
@@ -59,10 +62,13 @@ void ReferPanelScript::OnDisable() {
     gm->UpdateReferredTo.Remove(numToken_);
     gm->UpdateReferralLink.Remove(dimToken_);
   }
-  numToken_ = dimToken_ = 0;
+  if (ApiManager::Instance) ApiManager::Instance->signInSuccess.Remove(signInToken_);
+  numToken_ = dimToken_ = signInToken_ = 0;
 }
 
 void ReferPanelScript::UpdateNum() {
+  const int id = UserId();
+  if (ownCode) ownCode->text = id ? "Your code: " + std::to_string(id) : "Sign in to get your code";
   if (referedToNum)
     referedToNum->text =
         std::to_string(ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0);

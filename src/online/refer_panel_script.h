@@ -15,6 +15,7 @@ namespace kelvo {
 class ReferPanelScript : public Component {
  public:
   Text* referedToNum = nullptr;
+  Text* ownCode = nullptr;  // this player's own code, the account id, for friends to type
   GameObject* codeObj = nullptr;
   InputField* inputFieldText = nullptr;
   Button* codeButton = nullptr;
@@ -55,7 +56,7 @@ class ReferPanelScript : public Component {
   void ColorChange();
 
  private:
-  EventToken numToken_ = 0, dimToken_ = 0;
+  EventToken numToken_ = 0, dimToken_ = 0, signInToken_ = 0;
 };
 
 }  // namespace kelvo

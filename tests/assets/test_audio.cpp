@@ -107,6 +107,27 @@ TEST_F(AudioTest, HeadlessLogsEveryPlayInOrderAndRestarts) {
   EXPECT_TRUE(warnings_.empty());
 }
 
+TEST_F(AudioTest, PlayLogKeepsOnlyTheLatestPlaysOnEveryDevice) {
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "headless" : "sdl");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioDevice::Init(headless);
+    ASSERT_EQ(AudioDevice::Instance().IsAudible(), !headless);
+    auto tap = Player("tap.wav");
+    auto chime = Player("chime.wav");
+    ASSERT_TRUE(tap && chime);
+    const std::size_t kept = AudioDevice::kPlayLogKept;
+    for (std::size_t i = 0; i < 10 * kept; ++i) tap->Play();
+    chime->Play();
+    const auto log = AudioDevice::Instance().PlayLog();
+    ASSERT_EQ(log.size(), kept);
+    EXPECT_EQ(log.back(), "chime") << "the newest play is last";
+    EXPECT_EQ(log.front(), "tap");
+    tap.reset();
+    chime.reset();
+  }
+}
+
 TEST_F(AudioTest, HeadlessLoopPlaysUntilStopped) {
   AudioDevice::Init(true);
   auto tune = Player("tune.wav", true);

@@ -31,7 +31,7 @@ class AudioManagerTest : public ::testing::Test {
     GameManager::Instance->music = musicAtStart;
     engine.Step();
   }
-  const std::vector<std::string>& Log() { return AudioDevice::Instance().PlayLog(); }
+  std::vector<std::string> Log() { return AudioDevice::Instance().PlayLog(); }
 };
 
 TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {

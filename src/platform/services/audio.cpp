@@ -13,7 +13,7 @@ using audio_backend::SoundBackend;
 
 struct AudioDevice::State {
   std::unique_ptr<SoundBackend> sound;  // null when headless or when no device opened
-  audio_backend::PlayLog log = std::make_shared<std::vector<std::string>>();
+  audio_backend::PlayLog log = std::make_shared<audio_backend::PlayRecord>();
   std::shared_ptr<SilentClock> clock;
 };
 
@@ -71,12 +71,13 @@ std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(std::shared_ptr<AudioClip
   return audio_backend::MakeSilentPlayer(std::move(clip), loop, state_->log, state_->clock);
 }
 
-const std::vector<std::string>& AudioDevice::PlayLog() const {
-  return *state_->log;
+std::vector<std::string> AudioDevice::PlayLog() const {
+  const auto& names = state_->log->Names();
+  return {names.begin(), names.end()};
 }
 
 void AudioDevice::ClearPlayLog() {
-  state_->log->clear();
+  state_->log->Clear();
 }
 
 bool AudioDevice::IsAudible() const {
@@ -133,6 +134,11 @@ double SilentClock::Now() const {
   if (manual_) return manualSeconds_;
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count() - origin_;
+}
+
+void PlayRecord::Add(const std::string& clipName) {
+  if (names_.size() == AudioDevice::kPlayLogKept) names_.pop_front();
+  names_.push_back(clipName);
 }
 
 std::string ClipName(const std::string& path) {

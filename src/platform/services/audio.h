@@ -2,6 +2,7 @@
 // Audio players: one per sound, each with its clip, volume, pitch and looping flag, on one
 // audio device that is either real (SDL2_mixer), silent (no device opened) or headless.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +46,11 @@ class AudioDevice {
   std::unique_ptr<AudioPlayer> CreatePlayer(std::shared_ptr<AudioClip> clip, float volume,
                                             float pitch, bool loop);
 
-  // What was started, in order, for tests: clip file name (stem) per Play().
-  const std::vector<std::string>& PlayLog() const;
+  // What was started lately, oldest first, for tests: the clip's file name (stem) of each of
+  // the last kPlayLogKept Play() calls. Older plays are forgotten, so a long run keeps no
+  // trace of every sound it made.
+  static constexpr std::size_t kPlayLogKept = 256;
+  std::vector<std::string> PlayLog() const;
   void ClearPlayLog();
 
   // True when sound reaches a real device.
@@ -73,7 +77,17 @@ std::vector<std::int16_t> ResampleClip(const AudioClip& clip, int rate, int chan
 // How the device reaches its backends; the game uses only what is above.
 namespace audio_backend {
 
-using PlayLog = std::shared_ptr<std::vector<std::string>>;
+// The device's record of recent plays, shared with its players.
+class PlayRecord {
+ public:
+  void Add(const std::string& clipName);
+  const std::deque<std::string>& Names() const { return names_; }
+  void Clear() { names_.clear(); }
+
+ private:
+  std::deque<std::string> names_;
+};
+using PlayLog = std::shared_ptr<PlayRecord>;
 
 // Time for players that make no sound: manual when headless, the wall clock otherwise.
 class SilentClock {

@@ -26,7 +26,7 @@ class SilentPlayer : public AudioPlayer {
   void Play() override {
     playing_ = true;
     startedAt_ = clock_->Now();
-    log_->push_back(clip_->name);
+    log_->Add(clip_->name);
   }
   void Stop() override { playing_ = false; }
   bool IsPlaying() const override {

@@ -68,7 +68,7 @@ class SdlPlayer : public AudioPlayer {
   }
 
   void Play() override {
-    log_->push_back(clip_->name);
+    log_->Add(clip_->name);
     if (mixer_->open && chunk_ != nullptr) Mix_PlayChannel(channel_, chunk_, loop_ ? -1 : 0);
   }
   void Stop() override {

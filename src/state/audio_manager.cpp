@@ -65,10 +65,19 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
-  if (Instance == this && GameManager::Instance && GameManager::Instance->music) PlayMusic(true);
+  GameManager* gm = GameManager::Instance;
+  if (Instance != this || !gm) return;
+  if (gm->music) PlayMusic(true);
+  // Whatever turns the music setting (a switch, a button), the music follows at once.
+  musicSwitchToken_ = gm->OnFlipButtonUpdate.Add([this](ButtonType changed) {
+    if (changed == ButtonType::Music && GameManager::Instance)
+      PlayMusic(GameManager::Instance->music);
+  });
 }
 
 void AudioManager::OnDestroy() {
+  if (musicSwitchToken_ && GameManager::Instance)
+    GameManager::Instance->OnFlipButtonUpdate.Remove(musicSwitchToken_);
   ReleaseInstance(Instance, this);
 }
 
@@ -94,9 +103,7 @@ void Sound::SoundButton() {
 
 void Music::MusicButton() {
   if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-  if (GameManager::Instance) GameManager::Instance->ChangeMusic();
-  if (AudioManager::Instance && GameManager::Instance)
-    AudioManager::Instance->PlayMusic(GameManager::Instance->music);
+  if (GameManager::Instance) GameManager::Instance->ChangeMusic();  // the music follows
 }
 
 }  // namespace kelvo

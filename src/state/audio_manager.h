@@ -32,9 +32,11 @@ class AudioManager : public Component {
 
   void PlayAudio(SoundEnum name);
   void PlayMusic(bool toPlay);
+  bool MusicPlaying() const { return music && music->IsPlaying(); }
 
  private:
   void LoadSoundTable();
+  EventToken musicSwitchToken_ = 0;
 };
 
 // Button actions bound in the design data.

@@ -69,6 +69,15 @@ TEST(MenuBotTest, OpensPanelsByTypeAndTracesTheSettings) {
   EXPECT_EQ(steps[0]["iconsUnlocked"], (nlohmann::json{50, 0, 0}));
 }
 
+TEST(MenuBotTest, TheMusicSwitchStopsAndStartsTheMusicAtOnce) {
+  auto steps = RunMenu("wait:0.2,open:Settings,wait:1,press:MusicSwitch,wait:1,press:MusicSwitch");
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0]["musicPlaying"], true);
+  EXPECT_EQ(steps[3]["musicPlaying"], false) << "off at the switch, not at the next start";
+  EXPECT_EQ(steps[4]["musicPlaying"], false);
+  EXPECT_EQ(steps[5]["musicPlaying"], true);
+}
+
 // The bot as a player with only the screen and the keys: packs by each route, the sliders,
 // a theme change with panels open, and the keyboard in the menu and in a level.
 TEST(MenuBotTest, PacksSlidersThemesAndKeysThroughTheRealPanels) {

@@ -1,6 +1,9 @@
 // Sounds by name, the music player, and the on/off switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/services/audio.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
@@ -49,21 +52,50 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
       << "the music does not follow the sound setting";
 }
 
-TEST_F(AudioManagerTest, ButtonsSwitchAndOnlyTheMusicButtonMovesTheMusic) {
+TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
+  Boot();
+  FlipButtonScript musicSwitch;
+  musicSwitch.buttonType = ButtonType::Music;
+  const struct {
+    const char* what;
+    std::function<void()> turn;
+    std::vector<std::string> heardWhenTurnedOff;  // the click of a button, heard while sound is on
+  } ways[] = {
+      {"the settings switch", [&] { musicSwitch.OnFlipButtonClick(); }, {}},
+      {"the music button", [] { Music().MusicButton(); }, {"button"}},
+      {"the setting itself", [] { GameManager::Instance->ChangeMusic(); }, {}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(AudioManager::Instance->MusicPlaying());
+    AudioDevice::Instance().ClearPlayLog();
+    way.turn();
+    EXPECT_FALSE(GameManager::Instance->music);
+    EXPECT_FALSE(AudioManager::Instance->MusicPlaying()) << "stopped at the switch";
+    EXPECT_EQ(Log(), way.heardWhenTurnedOff);
+    AudioDevice::Instance().ClearPlayLog();
+    way.turn();
+    EXPECT_TRUE(GameManager::Instance->music);
+    EXPECT_TRUE(AudioManager::Instance->MusicPlaying()) << "started at the switch";
+    const auto log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "music"), 1) << "started once, from the top";
+  }
+  // The sound setting never touches the music.
+  GameManager::Instance->ChangeSound();
+  EXPECT_TRUE(AudioManager::Instance->MusicPlaying());
+}
+
+TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn) {
   musicAtStart = false;
   Boot();
   EXPECT_TRUE(Log().empty()) << "music off at start: the player exists but waits";
   ASSERT_NE(AudioManager::Instance->music, nullptr);
-  Music music;
-  music.MusicButton();
+  EXPECT_FALSE(AudioManager::Instance->MusicPlaying());
+  Music().MusicButton();
   EXPECT_TRUE(GameManager::Instance->music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
 
   AudioDevice::Instance().ClearPlayLog();
-  GameManager::Instance->ChangeMusic();  // a switch's own click changes only the setting
-  EXPECT_FALSE(GameManager::Instance->music);
-  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying());
-
   Sound sound;
   sound.SoundButton();  // heard: sound was on while switching off
   sound.SoundButton();  // not heard: sound was off while switching on

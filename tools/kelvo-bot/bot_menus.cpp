@@ -14,6 +14,7 @@
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "platform/ui/ui.h"
+#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -187,6 +188,7 @@ void Bot::TraceMenus(json& line) const {
   line["animationSpeed"] = gm->animationSpeed;
   line["tileScaleSize"] = gm->tileScaleSize;
   line["firstTime"] = gm->firstTime;
+  line["musicPlaying"] = AudioManager::Instance && AudioManager::Instance->MusicPlaying();
   if (auto* map = Shown<LevelPanelScript>(e)) {
     json buttons = json::array();
     std::vector<LevelOriginal*> all;

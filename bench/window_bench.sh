@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window build under Xvfb: the CPU an idle screen takes (whole process, user + system, over
-# 10 s) and the time from a close request to the process's exit.
+# 10 s), the peak resident memory so far (the main menu; a level with its pause panel open after
+# the menu) and the time from a close request to the process's exit.
 #   sh bench/window_bench.sh [build/src/kelvo] [build/tools/kelvo-bot/kelvo-bot]
 # Needs Xvfb and xdotool (installs them when they are missing and we may).
 set -eu
@@ -36,6 +37,11 @@ idle_cpu() {
   awk -v a="$t0" -v b="$t1" -v hz="$HZ" 'BEGIN { printf "%.1f", (b - a) * 100 / hz / 10 }'
 }
 
+# Peak resident memory of $pid so far, in MiB.
+peak_mib() {
+  awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status"
+}
+
 # Milliseconds from SIGTERM (which SDL turns into a close request) until $pid has exited: it
 # is gone or a zombie waiting for this shell to reap it.
 close_ms() {
@@ -67,13 +73,14 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
 
 start software "$fresh"
 echo "consent panel, software renderer: idle CPU $(idle_cpu)% of one core; close $(close_ms) ms"
-for renderer in software ""; do
-  name=${renderer:-default}
+# "": the game's own choice; opengl: SDL's OpenGL renderer, whatever draws behind it.
+for renderer in software "" opengl; do
+  name=${renderer:-"the game's"}
   start "$renderer" "$seeded"
-  echo "main menu, $name renderer: idle CPU $(idle_cpu)% of one core; close $(close_ms) ms"
+  echo "main menu, $name renderer: idle CPU $(idle_cpu)% of one core; peak memory $(peak_mib) MiB; close $(close_ms) ms"
   start "$renderer" "$seeded"
   to_paused_level
-  echo "paused level, $name renderer: idle CPU $(idle_cpu)% of one core; close $(close_ms) ms"
+  echo "paused level, $name renderer: idle CPU $(idle_cpu)% of one core; peak memory $(peak_mib) MiB; close $(close_ms) ms"
 done
 closes=""
 for _ in 1 2 3 4 5 6 7; do

@@ -1,8 +1,11 @@
 #include "platform/hosts/sdl/sdl_host.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/services/audio.h"
 #include "platform/render/sdl_offscreen.h"
 
 namespace kelvo {
@@ -63,6 +66,32 @@ bool MapKey(SDL_Keycode sym, Key& key) {
   }
 }
 
+// Whether OpenGL can reach a graphics device. Without one (a virtual display, a server, a VM
+// without 3D) Mesa rasterises in software through an LLVM JIT that costs about 95 MiB of
+// memory, where SDL's own software renderer draws the same frames for a few.
+bool HasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return std::filesystem::exists("/dev/nvidia0", error);
+#else
+  return true;
+#endif
+}
+
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((asked == nullptr || *asked == '\0') && !HasGraphicsDevice()) {
+    // The window's surface is then shown by X11 itself, not through another GL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+  }
+  SDL_Renderer* r =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  return r != nullptr ? r : SDL_CreateRenderer(window, -1, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(const HostOptions& options) {
@@ -83,9 +112,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const HostOptions& options) {
     LogWarning(std::string("no window: ") + SDL_GetError());
     return nullptr;
   }
-  host->renderer_ =
-      SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (host->renderer_ == nullptr) host->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+  host->renderer_ = CreateRenderer(host->window_);
   if (host->renderer_ == nullptr) {
     LogWarning(std::string("no renderer: ") + SDL_GetError());
     return nullptr;

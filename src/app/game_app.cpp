@@ -29,7 +29,7 @@ GameApp::GameApp(const HostOptions& options) {
   SetDataFolderName(Settings().dataFolderName);
   HostOptions o = options;
   if (o.assetDir.empty()) o.assetDir = Config().assetDir;
-  AudioDevice::Init(o.headless);
+  AudioDevice::Init(o.headless, /*openLater=*/!o.headless);  // the window opens it
   EnableSystemBrowser(!o.headless);
   if (!o.headless) {
     SystemdReminderOptions reminders;

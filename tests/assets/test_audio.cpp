@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "asset_paths.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/hosts/host.h"
 #include "platform/services/audio.h"
 
 namespace kelvo::testing {
@@ -202,6 +204,43 @@ TEST_F(AudioTest, FailedDeviceLeavesTheGameSilentButWorking) {
   tune->Stop();
   EXPECT_EQ(AudioDevice::Instance().PlayLog(), (std::vector<std::string>{"tap", "tune"}));
   EXPECT_EQ(warnings_.size(), 1u) << "one warning for the device, none per clip";
+}
+
+TEST_F(AudioTest, WindowOpensItsAudioOnlyOnceItsFirstFrameIsShown) {
+  const struct {
+    const char* driver;
+    bool audible;
+  } cases[] = {{"dummy", true}, {"no-such-driver", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.driver);
+    ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+    warnings_.clear();
+    AudioDevice::Init(false, /*openLater=*/true);
+    auto tune = Player("tune.wav", true);
+    auto tap = Player("tap.wav");
+    ASSERT_TRUE(tune && tap);
+    tune->Play();
+    HostOptions o;
+    o.headless = false;
+    o.assetDir = "/nonexistent-assets";
+    auto window = Host::Create(o);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(AudioDevice::Instance().IsAudible()) << "the window comes first";
+    EXPECT_TRUE(warnings_.empty()) << "no device was asked for yet";
+    EXPECT_TRUE(tune->IsPlaying());
+
+    Engine engine;
+    ASSERT_EQ(window->Run(engine, 1), 0);
+    EXPECT_EQ(AudioDevice::Instance().IsAudible(), c.audible);
+    EXPECT_EQ(warnings_.size(), c.audible ? 0u : 1u);
+    EXPECT_TRUE(tune->IsPlaying()) << "the music goes on, on the device it now has";
+    tap->Play();
+    EXPECT_TRUE(tap->IsPlaying());
+    tune.reset();
+    tap.reset();
+    window.reset();
+    AudioDevice::Shutdown();
+  }
 }
 
 TEST_F(AudioTest, InstanceBeforeInitIsHeadless) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 #include "platform/core/log.h"
 
@@ -11,10 +12,35 @@ namespace kelvo {
 using audio_backend::SilentClock;
 using audio_backend::SoundBackend;
 
+namespace {
+
+// A player made while the device waits to open: silent until then, the device's own after.
+struct LateSlot {
+  std::unique_ptr<AudioPlayer> player;
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1, pitch = 1;
+  bool loop = false;
+};
+
+class LatePlayer : public AudioPlayer {
+ public:
+  explicit LatePlayer(std::shared_ptr<LateSlot> slot) : slot_(std::move(slot)) {}
+  void Play() override { slot_->player->Play(); }
+  void Stop() override { slot_->player->Stop(); }
+  bool IsPlaying() const override { return slot_->player->IsPlaying(); }
+
+ private:
+  std::shared_ptr<LateSlot> slot_;
+};
+
+}  // namespace
+
 struct AudioDevice::State {
   std::unique_ptr<SoundBackend> sound;  // null when headless or when no device opened
   audio_backend::PlayLog log = std::make_shared<audio_backend::PlayRecord>();
   std::shared_ptr<SilentClock> clock;
+  bool openPending = false;
+  std::vector<std::weak_ptr<LateSlot>> latePlayers;  // made while the open was pending
 };
 
 namespace {
@@ -24,9 +50,17 @@ std::unique_ptr<AudioDevice>& TheDevice() {
 }
 }  // namespace
 
-AudioDevice::AudioDevice(bool headless) : state_(std::make_unique<State>()) {
+AudioDevice::AudioDevice(bool headless, bool openLater) : state_(std::make_unique<State>()) {
   state_->clock = std::make_shared<SilentClock>(headless);
   if (headless) return;
+  if (openLater) {
+    state_->openPending = true;
+  } else {
+    OpenSound();
+  }
+}
+
+void AudioDevice::OpenSound() {
   auto opened = audio_backend::OpenSdlBackend();
   if (opened) {
     state_->sound = std::move(opened).Value();
@@ -37,13 +71,38 @@ AudioDevice::AudioDevice(bool headless) : state_(std::make_unique<State>()) {
 
 AudioDevice::~AudioDevice() = default;
 
-void AudioDevice::Init(bool headless) {
+void AudioDevice::Init(bool headless, bool openLater) {
   TheDevice().reset();  // the old mixer closes before a new one opens
-  TheDevice().reset(new AudioDevice(headless));
+  TheDevice().reset(new AudioDevice(headless, openLater));
+}
+
+void AudioDevice::OpenPendingDevice() {
+  if (!TheDevice() || !TheDevice()->state_->openPending) return;
+  State& s = *TheDevice()->state_;
+  s.openPending = false;
+  TheDevice()->OpenSound();
+  std::vector<std::weak_ptr<LateSlot>> late;
+  late.swap(s.latePlayers);
+  if (!s.sound) return;
+  std::map<std::string, std::shared_ptr<AudioClip>> decoded;  // a clip shared by players, once
+  for (const auto& weak : late) {
+    const auto slot = weak.lock();
+    if (!slot) continue;
+    auto& clip = decoded[slot->clip->path];
+    if (!clip) {
+      auto loaded = s.sound->Load(slot->clip->path);
+      if (!loaded) continue;  // read once already: it stays silent rather than warn twice
+      clip = *loaded;
+      clip->path = slot->clip->path;
+    }
+    const bool resume = slot->loop && slot->player->IsPlaying();
+    slot->player = s.sound->MakePlayer(clip, slot->volume, slot->pitch, slot->loop, s.log);
+    if (resume) slot->player->Play();
+  }
 }
 
 AudioDevice& AudioDevice::Instance() {
-  if (!TheDevice()) TheDevice().reset(new AudioDevice(true));
+  if (!TheDevice()) TheDevice().reset(new AudioDevice(true, false));
   return *TheDevice();
 }
 
@@ -57,6 +116,7 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& path) {
     LogWarning("audio: cannot load " + path + ": " + clip.Error());
     return nullptr;
   }
+  (*clip)->path = path;
   return *clip;
 }
 
@@ -64,11 +124,15 @@ std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(std::shared_ptr<AudioClip
                                                        float volume, float pitch, bool loop) {
   if (!clip) return nullptr;
   // A clip read by another device (or only by its header) has nothing this mixer can play.
-  if (state_->sound && !clip->samples.empty()) {
-    return state_->sound->MakePlayer(std::move(clip), std::clamp(volume, 0.0f, 1.0f), pitch, loop,
-                                     state_->log);
-  }
-  return audio_backend::MakeSilentPlayer(std::move(clip), loop, state_->log, state_->clock);
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (state_->sound && !clip->samples.empty())
+    return state_->sound->MakePlayer(std::move(clip), volume, pitch, loop, state_->log);
+  auto silent = audio_backend::MakeSilentPlayer(clip, loop, state_->log, state_->clock);
+  if (!state_->openPending) return silent;
+  auto slot =
+      std::make_shared<LateSlot>(LateSlot{std::move(silent), std::move(clip), volume, pitch, loop});
+  state_->latePlayers.push_back(slot);
+  return std::make_unique<LatePlayer>(std::move(slot));
 }
 
 std::vector<std::string> AudioDevice::PlayLog() const {

@@ -14,6 +14,7 @@ namespace kelvo {
 // Decoded sound data, shared by every player made from it.
 struct AudioClip {
   std::string name;  // the file's stem ("tile" for ".../tile.wav"): what the play log shows
+  std::string path;  // where it was read from
   int sampleRate = 0;
   int channels = 0;
   double seconds = 0;
@@ -34,8 +35,14 @@ class AudioDevice {
  public:
   // headless = no device at all. With headless false, a device that fails to open leaves
   // the game silent (logs one warning) and everything still works. A second Init replaces
-  // the first device.
-  static void Init(bool headless);
+  // the first device. With openLater the real device opens only at OpenPendingDevice: until
+  // then everything is silent, as with no device.
+  static void Init(bool headless, bool openLater = false);
+  // Opens the device an Init with openLater left closed (nothing otherwise). The players made
+  // so far move onto it; a looping one that plays goes on playing, from its start. Finding
+  // out that there is no sound card can take a tenth of a second, so a window opens its
+  // audio only once its first frame is shown.
+  static void OpenPendingDevice();
   // The device of the last Init; a headless one if Init was never called.
   static AudioDevice& Instance();
   // Closes the device. Players that outlive it go quiet and stay safe to use and destroy.
@@ -66,7 +73,8 @@ class AudioDevice {
   struct State;
 
  private:
-  explicit AudioDevice(bool headless);
+  AudioDevice(bool headless, bool openLater);
+  void OpenSound();
   std::unique_ptr<State> state_;
 };
 

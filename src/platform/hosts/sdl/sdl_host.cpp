@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "platform/core/log.h"
-#include "platform/services/audio.h"
 #include "platform/render/sdl_offscreen.h"
+#include "platform/services/audio.h"
 
 namespace kelvo {
 
@@ -281,6 +281,7 @@ int SdlHost::Run(Engine& engine, long maxFrames) {
     // A frame that shows nothing new is not drawn again (an idle screen costs next to nothing).
     const bool drawn = !minimised_ && drawer_->Draw(engine, /*onlyChanges=*/!redraw_);
     if (drawn) SDL_RenderPresent(renderer_);
+    if (drawn) AudioDevice::OpenPendingDevice();  // once the window shows its first frame
     redraw_ = false;
     // Paced by the clock, not by the present: a present may return at once (no vsync, or a
     // vsync that a virtual display only reports). Until the next step is due, wait for input.

@@ -31,8 +31,8 @@ add_custom_command(
   COMMENT "Baking the tile atlas assets/tiles.png"
   VERBATIM)
 
-set(KELVO_SOUND_NAMES tile button win lost deactivate deactivate2 star music)
-set(KELVO_SOUND_FILES)
+set(KELVO_SOUND_NAMES tile button win lost deactivate deactivate2 star)
+set(KELVO_SOUND_FILES ${KELVO_ASSET_OUTPUT_DIR}/sounds/music.ogg)
 foreach(name ${KELVO_SOUND_NAMES})
   list(APPEND KELVO_SOUND_FILES ${KELVO_ASSET_OUTPUT_DIR}/sounds/${name}.wav)
 endforeach()

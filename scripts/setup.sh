@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libvorbis-dev
   nlohmann-json3-dev libsodium-dev libcurl4-openssl-dev libsecret-1-dev
   libnotify-dev dbus-daemon dbus-bin gnome-keyring
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -125,7 +125,7 @@ std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(std::shared_ptr<AudioClip
   if (!clip) return nullptr;
   // A clip read by another device (or only by its header) has nothing this mixer can play.
   volume = std::clamp(volume, 0.0f, 1.0f);
-  if (state_->sound && !clip->samples.empty())
+  if (state_->sound && (clip->streamed || !clip->samples.empty()))
     return state_->sound->MakePlayer(std::move(clip), volume, pitch, loop, state_->log);
   auto silent = audio_backend::MakeSilentPlayer(clip, loop, state_->log, state_->clock);
   if (!state_->openPending) return silent;

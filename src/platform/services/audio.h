@@ -21,6 +21,9 @@ struct AudioClip {
   // Interleaved 16-bit samples in the device's rate and channel count. Empty when the
   // device decodes nothing (headless, or no device opened): then only the header was read.
   std::vector<std::int16_t> samples;
+  // An Ogg Vorbis file (the music) is never held decoded: its player reads it as it plays.
+  // One streamed player sounds at a time; its pitch is always 1.
+  bool streamed = false;
 };
 
 class AudioPlayer {  // one per sound; owns a mixer channel
@@ -122,7 +125,8 @@ class SoundBackend {
 // sdl/sdl_audio.cpp: opens the default output device, or says why none opens.
 Result<std::unique_ptr<SoundBackend>> OpenSdlBackend();
 
-// headless/headless_audio.cpp: reads only the WAV header (format and length).
+// headless/headless_audio.cpp: reads only the header of a WAV or Ogg Vorbis file (format and
+// length).
 Result<std::shared_ptr<AudioClip>> LoadClipHeader(const std::string& path);
 std::unique_ptr<AudioPlayer> MakeSilentPlayer(std::shared_ptr<AudioClip> clip, bool loop,
                                               PlayLog log, std::shared_ptr<SilentClock> clock);

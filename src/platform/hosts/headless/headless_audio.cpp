@@ -1,5 +1,6 @@
 // Audio with no device: clips are checked by their WAV header only and players keep time
 // without making a sound, so tests and bots run the game's sound logic at no cost.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 
@@ -42,11 +43,48 @@ class SilentPlayer : public AudioPlayer {
   double startedAt_ = 0;
 };
 
+// An Ogg Vorbis file: the rate and channels from its first page, the length from the granule
+// position (samples so far) of its last page.
+Result<std::shared_ptr<AudioClip>> ReadOggHeader(std::ifstream& in, const std::string& path) {
+  unsigned char page[27 + 255 + 16];
+  if (!in.read(reinterpret_cast<char*>(page), 27)) return Failure{"not an Ogg file"};
+  const int segments = page[26];
+  if (!in.read(reinterpret_cast<char*>(page + 27), segments + 16))
+    return Failure{"Ogg file without a first packet"};
+  const unsigned char* packet = page + 27 + segments;
+  if (packet[0] != 1 || std::string(packet + 1, packet + 7) != "vorbis")
+    return Failure{"an Ogg file that is not Vorbis"};
+  auto clip = std::make_shared<AudioClip>();
+  clip->name = ClipName(path);
+  clip->channels = packet[11];
+  clip->sampleRate = static_cast<int>(U32(packet + 12));
+  clip->streamed = true;
+  if (clip->channels == 0 || clip->sampleRate == 0) return Failure{"unsupported Vorbis format"};
+  // A page is at most 65,307 bytes long, so the last one starts within that of the end.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff from = std::max<std::streamoff>(0, size - 65307);
+  std::string tail(static_cast<std::size_t>(size - from), '\0');
+  in.seekg(from);
+  if (!in.read(tail.data(), static_cast<std::streamsize>(tail.size())))
+    return Failure{"cannot read the end of the Ogg file"};
+  const std::size_t last = tail.rfind("OggS");
+  if (last == std::string::npos || last + 14 > tail.size()) return Failure{"Ogg file cut short"};
+  const auto* granule = reinterpret_cast<const unsigned char*>(tail.data() + last + 6);
+  const std::uint64_t samples = U32(granule) | (static_cast<std::uint64_t>(U32(granule + 4)) << 32);
+  clip->seconds = static_cast<double>(samples) / clip->sampleRate;
+  return clip;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<AudioClip>> LoadClipHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure{"file not found"};
+  char magic[4] = {};
+  in.read(magic, 4);
+  in.seekg(0);
+  if (std::string(magic, 4) == "OggS") return ReadOggHeader(in, path);
   unsigned char riff[12];
   if (!in.read(reinterpret_cast<char*>(riff), 12) || std::string(riff, riff + 4) != "RIFF" ||
       std::string(riff + 8, riff + 12) != "WAVE")

@@ -26,6 +26,7 @@ struct MixerState {
   int usedChannels = 0;
   int allocatedChannels = 0;
   std::vector<int> freeChannels;
+  const void* musicOwner = nullptr;  // the player whose music the mixer's music stream plays
 
   int TakeChannel() {
     if (!freeChannels.empty()) {
@@ -86,6 +87,51 @@ class SdlPlayer : public AudioPlayer {
   int channel_ = 0;
 };
 
+// The music: SDL_mixer reads and decodes the file as it plays, on its one music stream.
+class SdlMusicPlayer : public AudioPlayer {
+ public:
+  SdlMusicPlayer(std::shared_ptr<MixerState> mixer, std::shared_ptr<AudioClip> clip, float volume,
+                 bool loop, PlayLog log)
+      : mixer_(std::move(mixer)),
+        clip_(std::move(clip)),
+        music_(Mix_LoadMUS(clip_->path.c_str())),
+        volume_(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f)),
+        loop_(loop),
+        log_(std::move(log)) {}
+
+  ~SdlMusicPlayer() override {
+    if (mixer_->open && mixer_->musicOwner == this) Mix_HaltMusic();
+    if (mixer_->musicOwner == this) mixer_->musicOwner = nullptr;
+    if (music_ != nullptr) Mix_FreeMusic(music_);
+  }
+
+  void Play() override {
+    log_->Add(clip_->name);
+    if (!mixer_->open || music_ == nullptr) return;
+    mixer_->musicOwner = this;
+    Mix_VolumeMusic(volume_);
+    Mix_PlayMusic(music_, loop_ ? -1 : 1);
+  }
+  void Stop() override {
+    if (mixer_->open && mixer_->musicOwner == this) Mix_HaltMusic();
+  }
+  bool IsPlaying() const override {
+    return mixer_->open && mixer_->musicOwner == this && Mix_PlayingMusic() != 0;
+  }
+
+ private:
+  std::shared_ptr<MixerState> mixer_;
+  std::shared_ptr<AudioClip> clip_;
+  Mix_Music* music_;
+  int volume_;
+  bool loop_;
+  PlayLog log_;
+};
+
+bool IsOggFile(const std::string& path) {
+  return path.size() > 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".ogg") == 0;
+}
+
 class SdlBackend : public SoundBackend {
  public:
   explicit SdlBackend(std::shared_ptr<MixerState> mixer) : mixer_(std::move(mixer)) {}
@@ -101,6 +147,19 @@ class SdlBackend : public SoundBackend {
   }
 
   Result<std::shared_ptr<AudioClip>> Load(const std::string& path) override {
+    if (IsOggFile(path)) {
+      Mix_Music* music = Mix_LoadMUS(path.c_str());
+      if (music == nullptr) return Failure{Mix_GetError()};
+      auto clip = std::make_shared<AudioClip>();
+      clip->name = ClipName(path);
+      clip->path = path;
+      clip->sampleRate = mixer_->rate;
+      clip->channels = mixer_->channels;
+      clip->seconds = Mix_MusicDuration(music);
+      clip->streamed = true;
+      Mix_FreeMusic(music);
+      return clip;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (chunk == nullptr) return Failure{Mix_GetError()};
     auto clip = std::make_shared<AudioClip>();
@@ -118,6 +177,9 @@ class SdlBackend : public SoundBackend {
 
   std::unique_ptr<AudioPlayer> MakePlayer(std::shared_ptr<AudioClip> clip, float volume,
                                           float pitch, bool loop, PlayLog log) override {
+    if (clip->streamed)
+      return std::make_unique<SdlMusicPlayer>(mixer_, std::move(clip), volume, loop,
+                                              std::move(log));
     std::vector<std::int16_t> resampled;
     if (pitch != 1.0f || clip->sampleRate != mixer_->rate || clip->channels != mixer_->channels) {
       resampled = ResampleClip(*clip, mixer_->rate, mixer_->channels, pitch);

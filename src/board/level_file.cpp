@@ -1,13 +1,14 @@
 #include "board/level_file.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 
 namespace kelvo {
 
@@ -17,13 +18,9 @@ using nlohmann::json;
 // A whole number field; one too large for an int is no whole number the game can use.
 Result<int> ReadInt(const json& j, const char* key) {
   if (!j.contains(key)) return Failure{std::string("missing field \"") + key + "\""};
-  const json& v = j[key];
-  const bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= INT_MAX
-                    : v.is_number_integer()
-                        ? v.get<std::int64_t>() >= INT_MIN && v.get<std::int64_t>() <= INT_MAX
-                        : false;
-  if (!fits) return Failure{std::string("\"") + key + "\" must be a whole number"};
-  return static_cast<int>(v.get<std::int64_t>());
+  const auto n = JsonAs<int>(j[key]);
+  if (!n) return Failure{std::string("\"") + key + "\" must be a whole number"};
+  return *n;
 }
 }  // namespace
 
@@ -99,14 +96,16 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
         return fail("layer " + std::to_string(number) +
                     ": a tile must be [col, row] in whole numbers");
       }
-      const LevelLayout::TilePos p{t[0].get<int>(), t[1].get<int>(), number};
-      if (std::abs(p.col) > kMaxCol || std::abs(p.row) > kMaxRow) {
+      // Read whole: a number beyond an int is off the board, not wrapped round onto it.
+      const auto col = JsonAs<int>(t[0]), row = JsonAs<int>(t[1]);
+      if (!col || !row || *col < -kMaxCol || *col > kMaxCol || *row < -kMaxRow || *row > kMaxRow) {
         std::ostringstream m;
-        m << "layer " << number << ": tile [" << p.col << ", " << p.row
+        m << "layer " << number << ": tile [" << t[0].dump() << ", " << t[1].dump()
           << "] lies outside the board (columns -" << kMaxCol << " to " << kMaxCol << ", rows -"
           << kMaxRow << " to " << kMaxRow << ")";
         return fail(m.str());
       }
+      const LevelLayout::TilePos p{*col, *row, number};
       for (std::size_t i = first; i < level.tiles.size(); ++i) {
         const auto& q = level.tiles[i];
         if (std::abs(q.col - p.col) < 2 && std::abs(q.row - p.row) < 2) {
@@ -127,11 +126,9 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
 }
 
 Result<LevelLayout> LoadLevelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{path + ": cannot be opened"};
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseLevel(text.str(), path);
+  auto text = ReadRegularTextFile(path, kMaxLevelFileBytes);
+  if (!text) return Failure{text.Error()};
+  return ParseLevel(*text, path);
 }
 
 int LevelNumberFromFileName(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 // Level layouts as designers write them: versioned JSON, tiles on a half-tile grid per layer.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ inline constexpr int kMaxLayer = 30;
 // its row within +-kMaxRow, the area the play screen keeps clear for the board.
 inline constexpr int kMaxCol = 6;
 inline constexpr int kMaxRow = 7;
+
+// A level file larger than this is refused unread: the largest shipped level is under 5 KB.
+inline constexpr std::size_t kMaxLevelFileBytes = std::size_t{256} << 10;
 
 // Parses and checks a layout. A failure names the source and the fault.
 Result<LevelLayout> ParseLevel(const std::string& text, const std::string& source);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "online/api_records.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "platform/services/base64.h"
@@ -95,9 +96,10 @@ void ApiManager::Init() {
     if (auto secret = secrets_->Lookup(path)) {
       auto j = nlohmann::json::parse(*secret, nullptr, false);
       if (j.is_object()) {
-        user.password = j.value("password", "");
-        user.token = j.value("token", "");
-        user.refreshToken = j.value("refreshToken", "");
+        JsonFields fields(j, "the account's secret");
+        user.password = fields.String("password");
+        user.token = fields.String("token");
+        user.refreshToken = fields.String("refreshToken");
         storedSecret_ = *secret;
       }
     }

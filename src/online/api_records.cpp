@@ -1,7 +1,8 @@
 #include "online/api_records.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_read.h"
 
 namespace kelvo {
 
@@ -15,17 +16,12 @@ struct Reader {
 
   void Int(const char* name, int& out) {
     if (!j.contains(name) || j[name].is_null()) return;
-    const json& v = j[name];
-    if (!v.is_number_integer()) {
+    const auto n = JsonAs<int>(j[name]);
+    if (!n) {
       ok = false;
       return;
     }
-    const auto n = v.get<std::int64_t>();
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-      ok = false;
-      return;
-    }
-    out = static_cast<int>(n);
+    out = *n;
   }
   void Bool(const char* name, bool& out) {
     if (!j.contains(name) || j[name].is_null()) return;

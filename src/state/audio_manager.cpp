@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "state/design_table.h"
@@ -36,8 +37,9 @@ void AudioManager::LoadSoundTable() {
     if (!e.is_object() || !e.contains("file") || !e["file"].is_string()) return false;
     out.clip =
         AudioDevice::Instance().LoadClip(Config().assetDir + "/" + e["file"].get<std::string>());
-    out.volume = e.value("volume", 1.0f);
-    out.pitch = e.value("pitch", 1.0f);
+    JsonFields fields(e, path);
+    out.volume = fields.Get("volume", 1.0f);
+    out.pitch = fields.Get("pitch", 1.0f);
     return true;
   };
   for (auto& e : j["clips"]) {

@@ -1,8 +1,7 @@
 #include "state/build_settings.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "state/game_config.h"
 
@@ -12,15 +11,14 @@ BuildSettings& MutableSettings() {
   static BuildSettings settings = [] {
     BuildSettings s;
     const std::string path = Config().dataDir + "/settings.json";
-    std::ifstream in(path);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    if (!j.is_object()) {
-      LogWarning(path + ": missing or not valid JSON; build settings are empty");
+    auto read = ReadJsonFile(path, kMaxDesignFileBytes);
+    if (!read || !read->is_object()) {
+      LogWarning((read ? path + ": not a JSON object" : read.Error()) +
+                 "; build settings are empty");
       return s;
     }
-    auto get = [&](const char* key, std::string& out) {
-      if (j.contains(key) && j[key].is_string()) out = j[key].get<std::string>();
-    };
+    JsonFields fields(*read, path);
+    auto get = [&fields](const char* key, std::string& out) { out = fields.String(key, out); };
     get("appPackageId", s.appPackageId);
     get("storePageUrl", s.storePageUrl);
     get("apiBaseUrl", s.apiBaseUrl);

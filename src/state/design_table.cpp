@@ -1,13 +1,14 @@
 #include "state/design_table.h"
 
-#include <fstream>
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 
 namespace kelvo {
 
 Result<nlohmann::json> ReadDesignTable(const std::string& path, const char* list) {
-  std::ifstream in(path);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object() || !j.contains(list) || !j[list].is_array())
+  auto j = ReadJsonFile(path, kMaxDesignFileBytes);
+  if (!j) return Failure{j.Error()};
+  if (!j->is_object() || !j->contains(list) || !(*j)[list].is_array())
     return Failure{path + ": missing or malformed"};
   return j;
 }

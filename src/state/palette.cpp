@@ -1,7 +1,9 @@
 #include "state/palette.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 
 namespace kelvo {
 
@@ -17,10 +19,10 @@ std::optional<Color> ParseHexColor(const std::string& text) {
 }
 
 Result<Palette> LoadPalette(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return Failure{path + ": cannot be opened"};
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return Failure{path + ": not valid JSON"};
+  auto read = ReadJsonFile(path, kMaxDesignFileBytes);
+  if (!read) return Failure{read.Error()};
+  const nlohmann::json& j = *read;
+  if (!j.is_object()) return Failure{path + ": not a JSON object"};
   Palette p;
   std::string error;
   auto one = [&](const char* key, Color& out) {

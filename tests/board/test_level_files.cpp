@@ -9,6 +9,8 @@
 #include "board/level_file.h"
 #include "board/level_script.h"
 #include "board/level_text.h"
+#include "platform/services/files.h"
+#include "platform/services/hostile_files.h"
 #include "platform/ui/ui.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
@@ -52,6 +54,13 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-7,0]]"), "outside the board"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,8]]"), "outside the board"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,-8]]"), "outside the board"},
+      // Tile numbers beyond an int once wrapped round onto the board (2^40 + 4 read as 4).
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[1099511627780,0]]"),
+       "tile [1099511627780, 0] lies outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,4294967298]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-4294967292,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-2147483648,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[18446744073709551615,0]]"), "outside the board"},
   };
   for (const auto& c : cases) {
     auto parsed = ParseLevel(c.text, "level_99.json");
@@ -136,6 +145,38 @@ TEST(LevelFileTest, ALevelKeepsTheNumberOfItsFileWhateverHappensToOthers) {
       EXPECT_EQ(engine.activeSceneIndex(), 0) << "the back key leaves too";
     }
   }
+}
+
+TEST(LevelFileTest, ALevelFileIsReadOnlyWhenItIsARegularFileWithinTheCap) {
+  const auto dir = std::filesystem::path(DataFolderPath()).parent_path() / "design";
+  const auto second = dir / "levels" / "level_02.json";
+  auto build = [&dir](std::vector<std::string>& errors) {
+    Engine engine;
+    engine.SetSceneList(BuildSceneList(dir.string(), &errors));
+    return engine.sceneCount();
+  };
+  for (testing::Hostile kind : testing::kHostileKinds) {
+    SCOPED_TRACE(testing::Name(kind));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "level_01.json") << kGood;
+    testing::MakeHostile(second, kind, kMaxLevelFileBytes);
+    testing::PipeWatch watch({second});
+    std::vector<std::string> errors;
+    EXPECT_EQ(build(errors), 4) << "level 2 keeps its place";
+    EXPECT_EQ(watch.Released(), 0) << "the loader waited for a writer";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(second.string() + " " + testing::Reason(kind)), std::string::npos)
+        << errors[0];
+  }
+  // Right at the cap a level still loads.
+  std::string padded = kGood;
+  padded.resize(kMaxLevelFileBytes, ' ');
+  std::filesystem::remove_all(second);
+  std::ofstream(second) << padded;
+  std::vector<std::string> errors;
+  EXPECT_EQ(build(errors), 4);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {

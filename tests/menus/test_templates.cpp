@@ -5,6 +5,8 @@
 #include "board/canvas_panels.h"
 #include "menus/deactivate_object_script.h"
 #include "menus/menu_fixture.h"
+#include "platform/core/file_read.h"
+#include "platform/services/hostile_files.h"
 #include "state/game_config.h"
 
 namespace kelvo::testing {
@@ -110,6 +112,25 @@ TEST_F(TemplateTest, FaultsNameTheFileAndWhatIsWrong) {
        R"({"name": "P", "components": [{"type": "PopupScript", "panelType": "Exit", "timeDelay": "soon"}]})",
        "'timeDelay' is not a number"},
       {"node without a name", R"({"name": "P", "children": [{"text": {}}]})", "a node has no name"},
+      // A field of the wrong type names itself.
+      {"radius not a number",
+       R"({"name": "P", "children": [{"name": "Card", "image": {"radius": "big"}}]})",
+       "P/Card: 'radius' is not a number"},
+      {"text size not a number", R"({"name": "P", "text": {"text": "x", "size": "large"}})",
+       "P: 'size' is not a number"},
+      {"active not a flag", R"({"name": "P", "children": [{"name": "C", "active": "no"}]})",
+       "P/C: 'active' is not true or false"},
+      {"a part that is no object", R"({"name": "P", "canvas": 5})", "P: 'canvas' is not an object"},
+      {"a name that is no text", R"({"name": "P", "children": [{"name": 5}]})",
+       "'name' is not a text"},
+      {"a component that is no object", R"({"name": "P", "components": [5]})",
+       "P: a component is not an object"},
+      // Numbers beyond an int once wrapped round to good ones (2^32 + 50 read as 50).
+      {"sorting order beyond an int", R"({"name": "P", "canvas": {"sortingOrder": 4294967346}})",
+       "P: 'sortingOrder' is not a whole number"},
+      {"repeat beyond an int",
+       R"({"name": "P", "children": [{"name": "R", "repeat": 4294967297}]})",
+       "P: 'repeat' is not a count"},
   };
   Load(Row(3));
   const int before = LiveObjects();
@@ -139,6 +160,24 @@ TEST_F(TemplateTest, MissingFileAndBadJsonWarnAndCreateNothing) {
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings[0].find("Absent.json: no such template"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("Garbled.json: not valid JSON"), std::string::npos) << warnings[1];
+}
+
+TEST_F(TemplateTest, ATemplateFileIsReadOnlyWhenItIsARegularFileWithinTheCap) {
+  InstallTestTemplates({});
+  Load(Row(3));
+  const auto file = dataDir / "panels" / "Hostile.json";
+  for (Hostile kind : kHostileKinds) {
+    SCOPED_TRACE(Name(kind));
+    MakeHostile(file, kind, kMaxDesignFileBytes);
+    InstallGameTemplates((dataDir / "panels").string());
+    PipeWatch watch({file});
+    warnings.clear();
+    EXPECT_EQ(CreateUiTemplate(engine, "Hostile"), nullptr);
+    EXPECT_EQ(watch.Released(), 0) << "the loader waited for a writer";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string() + " " + Reason(kind)), std::string::npos)
+        << warnings[0];
+  }
 }
 
 TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {

@@ -77,6 +77,10 @@ TEST_F(ApiManagerTest, GameDataBodiesStopAtTheirFirstFault) {
   EXPECT_TRUE(api->ParseGameData(R"({"data":{"gamedata":{"data":""},"referred_to":3}})"));
   EXPECT_EQ(api->user.referredTo, 3);
   EXPECT_TRUE(Saved());
+  // A count beyond 64 signed bits is no count at all, not -1 wrapped round.
+  EXPECT_FALSE(api->ParseGameData(
+      R"({"data":{"gamedata":{"data":""},"referred_to":18446744073709551615}})"));
+  EXPECT_EQ(api->user.referredTo, 3);
   // The takeover's reply needs its tokens and its user record.
   EXPECT_FALSE(api->ParseTokenUserData(R"({"data":{"user":{"gamedata":{"data":""}}}})"));
   EXPECT_TRUE(api->ParseTokenUserData(

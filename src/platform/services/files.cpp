@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 #ifdef __ANDROID__
@@ -168,42 +168,7 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& fil
       return Failure{file.string() + " is larger than " + std::to_string(maxBytes) + " bytes"};
     return *bytes;
   }
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure{Reason("cannot open", file)};
-  const std::string tooLarge =
-      file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-  std::string error;
-  std::vector<std::uint8_t> bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    error = Reason("cannot stat", file);
-  } else if (!S_ISREG(info.st_mode)) {
-    error = file.string() + " is not a regular file";
-  } else if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-    error = tooLarge;
-  } else {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    for (;;) {
-      if (done == bytes.size()) bytes.resize(done + 4096);  // the file may have grown
-      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = Reason("cannot read", file);
-        break;
-      }
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-      if (done > maxBytes) {
-        error = tooLarge;
-        break;
-      }
-    }
-    bytes.resize(done);
-  }
-  ::close(fd);
-  if (!error.empty()) return Failure{std::move(error)};
-  return bytes;
+  return ReadRegularFile(file, maxBytes);
 }
 
 Result<void> WriteFileAtomic(const std::filesystem::path& file,

@@ -40,7 +40,8 @@ bool FileExists(const std::filesystem::path& file);
 
 inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
 
-// The whole file, or the reason there is none. Larger files than `maxBytes` are refused.
+// The whole file, or the reason there is none: a file of the in-memory data folder, else what
+// ReadRegularFile reads (a regular file no larger than `maxBytes`).
 Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& file,
                                                 std::size_t maxBytes = kMaxReadBytes);
 

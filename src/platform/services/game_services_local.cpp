@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
+#include "platform/services/game_services_files.h"
 #include "platform/services/leaderboard_screen.h"
 #include "platform/services/secure_random.h"
 #include "platform/ui/ui_template.h"
@@ -24,7 +25,10 @@ std::filesystem::path& FolderOverride() {
 json ReadJson(const std::filesystem::path& file) {
   if (!FileExists(file)) return json::object();
   auto bytes = ReadWholeFile(file);
-  if (!bytes) return json::object();
+  if (!bytes) {
+    MoveAsideCorrupt(file, bytes.Error());
+    return json::object();
+  }
   json j = json::parse(bytes->begin(), bytes->end(), nullptr, false);
   if (!j.is_object()) {
     MoveAsideCorrupt(file, "not a JSON object");
@@ -49,12 +53,16 @@ std::string FileSafe(const std::string& name) {
   return out.empty() ? "_" : out;
 }
 
-SavedGameMetadata MetadataOf(const std::string& name, const json& save) {
+SavedGameFile ReadSave(const std::filesystem::path& file) {
+  return SavedGameFile::Read(ReadJson(file), file.string());
+}
+
+SavedGameMetadata MetadataOf(const std::string& name, const SavedGameFile& save) {
   SavedGameMetadata m;
   m.filename = name;
-  m.description = save.value("description", "");
-  m.totalTimePlayedSeconds = save.value("played", 0.0);
-  m.revision = save.value("revision", std::int64_t{0});
+  m.description = save.version.description;
+  m.totalTimePlayedSeconds = save.version.played;
+  m.revision = save.revision;
   m.isOpen = true;
   return m;
 }
@@ -80,7 +88,7 @@ std::filesystem::path LocalGameServices::SavePath(const std::string& name) {
 std::optional<std::vector<std::uint8_t>> LocalGameServices::PeekSavedGame(const std::string& name) {
   const std::filesystem::path file = SavePath(name);
   if (!FileExists(file)) return std::nullopt;
-  auto data = Base64Decode(ReadJson(file).value("data", ""));
+  auto data = Base64Decode(ReadSave(file).version.data);
   if (!data || data->empty()) return std::nullopt;
   return data;
 }
@@ -105,15 +113,15 @@ void LocalGameServices::Authenticate(bool promptOnce, std::function<void(SignInS
     status = mayPrompt ? SignInStatus::Canceled : SignInStatus::NotAuthenticated;
   } else {
     const std::filesystem::path file = Folder() / "player.json";
-    json player = ReadJson(file);
-    if (!player.contains("id") || !player["id"].is_string()) {
-      player["id"] = SecureRandomString(16, "0123456789abcdef");
-      player["name"] = "Player " + SecureRandomString(4, "0123456789");
-      if (!WriteJson(file, player)) status = SignInStatus::InternalError;
+    PlayerFile player = PlayerFile::Read(ReadJson(file), file.string());
+    if (player.id.empty()) {
+      player.id = SecureRandomString(16, "0123456789abcdef");
+      player.name = "Player " + SecureRandomString(4, "0123456789");
+      if (!WriteJson(file, player.Write())) status = SignInStatus::InternalError;
     }
     if (status == SignInStatus::Success) {
-      playerId_ = player["id"].get<std::string>();
-      playerName_ = player.value("name", "Player");
+      playerId_ = player.id;
+      playerName_ = player.name;
     }
   }
   signedIn_ = status == SignInStatus::Success;
@@ -127,18 +135,8 @@ void LocalGameServices::ReportScore(std::int64_t score, const std::string& board
   bool ok = signedIn_;
   if (ok) {
     const std::filesystem::path file = BoardPath(board);
-    json j = ReadJson(file);
-    if (!j.contains("scores") || !j["scores"].is_array()) j["scores"] = json::array();
-    json* mine = nullptr;
-    for (auto& e : j["scores"])
-      if (e.is_object() && e.value("player", "") == playerId_) mine = &e;
-    if (!mine) {
-      j["scores"].push_back({{"player", playerId_}, {"name", playerName_}, {"score", score}});
-      ok = WriteJson(file, j);
-    } else if (mine->value("score", std::int64_t{0}) < score) {
-      (*mine)["score"] = score;
-      ok = WriteJson(file, j);
-    }
+    LeaderboardFile scores = LeaderboardFile::Read(ReadJson(file), file.string());
+    if (scores.Report(playerId_, playerName_, score)) ok = WriteJson(file, scores.Write());
   }
   NextFrame([done = std::move(done), ok] {
     if (done) done(ok);
@@ -149,17 +147,15 @@ void LocalGameServices::LoadScores(
     const std::string& board, int count,
     std::function<void(std::vector<LeaderboardEntry>, std::optional<LeaderboardEntry>)> done) {
   std::vector<LeaderboardEntry> all;
-  json j = ReadJson(BoardPath(board));
+  const std::filesystem::path file = BoardPath(board);
   std::vector<std::pair<std::string, LeaderboardEntry>> rows;
-  if (j.contains("scores") && j["scores"].is_array())
-    for (const auto& e : j["scores"]) {
-      if (!e.is_object() || !e.contains("score") || !e["score"].is_number_integer()) continue;
-      LeaderboardEntry entry;
-      entry.playerName = e.value("name", "Player");
-      entry.score = e["score"].get<std::int64_t>();
-      entry.isPlayer = signedIn_ && e.value("player", "") == playerId_;
-      rows.emplace_back(e.value("player", ""), entry);
-    }
+  for (const LeaderboardRow& row : LeaderboardFile::Read(ReadJson(file), file.string()).scores) {
+    LeaderboardEntry entry;
+    entry.playerName = row.name;
+    entry.score = row.score;
+    entry.isPlayer = signedIn_ && row.player == playerId_;
+    rows.emplace_back(row.player, entry);
+  }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
     return a.second.score != b.second.score ? a.second.score > b.second.score : a.first < b.first;
   });
@@ -188,21 +184,9 @@ void LocalGameServices::OpenWithAutomaticConflictResolution(
   SavedGameMetadata meta;
   if (signedIn_ && !failOpen) {
     const std::filesystem::path file = SavePath(name);
-    json save = ReadJson(file);
+    SavedGameFile save = ReadSave(file);
     // Versions committed from a stale open are resolved here: the longest played time wins.
-    if (save.contains("conflicts") && save["conflicts"].is_array() && !save["conflicts"].empty()) {
-      json best = save;
-      best.erase("conflicts");
-      for (const auto& c : save["conflicts"])
-        if (c.is_object() && c.value("played", 0.0) > best.value("played", 0.0)) {
-          best["description"] = c.value("description", "");
-          best["played"] = c.value("played", 0.0);
-          best["data"] = c.value("data", "");
-        }
-      best["revision"] = save.value("revision", std::int64_t{0}) + 1;
-      save = best;
-      WriteJson(file, save);
-    }
+    if (save.ResolveConflicts()) WriteJson(file, save.Write());
     meta = MetadataOf(name, save);
     status = SavedGameStatus::Success;
   }
@@ -217,8 +201,7 @@ void LocalGameServices::ReadBinaryData(
   SavedGameStatus status = SavedGameStatus::Failure;
   std::vector<std::uint8_t> bytes;
   if (signedIn_ && game.isOpen) {
-    json save = ReadJson(SavePath(game.filename));
-    if (auto data = Base64Decode(save.value("data", ""))) {
+    if (auto data = Base64Decode(ReadSave(SavePath(game.filename)).version.data)) {
       bytes = std::move(*data);
       status = SavedGameStatus::Success;
     }
@@ -235,21 +218,11 @@ void LocalGameServices::CommitUpdate(const SavedGameMetadata& game, const SavedG
   SavedGameMetadata meta;
   if (signedIn_ && game.isOpen && !failCommit) {
     const std::filesystem::path file = SavePath(game.filename);
-    json save = ReadJson(file);
-    const json version = {{"description", update.description},
-                          {"played", update.totalTimePlayedSeconds},
-                          {"data", Base64Encode(data)}};
-    const std::int64_t revision = save.value("revision", std::int64_t{0});
-    if (revision == game.revision) {
-      for (auto& [k, v] : version.items()) save[k] = v;
-      save["revision"] = revision + 1;
-    } else {
-      // Another device committed since this open: keep both until the next open decides.
-      if (!save.contains("conflicts") || !save["conflicts"].is_array())
-        save["conflicts"] = json::array();
-      save["conflicts"].push_back(version);
-    }
-    if (WriteJson(file, save)) {
+    SavedGameFile save = ReadSave(file);
+    // Another device committed since this open: both are kept until the next open decides.
+    save.Commit(game.revision,
+                {update.description, update.totalTimePlayedSeconds, Base64Encode(data)});
+    if (WriteJson(file, save.Write())) {
       status = SavedGameStatus::Success;
       meta = MetadataOf(game.filename, save);
     }

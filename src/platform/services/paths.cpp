@@ -1,11 +1,12 @@
 #include "platform/services/paths.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 #include "platform/services/app_identity.h"
 
 #ifndef KELVO_DATAROOT_FROM_BIN
@@ -33,8 +34,7 @@ std::string Clean(const fs::path& p) {
 
 // The folders a build tree's marker names, or the reason it cannot be used.
 void ReadMarker(const fs::path& file, ResourceFolders& out) {
-  std::ifstream in(file);
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json doc = ReadJsonFile(file, kMaxDesignFileBytes).ValueOr({});
   if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_string() ||
       !doc.contains("assets") || !doc["assets"].is_string()) {
     out.error = file.string() + " does not name the data and assets folders";

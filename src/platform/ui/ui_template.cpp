@@ -1,8 +1,10 @@
 #include "platform/ui/ui_template.h"
 
-#include <fstream>
+#include <filesystem>
 #include <memory>
 
+#include "platform/core/file_read.h"
+#include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/shapes.h"
 #include "platform/ui/input_field.h"
@@ -19,14 +21,36 @@ using NodeMap = std::map<std::string, GameObject*, std::less<>>;
 }
 
 Vec2 ReadVec2(const Json& j, std::string_view what) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Fault(std::string("'").append(what).append("' is not a pair of numbers"));
-  return {j[0].get<float>(), j[1].get<float>()};
+  const auto x = j.is_array() && j.size() == 2 ? JsonAs<float>(j[0]) : std::nullopt;
+  const auto y = j.is_array() && j.size() == 2 ? JsonAs<float>(j[1]) : std::nullopt;
+  if (!x || !y) Fault(std::string("'").append(what).append("' is not a pair of numbers"));
+  return {*x, *y};
+}
+
+// A value by type; another type faults, naming the field.
+template <class T>
+T Read(const Json& j, std::string_view what) {
+  auto v = JsonAs<T>(j);
+  if (!v) Fault(std::string("'").append(what).append("' is not ").append(JsonKind<T>()));
+  return std::move(*v);
 }
 
 float ReadFloat(const Json& j, std::string_view what) {
-  if (!j.is_number()) Fault(std::string("'").append(what).append("' is not a number"));
-  return j.get<float>();
+  return Read<float>(j, what);
+}
+
+// A member of an object by type: absent gives the fallback, another type faults.
+template <class T>
+T Member(const Json& j, std::string_view key, T fallback) {
+  const auto it = j.find(key);
+  return it == j.end() ? fallback : Read<T>(*it, key);
+}
+
+// A part of a node ("image", "text", ...), which must be an object.
+const Json& Part(const Json& node, const char* key) {
+  const Json& j = node[key];
+  if (!j.is_object()) Fault(std::string("'") + key + "' is not an object");
+  return j;
 }
 
 std::optional<Color> ParseHex(const std::string& s) {
@@ -102,7 +126,7 @@ class Compiler {
   TemplateNode Node(const Json& node, const std::string& path) {
     if (!node.is_object()) Fault(path + ": a node is not an object");
     TemplateNode out;
-    out.name = node.value("name", std::string());
+    out.name = Member<std::string>(node, "name", {});
     if (out.name.empty()) Fault(path + ": a node has no name");
     out.path = path.empty() ? out.name : path + "/" + out.name;
     try {
@@ -118,9 +142,9 @@ class Compiler {
           out.children.push_back(Node(child, out.path));
           continue;
         }
-        if (!child["repeat"].is_number_integer() || child["repeat"].get<int>() < 1)
-          Fault(out.path + ": 'repeat' is not a count");
-        for (int k = 1; k <= child["repeat"].get<int>(); ++k) {
+        const int repeat = JsonAs<int>(child["repeat"]).value_or(0);
+        if (repeat < 1) Fault(out.path + ": 'repeat' is not a count");
+        for (int k = 1; k <= repeat; ++k) {
           Json copy = child;
           copy.erase("repeat");
           Number(copy, k);
@@ -128,7 +152,11 @@ class Compiler {
         }
       }
     }
-    if (node.contains("active") && !node["active"].get<bool>()) out.inactive = true;
+    try {
+      out.inactive = !Member(node, "active", true);
+    } catch (TemplateFault& f) {
+      Fault(out.path + ": " + f.message);
+    }
     if (node.contains("components")) out.components = node["components"];
     return out;
   }
@@ -137,7 +165,7 @@ class Compiler {
   static void Rect(const Json& node, TemplateNode& out) {
     auto& r = out.rect.emplace();
     if (!node.contains("rect")) return;
-    const Json& j = node["rect"];
+    const Json& j = Part(node, "rect");
     if (j.contains("stretch")) r.stretch = ReadFloat(j["stretch"], "stretch");
     const std::pair<const char*, std::optional<Vec2> TemplateNode::Rect::*> pairs[] = {
         {"anchor", &TemplateNode::Rect::anchor},
@@ -159,33 +187,34 @@ class Compiler {
 
   // The colour is resolved here too, so that a bad one faults where the walk meets it.
   TemplateNode::Look Look(const Json& j, const char* fallback) const {
-    TemplateNode::Look look{j.value("color", std::string(fallback)), std::nullopt};
+    TemplateNode::Look look{Member<std::string>(j, "color", fallback), std::nullopt};
     Resolve(look.color, registry_.colors);
     if (j.contains("alpha")) look.alpha = ReadFloat(j["alpha"], "alpha");
     return look;
   }
 
   void Widgets(const Json& node, TemplateNode& out) const {
-    if (node.contains("canvas")) out.canvasOrder = node["canvas"].value("sortingOrder", 0);
-    if (node.contains("canvasGroup"))
-      out.canvasGroup = {node["canvasGroup"].value("alpha", 1.f),
-                         node["canvasGroup"].value("blocksRaycasts", true)};
+    if (node.contains("canvas")) out.canvasOrder = Member(Part(node, "canvas"), "sortingOrder", 0);
+    if (node.contains("canvasGroup")) {
+      const Json& j = Part(node, "canvasGroup");
+      out.canvasGroup = {Member(j, "alpha", 1.f), Member(j, "blocksRaycasts", true)};
+    }
     if (node.contains("image")) {
-      const Json& j = node["image"];
+      const Json& j = Part(node, "image");
       Sprite sprite = Sprite::Of(Shape::RoundRect);
       if (j.contains("sprite")) {
-        const std::string s = j["sprite"].get<std::string>();
+        const std::string s = Read<std::string>(j["sprite"], "sprite");
         const std::optional<Shape> shape = ShapeNamed(s);
         if (!shape) Fault("unknown sprite '" + s + "'");
         sprite = Sprite::Of(*shape);
       }
       TemplateNode::Look look = Look(j, "#FFFFFF");
-      const float radius = j.value("radius", 24.f);
-      const bool raycast = j.value("raycast", true);
+      const float radius = Member(j, "radius", 24.f);
+      const bool raycast = Member(j, "raycast", true);
       Image::Fill fill = Image::Fill::None;
       float fillAmount = 1;
       if (j.contains("fill")) {
-        const std::string f = j["fill"].get<std::string>();
+        const std::string f = Read<std::string>(j["fill"], "fill");
         if (f == "horizontal")
           fill = Image::Fill::Horizontal;
         else if (f == "vertical")
@@ -194,16 +223,16 @@ class Compiler {
           fill = Image::Fill::Radial;
         else
           Fault("unknown fill '" + f + "'");
-        fillAmount = j.value("fillAmount", 1.f);
+        fillAmount = Member(j, "fillAmount", 1.f);
       }
       out.image = {std::move(look), sprite, radius, raycast, fill, fillAmount};
     }
     if (node.contains("text")) {
-      const Json& j = node["text"];
+      const Json& j = Part(node, "text");
       TemplateNode::Look look = Look(j, "#000000");
-      std::string text = j.value("text", std::string());
-      const float size = j.value("size", 64.f);
-      const std::string align = j.value("align", std::string("center"));
+      std::string text = Member<std::string>(j, "text", {});
+      const float size = Member(j, "size", 64.f);
+      const std::string align = Member<std::string>(j, "align", "center");
       Text::Align a = Text::Align::Center;
       if (align == "left")
         a = Text::Align::Left;
@@ -213,18 +242,17 @@ class Compiler {
         Fault("unknown align '" + align + "'");
       out.text = {std::move(look), std::move(text), size, a};
     }
-    out.button = node.value("button", false);
+    out.button = Member(node, "button", false);
     if (node.contains("inputField")) {
-      const Json& j = node["inputField"];
-      if (!j.is_object()) Fault("'inputField' is not an object");
+      const Json& j = Part(node, "inputField");
       TemplateNode::FieldSpec f;
-      f.digitsOnly = j.value("digitsOnly", false);
-      f.characterLimit = j.value("characterLimit", 0);
+      f.digitsOnly = Member(j, "digitsOnly", false);
+      f.characterLimit = Member(j, "characterLimit", 0);
       if (f.characterLimit < 0) Fault("'characterLimit' is below 0");
-      f.interactable = j.value("interactable", true);
+      f.interactable = Member(j, "interactable", true);
       if (!j.contains("text")) Fault("'inputField' names no 'text'");
-      f.text = j["text"].get<std::string>();
-      f.placeholder = j.value("placeholder", std::string());
+      f.text = Read<std::string>(j["text"], "text");
+      f.placeholder = Member<std::string>(j, "placeholder", {});
       out.inputField = std::move(f);
     }
   }
@@ -295,7 +323,10 @@ class Builder {
       const Json& list = *node->components;
       if (!list.is_array()) Fault(node->path + ": 'components' is not a list");
       for (const Json& fields : list) {
-        const std::string type = fields.value("type", std::string());
+        if (!fields.is_object()) Fault(node->path + ": a component is not an object");
+        const auto named = fields.find("type");
+        const std::string type =
+            named == fields.end() ? "" : JsonAs<std::string>(*named).value_or("");
         const ComponentFactory* factory = registry_.Find(type);
         if (!factory) Fault(node->path + ": unknown component '" + type + "'");
         ComponentContext ctx(*obj, fields, nodes_, registry_.colors);
@@ -412,22 +443,13 @@ float ComponentContext::Float(std::string_view f, float fallback) const {
   return Has(f) ? ReadFloat(fields_[std::string(f)], f) : fallback;
 }
 int ComponentContext::Int(std::string_view f, int fallback) const {
-  if (!Has(f)) return fallback;
-  const Json& j = fields_[std::string(f)];
-  if (!j.is_number_integer()) Fault("'" + std::string(f) + "' is not a whole number");
-  return j.get<int>();
+  return Member(fields_, f, fallback);
 }
 bool ComponentContext::Bool(std::string_view f, bool fallback) const {
-  if (!Has(f)) return fallback;
-  const Json& j = fields_[std::string(f)];
-  if (!j.is_boolean()) Fault("'" + std::string(f) + "' is not true or false");
-  return j.get<bool>();
+  return Member(fields_, f, fallback);
 }
 std::string ComponentContext::String(std::string_view f, std::string fallback) const {
-  if (!Has(f)) return fallback;
-  const Json& j = fields_[std::string(f)];
-  if (!j.is_string()) Fault("'" + std::string(f) + "' is not a text");
-  return j.get<std::string>();
+  return Member(fields_, f, std::move(fallback));
 }
 std::string ComponentContext::Required(std::string_view f) const {
   if (!Has(f)) Fault("'" + std::string(f) + "' is missing");
@@ -489,10 +511,11 @@ Button& EnsureButton(GameObject& object) {
 
 Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name) {
   UiTemplate t{std::string(name), folder + "/" + std::string(name) + ".json", {}};
-  std::ifstream in(t.path);
-  if (!in) return Failure{t.path + ": no such template"};
-  t.root = Json::parse(in, nullptr, false);
-  if (t.root.is_discarded()) return Failure{t.path + ": not valid JSON"};
+  std::error_code ec;
+  if (!std::filesystem::exists(t.path, ec)) return Failure{t.path + ": no such template"};
+  auto root = ReadJsonFile(t.path, kMaxDesignFileBytes);
+  if (!root) return Failure{root.Error()};
+  t.root = std::move(*root);
   return t;
 }
 
@@ -548,7 +571,8 @@ UiTemplateLibrary::UiTemplateLibrary(std::string folder, ComponentRegistry regis
     : folder_(std::move(folder)), registry_(std::move(registry)) {}
 
 bool UiTemplateLibrary::Exists(std::string_view name) const {
-  return std::ifstream(folder_ + "/" + std::string(name) + ".json").good();
+  std::error_code ec;
+  return std::filesystem::exists(folder_ + "/" + std::string(name) + ".json", ec);
 }
 
 GameObject* UiTemplateLibrary::Create(Engine& engine, std::string_view name, GameObject* parent) {

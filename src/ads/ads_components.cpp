@@ -15,10 +15,12 @@ void RegisterAdsComponents(ComponentRegistry& registry) {
     auto& script = c.object().AddComponent<AdShowButtonScript>();
     EnsureButton(c.object()).onClick.Add([&script] { script.OnButtonClick(); });
   });
-  // Its three buttons are named by the fields acceptButton, privacyButton and termsButton.
+  // Its buttons are named by the fields acceptButton, declineButton, privacyButton and
+  // termsButton.
   registry.Register("PersonalizeAds", [](ComponentContext& c) {
     auto& panel = c.object().AddComponent<PersonalizeAds>();
     EnsureButton(c.Node("acceptButton")).onClick.Add([&panel] { panel.AcceptPrivacyPolicy(); });
+    EnsureButton(c.Node("declineButton")).onClick.Add([&panel] { panel.DeclinePersonalisedAds(); });
     EnsureButton(c.Node("privacyButton")).onClick.Add([&panel] { panel.OpenPrivacyPolicy(); });
     EnsureButton(c.Node("termsButton")).onClick.Add([&panel] { panel.OpenTermsOfServices(); });
   });

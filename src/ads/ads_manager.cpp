@@ -31,19 +31,30 @@ void AdsManager::Start() {
   GameManager* gm = GameManager::Instance;
   if (gm) gm->adFor = AdFor::None;
   interstitialAdState = AdStatus::None;
-  if (gm && !gm->adConsent) {
-    // Recorded at the first start while the consent panel informs the player.
-    service_->SetConsent(true);
-    service_->SetMetaData("do_not_sell", "false");
-    gm->SaveAdConsentGiven();
+  ApplyConsent();
+  if (gm) {
+    consentHub_ = gm;
+    consentToken_ = gm->OnFlipButtonUpdate.Add([this](ButtonType b) {
+      if (b == ButtonType::PersonalisedAds) ApplyConsent();
+    });
   }
   service_->Init(Settings().adAppKey, {AdUnit::Interstitial});
   service_->ValidateIntegration();
   LoadIAD();
 }
 
+void AdsManager::ApplyConsent() {
+  // Until the player answers, ads are not personalised.
+  const GameManager* gm = GameManager::Instance;
+  const bool personalised = gm && gm->adConsentAnswered && gm->adConsent;
+  service_->SetConsent(personalised);
+  service_->SetMetaData("do_not_sell", personalised ? "false" : "true");
+}
+
 void AdsManager::OnDestroy() {
   if (Instance != this) return;
+  if (consentHub_ && consentHub_ == GameManager::Instance)
+    consentHub_->OnFlipButtonUpdate.Remove(consentToken_);
   Unsubscribe();
   Instance = nullptr;
 }

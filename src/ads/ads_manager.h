@@ -7,6 +7,8 @@
 
 namespace kelvo {
 
+class GameManager;
+
 class AdsManager : public Component {
  public:
   static AdsManager* Instance;
@@ -26,6 +28,9 @@ class AdsManager : public Component {
   void AdForSkipLevel() { DisplayInterstitial(AdFor::Skip); }
   // After a finished level: every third one shows an ad, unless ads are off for good.
   void ShowForNoneIntertitalAd();
+
+  // Tells the service the player's answer about personalised ads (none yet: not personalised).
+  void ApplyConsent();
 
   void LoadInterstitalAd(bool immediatly);
   void LoadIAD();
@@ -47,6 +52,8 @@ class AdsManager : public Component {
   void Unsubscribe();
 
   AdService* service_ = nullptr;
+  GameManager* consentHub_ = nullptr;
+  EventToken consentToken_ = 0;
   EventToken tokens_[7] = {};
 };
 

@@ -27,7 +27,16 @@ void PersonalizeAds::OnDisable() {
 }
 
 void PersonalizeAds::AcceptPrivacyPolicy() {
+  Answer(true);
+}
+
+void PersonalizeAds::DeclinePersonalisedAds() {
+  Answer(false);
+}
+
+void PersonalizeAds::Answer(bool personalised) {
   ButtonSound();
+  if (GameManager::Instance) GameManager::Instance->SaveAdConsent(personalised);
   gameObject().SetActive(false);
 }
 

@@ -1,5 +1,6 @@
 #include "app/component_registry.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <type_traits>
@@ -19,6 +20,7 @@
 #include "board/undo.h"
 #include "board/won_particle_system_script.h"
 #include "menus/animation_speed_slider_script.h"
+#include "menus/ask_reminders_panel.h"
 #include "menus/camera_back_color_change.h"
 #include "menus/chapter_pop_up.h"
 #include "menus/close_panel_button_script.h"
@@ -66,7 +68,7 @@ namespace kelvo {
 namespace {
 PanelType PanelField(const ComponentContext& ctx, std::string_view field) {
   const std::string name = ctx.Required(field);
-  for (int i = 0; i <= static_cast<int>(PanelType::AskPanel); ++i)
+  for (int i = 0; i <= static_cast<int>(PanelType::AskReminders); ++i)
     if (name == ToString(static_cast<PanelType>(i))) return static_cast<PanelType>(i);
   throw TemplateFault{"'" + std::string(field) + "' is no panel type: '" + name + "'"};
 }
@@ -111,6 +113,11 @@ void RegisterPanelParts(ComponentRegistry& r) {
     EnsureButton(ctx.Node("rateNowButton")).onClick.Add([&c] { c.RateNowButton(); });
     EnsureButton(ctx.Node("notNowButton")).onClick.Add([&c] { c.NotNowButton(); });
   });
+  r.Register("AskRemindersPanel", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<AskRemindersPanel>();
+    EnsureButton(ctx.Node("yesButton")).onClick.Add([&c] { c.YesButton(); });
+    EnsureButton(ctx.Node("noButton")).onClick.Add([&c] { c.NoButton(); });
+  });
   r.Register("SceenCapture", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<SceenCapture>();
     EnsureButton(ctx.object()).onClick.Add([&c] { c.Capture(); });
@@ -125,8 +132,15 @@ void RegisterSoundParts(ComponentRegistry& r) {
   r.Register("FlipButtonScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<FlipButtonScript>();
     const std::string type = ctx.Required("buttonType");
-    if (type != "Sound" && type != "Music") throw TemplateFault{"bad buttonType '" + type + "'"};
-    c.buttonType = type == "Sound" ? ButtonType::Sound : ButtonType::Music;
+    const std::pair<const char*, ButtonType> types[] = {
+        {"Sound", ButtonType::Sound},
+        {"Music", ButtonType::Music},
+        {"PersonalisedAds", ButtonType::PersonalisedAds},
+        {"Reminders", ButtonType::Reminders}};
+    const auto* found = std::find_if(std::begin(types), std::end(types),
+                                     [&type](const auto& t) { return type == t.first; });
+    if (found == std::end(types)) throw TemplateFault{"bad buttonType '" + type + "'"};
+    c.buttonType = found->second;
     c.offPoint = &ctx.Node("offPoint");
     c.onPoint = &ctx.Node("onPoint");
     c.topDot = &ctx.Node("topDot");

@@ -21,6 +21,8 @@ CanvasPanels::Entry CanvasPanels::EntryFor(PanelType type) {
       return {"Tutorial Panel", 0};
     case PanelType::RateApp:
       return {"Rate Panel", 1.3f};
+    case PanelType::AskReminders:
+      return {"Reminders Panel", 1.3f};
     default:
       return {nullptr, 0};
   }
@@ -51,6 +53,10 @@ void CanvasPanels::OpenPanel(PanelType num) {
       break;
     case PanelType::RateApp:
       Invoke("OpenRateAppPanel", entry.delay * s, [this] { OpenRateAppPanel(); });
+      break;
+    case PanelType::AskReminders:
+      Invoke("OpenRemindersPanel", entry.delay * s,
+             [this, name = entry.templateName] { CreateUiTemplate(engine(), name); });
       break;
     default:
       CreateUiTemplate(engine(), entry.templateName);

@@ -47,9 +47,11 @@ void LevelScript::GameWon() {
   if (currentLevel == 10) {
     // The rate request replaces this level's ad.
     if (gm) gm->OpenPanel.Raise(PanelType::RateApp);
-  } else if (AdsManager::Instance) {
-    AdsManager::Instance->ShowForNoneIntertitalAd();
+  } else if (gm && !gm->remindersAsked) {
+    // Once, after a win, and not over the rate request: would the player like reminders?
+    gm->OpenPanel.Raise(PanelType::AskReminders);
   }
+  if (currentLevel != 10 && AdsManager::Instance) AdsManager::Instance->ShowForNoneIntertitalAd();
   UnlockNext();
   gameWonReward = Random::Range(5, 20);
   if (gm) {

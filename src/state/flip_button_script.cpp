@@ -4,6 +4,22 @@
 
 namespace kelvo {
 
+namespace {
+bool IsOn(const GameManager& gm, ButtonType type) {
+  switch (type) {
+    case ButtonType::Sound:
+      return gm.sound;
+    case ButtonType::Music:
+      return gm.music;
+    case ButtonType::PersonalisedAds:
+      return gm.adConsent;
+    case ButtonType::Reminders:
+      return gm.reminders;
+  }
+  return false;
+}
+}  // namespace
+
 void FlipButtonScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
@@ -22,7 +38,7 @@ void FlipButtonScript::OnDisable() {
 void FlipButtonScript::UpdatePosition(ButtonType button) {
   GameManager* gm = GameManager::Instance;
   if (gm && button == buttonType) {
-    isOn = buttonType == ButtonType::Sound ? gm->sound : gm->music;
+    isOn = IsOn(*gm, buttonType);
     GameObject* point = isOn ? onPoint : offPoint;
     if (topDot && topDot->rect() && point && point->rect())
       topDot->rect()->anchoredPosition = point->rect()->anchoredPosition;
@@ -44,10 +60,19 @@ void FlipButtonScript::ChangeColor() {
 void FlipButtonScript::OnFlipButtonClick() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  if (buttonType == ButtonType::Music) {
-    gm->ChangeMusic();
-  } else {
-    gm->ChangeSound();
+  switch (buttonType) {
+    case ButtonType::Sound:
+      gm->ChangeSound();
+      break;
+    case ButtonType::Music:
+      gm->ChangeMusic();
+      break;
+    case ButtonType::PersonalisedAds:
+      gm->ChangeAdConsent();
+      break;
+    case ButtonType::Reminders:
+      gm->ChangeReminders();
+      break;
   }
 }
 

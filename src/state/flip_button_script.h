@@ -1,5 +1,5 @@
 #pragma once
-// An on/off switch that shows the sound or music setting.
+// An on/off switch of a setting: sound, music, personalised ads or reminders.
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "state/game_types.h"

@@ -147,6 +147,14 @@ void GameManager::ChangeMusic() {
   OnFlipButtonUpdate.Raise(ButtonType::Music);
 }
 
+void GameManager::ChangeAdConsent() {
+  SaveAdConsent(!adConsent);
+}
+
+void GameManager::ChangeReminders() {
+  SaveReminders(!reminders);
+}
+
 void GameManager::ChangeDifficultyLevel(int dLevel) {
   difficultyLevel = static_cast<DifficultyLevel>(dLevel);
   SaveDifficltyLevelData();

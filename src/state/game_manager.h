@@ -40,7 +40,12 @@ class GameManager : public Component, public Palette {
   bool music = true;
   bool firstTime = true;
   bool noAds = false;
+  // Personalised ads: only the player's answer to the consent panel or the settings sets it.
   bool adConsent = false;
+  bool adConsentAnswered = false;
+  // Retention reminders: off until the player turns them on; asked about once.
+  bool reminders = false;
+  bool remindersAsked = false;
   std::vector<bool> iconsUnlocked;
   std::vector<int> scores;
   AdFor adFor = AdFor::None;
@@ -87,6 +92,8 @@ class GameManager : public Component, public Palette {
   void ChangeUI(int uIColor);
   void ChangeSound();
   void ChangeMusic();
+  void ChangeAdConsent();
+  void ChangeReminders();
   void ChangeDifficultyLevel(int dLevel);
   void RateApp();
   void QuitGame();
@@ -110,6 +117,12 @@ class GameManager : public Component, public Palette {
   void SaveTileScaleSize();
   void SaveImageGroup();
   void SaveAdConsentGiven();
+  // The player's answer: personalised ads or not. Stored at once and announced as a change of
+  // the PersonalisedAds switch.
+  void SaveAdConsent(bool personalised);
+  // The player's choice about reminders, stored at once and announced as a change of the
+  // Reminders switch.
+  void SaveReminders(bool on);
   void SaveFirstTimeData();
   void SaveNoAdsData();
   void SaveProgressPrefsData();
@@ -163,6 +176,8 @@ class GameManager : public Component, public Palette {
   static constexpr const char* _gameNoAds = "t_zumai_game_no_ads";
   static constexpr const char* _gameAdConsent = "t_zumai_ad_consent";
   static constexpr const char* _firstTime = "t_zumai_firstTime";
+  // Absent until asked: 1 reminders on, 0 off.
+  static constexpr const char* _reminders = "kelvo_reminders";
   static constexpr const char* _imageGroupSelected = "t_zumai_image_group_selected";
   // Packs paid for (bit 1 Pack2, bit 2 Pack3): written with the coins in one store write.
   static constexpr const char* _packsBought = "kelvo_packs_bought";

@@ -23,6 +23,9 @@ constexpr int kPackedIcons = 210;  // icons 0 to 209 belong to the three packs
 
 using namespace StoredLimits;
 
+// A tri-state setting that the player has not answered yet.
+constexpr int kUnanswered = -1;
+
 // The least a won play scores.
 constexpr std::int64_t kLowestWonScore = 250;
 
@@ -102,8 +105,15 @@ void GameManager::LoadGameData() {
                  int(DifficultyLevel::VeryHard), int(DifficultyLevel::Normal)));
   const int storedCoins = prefs.GetInt(_coins, 500);
   coins = CheckedInt(_coins, 500, 0, kMaxCoins, storedCoins < 0 ? 0 : kMaxCoins);
-  adConsent = LoadData(_gameAdConsent, false);
-  if (!adConsent && UiTemplateLibrary::current) CreateUiTemplate(engine(), "Personalize Ads");
+  // Absent until the player answers: 1 personalised ads, 0 not.
+  const int consent = CheckedInt(_gameAdConsent, kUnanswered, kUnanswered, 1, kUnanswered);
+  adConsentAnswered = consent != kUnanswered;
+  adConsent = consent == 1;
+  if (!adConsentAnswered && UiTemplateLibrary::current)
+    CreateUiTemplate(engine(), "Personalize Ads");
+  const int wantsReminders = CheckedInt(_reminders, kUnanswered, kUnanswered, 1, kUnanswered);
+  remindersAsked = wantsReminders != kUnanswered;
+  reminders = wantsReminders == 1;
   gameTimePlayed = CheckedInt(_gamesPlayed, 0, 0, kGamesPerAd - 1, 0);
   animationSpeed = CheckedFloat(_animationSpeed, 1.0f, kFastestAnimation, kSlowestAnimation, 1.0f);
   noAds = LoadData(_gameNoAds, false);
@@ -261,8 +271,25 @@ void GameManager::SaveImageGroup() {
 }
 
 void GameManager::SaveAdConsentGiven() {
-  adConsent = true;
-  Prefs::Instance().SetInt(_gameAdConsent, 1);
+  SaveAdConsent(true);
+}
+
+void GameManager::SaveAdConsent(bool personalised) {
+  adConsentAnswered = true;
+  adConsent = personalised;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_gameAdConsent, personalised ? 1 : 0);
+  prefs.Save();
+  OnFlipButtonUpdate.Raise(ButtonType::PersonalisedAds);
+}
+
+void GameManager::SaveReminders(bool on) {
+  remindersAsked = true;
+  reminders = on;
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_reminders, on ? 1 : 0);
+  prefs.Save();
+  OnFlipButtonUpdate.Raise(ButtonType::Reminders);
 }
 
 // `firstTime` keeps its value until the next start.

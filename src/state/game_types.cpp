@@ -6,7 +6,7 @@ const char* ToString(PanelType p) {
   static const char* const names[] = {
       "GameEnd",       "GameWon", "GamePaused", "Settings", "Exit",           "MiniShop",
       "Tutorial",      "RateApp", "None",       "Levels",   "PersonalizeAds", "IconPanel",
-      "IconShopPanel", "Refer",   "ReferHelp",  "User",     "AskPanel"};
+      "IconShopPanel", "Refer",   "ReferHelp",  "User",     "AskPanel",       "AskReminders"};
   const int i = static_cast<int>(p);
   return i >= 0 && i < static_cast<int>(sizeof names / sizeof *names) ? names[i] : "?";
 }

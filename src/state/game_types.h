@@ -19,7 +19,9 @@ enum class PanelType {
   Refer,
   ReferHelp,
   User,
-  AskPanel
+  AskPanel,
+  // The one-time question whether the player wants reminders.
+  AskReminders
 };
 enum class AdFor { Help = 0, TryAgain = 1, Skip = 2, None = 3 };
 enum class AdStatus { Loaded = 0, Loading = 1, Waiting = 2, None = 3 };
@@ -39,7 +41,7 @@ enum class DifficultyLevel { VeryEasy = 0, Easy = 1, Normal = 2, Hard = 3, VeryH
 enum class ImageGroup { Pack1 = 0, Pack2 = 1, Pack3 = 2 };
 // Lower-case names are the sound table's entry names.
 enum class SoundEnum { tile, button, win, lost, deactivate, deactivate2, star, music };
-enum class ButtonType { Sound = 0, Music = 1 };
+enum class ButtonType { Sound = 0, Music = 1, PersonalisedAds = 2, Reminders = 3 };
 enum class NumberOfTiles { Nine9 = 0, Ten10 = 1, Eleven11 = 2 };
 
 const char* ToString(PanelType p);

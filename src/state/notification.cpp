@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 
@@ -14,18 +15,30 @@ void Notification::Awake() {
 }
 
 void Notification::OnDestroy() {
+  if (hub_ && hub_ == GameManager::Instance) hub_->OnFlipButtonUpdate.Remove(switchToken_);
   ReleaseInstance(Instance, this);
 }
 
 void Notification::Start() {
   if (Instance != this) return;
+  if ((hub_ = GameManager::Instance))
+    switchToken_ = hub_->OnFlipButtonUpdate.Add([this](ButtonType b) {
+      if (b == ButtonType::Reminders) Reschedule();
+    });
+  Reschedule();
+}
+
+void Notification::Reschedule() {
+  // Only a player who asked for reminders gets them; otherwise what an earlier start
+  // scheduled goes too.
+  const bool wanted = GameManager::Instance && GameManager::Instance->reminders;
   // Any failure leaves the reminders already scheduled alone and never reaches the player.
   try {
     manager = gameObject().GetComponent<NotificationsManager>();
     if (!manager) return;
     manager->Initialize({{ReminderChannelId, "Reminders", "Reminders"}});
     manager->CancelAllScheduledNotifications();
-    ScheduleCurrentNotifications();
+    if (wanted) ScheduleCurrentNotifications();
   } catch (const std::exception& e) {
     LogWarning(std::string("Reminders not scheduled: ") + e.what());
   }

@@ -1,5 +1,6 @@
 #pragma once
-// Retention reminders: at every start the earlier series is cancelled and ten reminders are
+// Retention reminders, for a player who turned them on: at every start (and when the setting
+// changes) the earlier series is cancelled and, with the setting on, ten reminders are
 // scheduled from now, so a player who keeps coming back never sees one.
 #include <array>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "platform/services/notifications.h"
 
 namespace kelvo {
+
+class GameManager;
 
 class Notification : public Component {
  public:
@@ -29,12 +32,18 @@ class Notification : public Component {
   void Awake() override;
   void OnDestroy() override;
   void Start() override;
+  // Cancels what is scheduled and, when the player wants reminders, schedules the series.
+  void Reschedule();
   void SendNotification(const std::string& title, const std::string& body,
                         std::int64_t deliveryTime, std::optional<int> badgeNumber, bool reschedule,
                         const std::string& channelId, const std::string& smallIcon,
                         const std::string& largeIcon);
   void RetentionReminder(int seconds);
   void ScheduleCurrentNotifications();
+
+ private:
+  GameManager* hub_ = nullptr;
+  EventToken switchToken_ = 0;
 };
 
 }  // namespace kelvo

@@ -156,24 +156,50 @@ TEST_F(AdsTest, PauseAndResumeReachTheService) {
   EXPECT_EQ(service.Count("Resume"), 1);
 }
 
-TEST_F(AdsTest, StartUpRecordsConsentOnceInitialisesAndLoads) {
+TEST_F(AdsTest, StartUpTellsTheServiceNothingPersonalBeforeAnAnswerThenInitialisesAndLoads) {
   Load(Row(9));
-  const std::vector<std::string> first{"SetConsent(true)", "SetMetaData(do_not_sell,false)",
+  const std::vector<std::string> first{"SetConsent(false)", "SetMetaData(do_not_sell,true)",
                                        "Init(" + Settings().adAppKey + ",1)", "ValidateIntegration",
                                        "Load"};
   EXPECT_EQ(service.calls, first);
-  EXPECT_TRUE(gm().adConsent);
-  EXPECT_EQ(Prefs::Instance().GetInt("t_zumai_ad_consent"), 1);
+  EXPECT_FALSE(gm().adConsent);
+  EXPECT_FALSE(gm().adConsentAnswered);
+  EXPECT_FALSE(Prefs::Instance().HasKey("t_zumai_ad_consent")) << "nothing recorded unasked";
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading);
   EXPECT_EQ(gm().adFor, AdFor::None);
 }
 
-TEST_F(AdsTest, ALaterStartWithConsentStoredOnlyInitialisesAndLoads) {
-  Prefs::Instance().SetInt("t_zumai_ad_consent", 1);
+struct StoredConsent {
+  int stored;
+  const char* consent;
+  const char* doNotSell;
+};
+
+class StoredConsentTest : public AdsTest, public ::testing::WithParamInterface<StoredConsent> {};
+
+TEST_P(StoredConsentTest, ALaterStartGivesTheServiceTheStoredAnswer) {
+  const StoredConsent& c = GetParam();
+  Prefs::Instance().SetInt("t_zumai_ad_consent", c.stored);
   Load(Row(9));
-  EXPECT_EQ(service.Count("SetConsent(true)"), 0);
-  EXPECT_EQ(service.Count("SetMetaData(do_not_sell,false)"), 0);
-  EXPECT_EQ(service.Count("Load"), 1);
+  EXPECT_EQ(service.calls,
+            (std::vector<std::string>{c.consent, c.doNotSell, "Init(" + Settings().adAppKey + ",1)",
+                                      "ValidateIntegration", "Load"}));
+  EXPECT_TRUE(gm().adConsentAnswered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StoredConsentTest,
+    ::testing::Values(StoredConsent{1, "SetConsent(true)", "SetMetaData(do_not_sell,false)"},
+                      StoredConsent{0, "SetConsent(false)", "SetMetaData(do_not_sell,true)"}));
+
+TEST_F(AdsTest, AChangedAnswerReachesTheServiceAtOnce) {
+  Start();
+  gm().SaveAdConsent(true);
+  gm().SaveAdConsent(false);
+  EXPECT_EQ(service.calls,
+            (std::vector<std::string>{"SetConsent(true)", "SetMetaData(do_not_sell,false)",
+                                      "SetConsent(false)", "SetMetaData(do_not_sell,true)"}));
+  EXPECT_EQ(Prefs::Instance().GetInt("t_zumai_ad_consent", -1), 0);
 }
 
 // --- rewards ---

@@ -46,8 +46,8 @@ class HouseAdTest : public BoardTest {
 TEST_F(HouseAdTest, TheLoadTheManagerStartsCompletesAfterASecond) {
   Start();
   EXPECT_TRUE(house().initialised());
-  EXPECT_TRUE(house().consent());
-  EXPECT_EQ(house().metaData().at("do_not_sell"), "false");
+  EXPECT_FALSE(house().consent()) << "not personalised before the player answers";
+  EXPECT_EQ(house().metaData().at("do_not_sell"), "true");
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading);
   engine.StepSeconds(0.9f);
   EXPECT_TRUE(events.empty());

@@ -58,7 +58,7 @@ TEST_F(TemplateTest, EveryShippedTemplateBuilds) {
 // closes for that type.
 TEST_F(TemplateTest, SwitcherTemplatesCarryTheirPanelType) {
   Load(Row(3));
-  for (int i = 0; i <= static_cast<int>(PanelType::AskPanel); ++i) {
+  for (int i = 0; i <= static_cast<int>(PanelType::AskReminders); ++i) {
     const auto type = static_cast<PanelType>(i);
     for (const char* name :
          {MainBackScript::TemplateFor(type), CanvasPanels::EntryFor(type).templateName}) {

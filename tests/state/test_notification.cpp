@@ -1,4 +1,5 @@
-// Retention reminders: a fresh series of ten at every start, counted from that start.
+// Retention reminders, only for a player who asked for them: a fresh series of ten at every
+// start, counted from that start; none, and none left over, while the setting is off.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/notifications.h"
+#include "state/game_manager.h"
 #include "state/notification.h"
 
 namespace kelvo {
@@ -16,9 +18,11 @@ class ReminderTest : public ::testing::Test {
   void InstallClock(bool available = true) {
     InstallNotificationBackend(MakeRecordingNotifications([this] { return now; }, available));
   }
-  // One start of the component, as a scene that carries it would give.
-  void StartOnce() {
+  // One start of the component, as a scene that carries it would give, with the player's
+  // reminder setting.
+  void StartOnce(bool wanted = true) {
     Engine engine;
+    engine.CreateObject("GM").AddComponent<GameManager>().reminders = wanted;
     GameObject& object = engine.CreateObject("Notifications");
     object.AddComponent<NotificationsManager>();
     object.AddComponent<Notification>();
@@ -60,6 +64,31 @@ TEST_F(ReminderTest, ASecondStartReplacesTheSeries) {
 TEST_F(ReminderTest, NoNotificationsMeansNothingScheduledAndNoError) {
   InstallClock(/*available=*/false);
   StartOnce();
+  EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty());
+}
+
+TEST_F(ReminderTest, WithTheSettingOffAStartSchedulesNoneAndRemovesEarlierOnes) {
+  InstallClock();
+  StartOnce(/*wanted=*/true);
+  StartOnce(/*wanted=*/false);
+  EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty());
+}
+
+TEST_F(ReminderTest, TheSwitchSchedulesAndRemovesWhileTheGameRuns) {
+  InstallClock();
+  Engine engine;
+  GameManager& gm = engine.CreateObject("GM").AddComponent<GameManager>();
+  GameObject& object = engine.CreateObject("Notifications");
+  object.AddComponent<NotificationsManager>();
+  object.AddComponent<Notification>();
+  engine.Step();
+  EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty()) << "off until turned on";
+  now += 60;
+  gm.ChangeReminders();
+  const std::vector<PendingNotification> on = CurrentNotificationBackend().Scheduled();
+  ASSERT_EQ(on.size(), 10u);
+  EXPECT_EQ(on.front().notification.deliveryTime, now + 168000);
+  gm.ChangeReminders();
   EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty());
 }
 

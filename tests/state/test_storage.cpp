@@ -53,6 +53,9 @@ TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   EXPECT_TRUE(gm.firstTime);
   EXPECT_FALSE(gm.noAds);
   EXPECT_FALSE(gm.adConsent);
+  EXPECT_FALSE(gm.adConsentAnswered);
+  EXPECT_FALSE(gm.reminders);
+  EXPECT_FALSE(gm.remindersAsked);
   EXPECT_TRUE(Files().empty());
   EXPECT_TRUE(warnings.empty());
 }
@@ -64,6 +67,9 @@ TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
   const Read music = [](const GameManager& g) { return double(g.music); };
   const Read noAds = [](const GameManager& g) { return double(g.noAds); };
   const Read consent = [](const GameManager& g) { return double(g.adConsent); };
+  const Read answered = [](const GameManager& g) { return double(g.adConsentAnswered); };
+  const Read reminders = [](const GameManager& g) { return double(g.reminders); };
+  const Read asked = [](const GameManager& g) { return double(g.remindersAsked); };
   const Read first = [](const GameManager& g) { return double(g.firstTime); };
   const Read difficulty = [](const GameManager& g) { return double(g.difficultyLevel); };
   const Read pack = [](const GameManager& g) { return double(g.selectedImageGroup); };
@@ -93,6 +99,12 @@ TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
       {"t_zumai_game_no_ads", 2, noAds, 0},
       {"t_zumai_ad_consent", 1, consent, 1},
       {"t_zumai_ad_consent", 0, consent, 0},
+      {"t_zumai_ad_consent", 0, answered, 1},  // general ads: answered all the same
+      {"t_zumai_ad_consent", 2, answered, 0},  // no answer of ours: asked again
+      {"t_zumai_ad_consent", std::string("yes"), answered, 0},
+      {"kelvo_reminders", 1, reminders, 1},
+      {"kelvo_reminders", 0, asked, 1},
+      {"kelvo_reminders", 3, asked, 0},
       {"t_zumai_firstTime", 0, first, 0},
       {"t_zumai_firstTime", 3, first, 0},
       {"t_zumai_firstTime", 1, first, 1},
@@ -183,7 +195,15 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
       {"SaveAdConsentGiven",
        [](GameManager& g) { g.SaveAdConsentGiven(); },
        {{"t_zumai_ad_consent", 1}},
-       false},
+       true},
+      {"SaveAdConsent(false)",
+       [](GameManager& g) { g.SaveAdConsent(false); },
+       {{"t_zumai_ad_consent", 0}},
+       true},
+      {"SaveReminders(true)",
+       [](GameManager& g) { g.SaveReminders(true); },
+       {{"kelvo_reminders", 1}},
+       true},
       {"SaveFirstTimeData",
        [](GameManager& g) { g.SaveFirstTimeData(); },
        {{"t_zumai_firstTime", 0}},
@@ -209,7 +229,10 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
     EXPECT_EQ(StoredPrefs(), c.flushed ? c.written : Prefs::Values{}) << c.name;
   }
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
-  EXPECT_TRUE(gm.adConsent);
+  EXPECT_FALSE(gm.adConsent) << "the last answer holds";
+  EXPECT_TRUE(gm.adConsentAnswered);
+  EXPECT_TRUE(gm.reminders);
+  EXPECT_TRUE(gm.remindersAsked);
   EXPECT_TRUE(gm.firstTime) << "stays true for the rest of the run";
   EXPECT_FALSE(gm.noAds) << "the caller sets it";
 }

@@ -47,6 +47,10 @@ struct BotOptions {
   std::string services;                   // the game-services folder; empty = the game's default
   std::vector<std::string> servicesFail;  // signin, open, commit: what the services refuse
   bool menu = false;                      // start on the main screen (scene 0) instead of a level
+  // What the player answers the consent panel of a start on the main screen: personalised ads,
+  // general ones, or nothing yet (the script presses AcceptButton or DeclineButton).
+  enum class Consent { Accept, Decline, Ask };
+  Consent consent = Consent::Accept;
   int width = 1080;                       // the screen and its screenshots, in pixels
   int height = 1920;
   bool help = false;

@@ -5,9 +5,11 @@
 
 #include "ads/ad_show_button_script.h"
 #include "ads/ads_manager.h"
+#include "ads/personalize_ads.h"
 #include "app/game_app.h"
 #include "bot.h"
 #include "platform/services/ads_house.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 
@@ -58,6 +60,21 @@ void Bot::CloseAdIfShown() {
 void Bot::TraceAds(nlohmann::json& line) const {
   line["ad"] = AdsManager::Instance ? ToString(AdsManager::Instance->interstitialAdState) : "None";
   line["adShowing"] = AdService::Instance && AdService::Instance->IsShowing();
+  // The player's answer as stored, and what the service was told.
+  const GameManager* gm = GameManager::Instance;
+  line["adConsent"] = !gm || !gm->adConsentAnswered ? "unanswered"
+                      : gm->adConsent               ? "personalised"
+                                                    : "general";
+  bool panel = false;
+  for (const auto& o : app_->engine().objects())
+    panel =
+        panel || (!o->destroyed() && o->activeInHierarchy() && o->GetComponent<PersonalizeAds>());
+  line["consentPanel"] = panel;
+  if (const HouseAdService* house = House()) {
+    const auto& meta = house->metaData();
+    const auto doNotSell = meta.find("do_not_sell");
+    line["doNotSell"] = doNotSell == meta.end() ? "" : doNotSell->second;
+  }
 }
 
 }  // namespace kelvo

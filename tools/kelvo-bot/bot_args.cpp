@@ -80,6 +80,19 @@ ArgReader BotArgs(BotOptions& o) {
                 return Failure{"--hints needs one of risky, always, never, not \"" + v + "\""};
               })
       .Flag("--ad-fail", o.adFail, "every ad load fails")
+      .Option("--consent", "accept|decline|ask",
+              "the answer to the ad consent panel on the main screen (default accept)",
+              [&o](const std::string& v) -> Result<void> {
+                using C = BotOptions::Consent;
+                const std::pair<const char*, C> answers[] = {
+                    {"accept", C::Accept}, {"decline", C::Decline}, {"ask", C::Ask}};
+                for (auto [name, c] : answers) {
+                  if (v != name) continue;
+                  o.consent = c;
+                  return {};
+                }
+                return Failure{"--consent needs one of accept, decline, ask, not \"" + v + "\""};
+              })
       .Text("--server", o.server, "URL", "the backend's address (default: the build's)")
       .Path("--ca", o.caFile, "FILE", "CA certificates to trust for it")
       .Path("--services", o.services, "DIR", "the game-services folder")

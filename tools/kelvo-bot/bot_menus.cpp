@@ -62,10 +62,13 @@ int Bot::RunMenu() {
   if (options_.referred && ApiManager::Instance)
     ApiManager::Instance->user.referredTo = *options_.referred;
   e.Step();
-  // The first start asks for ad consent over everything: the player gives it.
-  if (GameObject* accept = e.FindObject("AcceptButton")) {
+  // Until it is answered, each start asks for ad consent over everything.
+  const char* answer = options_.consent == BotOptions::Consent::Accept    ? "AcceptButton"
+                       : options_.consent == BotOptions::Consent::Decline ? "DeclineButton"
+                                                                          : nullptr;
+  if (GameObject* button = answer ? e.FindObject(answer) : nullptr) {
     e.StepSeconds(1);
-    TapUi(*accept);
+    TapUi(*button);
   }
   e.StepSeconds(0.5f);
   opened_.clear();

@@ -98,7 +98,7 @@ bool Bot::RunScript(const std::string& script) {
 void Bot::OpenPanelNamed(const std::string& name) {
   Engine& e = app_->engine();
   GameManager* gm = GameManager::Instance;
-  for (int i = 0; gm && i <= static_cast<int>(PanelType::AskPanel); ++i)
+  for (int i = 0; gm && i <= static_cast<int>(PanelType::AskReminders); ++i)
     if (name == ToString(static_cast<PanelType>(i))) {
       gm->OpenPanel.Raise(static_cast<PanelType>(i));
       e.StepSeconds(1);  // the panel slides in

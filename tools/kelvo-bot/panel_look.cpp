@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kIconShop = "Icon Shop";
 constexpr PanelType kLevelTypes[] = {
     PanelType::GameEnd,  PanelType::GameWon,  PanelType::GamePaused, PanelType::Settings,
-    PanelType::MiniShop, PanelType::Tutorial, PanelType::RateApp};
+    PanelType::MiniShop, PanelType::Tutorial, PanelType::RateApp,    PanelType::AskReminders};
 constexpr PanelType kMenuTypes[] = {PanelType::Settings, PanelType::Exit,      PanelType::Tutorial,
                                     PanelType::Levels,   PanelType::IconPanel, PanelType::Refer,
                                     PanelType::User,     PanelType::AskPanel};

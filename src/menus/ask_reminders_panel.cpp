@@ -1,0 +1,36 @@
+#include "menus/ask_reminders_panel.h"
+
+#include "state/audio_manager.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+
+namespace {
+void Close() {
+  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskReminders);
+}
+}  // namespace
+
+void AskRemindersPanel::YesButton() {
+  Answer(true);
+  Close();
+}
+
+void AskRemindersPanel::NoButton() {
+  Answer(false);
+  Close();
+}
+
+void AskRemindersPanel::OnDisable() {
+  Answer(false);
+}
+
+void AskRemindersPanel::Answer(bool on) {
+  GameManager* gm = GameManager::Instance;
+  if (answered_ || !gm) return;
+  answered_ = true;
+  gm->SaveReminders(on);
+}
+
+}  // namespace kelvo

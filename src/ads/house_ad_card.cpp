@@ -13,7 +13,7 @@ const Color kGold = Color::FromHex(0xFFC83D);
 constexpr Color kWhite{1, 1, 1, 1};
 }  // namespace
 
-void BuildHouseAdCard(GameObject& card) {
+void BuildHouseAdCard(GameObject& card, HouseAdService& ad) {
   Engine& e = card.engine();
   AddImage(card, kCard, Sprite::Of(Shape::RoundRectShadow), 72);
 
@@ -29,10 +29,11 @@ void BuildHouseAdCard(GameObject& card) {
   GameObject& line2 = CreateUi(e, "Line2", card, {0.5f, 0.5f}, {0, -260}, {760, 80});
   AddText(line2, "Thanks for playing with us.", 46, kInk.WithAlpha(0.6f));
 
-  GameObject& pill = CreateUi(e, "Badge", card, {0.5f, 0}, {0, 170}, {520, 150});
-  AddImage(pill, kCoral, Sprite::Of(Shape::Pill), 75).raycastTarget = false;
-  GameObject& label = CreateUi(e, "Label", pill, {0.5f, 0.5f}, {0, 0}, {520, 150});
+  GameObject& keepPlaying = CreateUi(e, "KeepPlayingButton", card, {0.5f, 0}, {0, 170}, {520, 150});
+  AddImage(keepPlaying, kCoral, Sprite::Of(Shape::Pill), 75);
+  GameObject& label = CreateUi(e, "Label", keepPlaying, {0.5f, 0.5f}, {0, 0}, {520, 150});
   AddText(label, "KEEP PLAYING", 60, kWhite);
+  ad.CloseOnPress(keepPlaying);
 }
 
 }  // namespace kelvo

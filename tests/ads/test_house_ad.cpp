@@ -1,5 +1,6 @@
 // Our house ad as the ad service: its timing, its events on the frame loop, the card that
 // covers the game, and what the player gets for closing it.
+#include <algorithm>
 #include <set>
 
 #include "ads/ads_manager.h"
@@ -112,6 +113,21 @@ TEST_F(HouseAdTest, TheCardCoversTheGameAndClosesOnlyAfterThreeSeconds) {
   Tap(0);
   EXPECT_EQ(level().inBoxItems.size(), 1u) << "the board takes taps again";
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading) << "the next ad loads";
+}
+
+TEST_F(HouseAdTest, TheKeepPlayingButtonClosesTheAdAfterTheSameWaitAsTheCloseMark) {
+  StartLoaded();
+  ads().DisplayInterstitial(AdFor::None);
+  engine.Step();
+  GameObject* keepPlaying = house().card()->Find("KeepPlayingButton");
+  ASSERT_NE(keepPlaying, nullptr);
+  TapUi(*keepPlaying);
+  EXPECT_TRUE(house().IsShowing()) << "too early, as for the close mark";
+  engine.StepSeconds(house().closeAfterSeconds);
+  ASSERT_NE(house().closeButton(), nullptr);
+  TapUi(*keepPlaying);
+  EXPECT_FALSE(house().IsShowing());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "closed"), 1);
 }
 
 TEST_F(HouseAdTest, AWatchedHelpAdPaysFiftyCoinsThroughTheRealService) {

@@ -91,11 +91,24 @@ void HouseAdService::ShowInterstitial() {
   });
   Invoke("HouseAdClosable", closeAfterSeconds, [this] {
     if (close_) close_->SetActive(true);
+    for (Button* b : closers_) {
+      b->interactable = true;
+      b->gameObject().GetComponent<CanvasGroup>()->alpha = 1;
+    }
   });
   NextFrame([this] {
     onInterstitialAdOpenedEvent.Raise();
     onInterstitialAdShowSucceededEvent.Raise();
   });
+}
+
+void HouseAdService::CloseOnPress(GameObject& button) {
+  Button& b = AddButton(button, [this, &button] {
+    if (button.GetComponent<Button>()->interactable) Close();
+  });
+  b.interactable = false;
+  button.AddComponent<CanvasGroup>().alpha = 0.5f;
+  closers_.push_back(&b);
 }
 
 GameObject* HouseAdService::closeButton() const {
@@ -115,7 +128,7 @@ void HouseAdService::BuildCard() {
 
   GameObject& card = CreateUi(e, "Card", root, {0.5f, 0.5f}, {0, -20}, {860, 1240});
   AddButton(card, [this] { onInterstitialAdClickedEvent.Raise(); });
-  if (cardContent) cardContent(card);
+  if (cardContent) cardContent(card, *this);
 
   GameObject& tag = CreateUi(e, "AdTag", root, {0, 1}, {110, -110}, {120, 70});
   AddImage(tag, kWhite.WithAlpha(0.2f), Sprite::Of(Shape::Pill), 35).raycastTarget = false;
@@ -136,6 +149,7 @@ void HouseAdService::Close() {
   engine().input().SetKeyTaker(nullptr);
   engine().Destroy(card_);
   card_ = close_ = nullptr;
+  closers_.clear();
   onInterstitialAdClosedEvent.Raise();
 }
 
@@ -143,6 +157,7 @@ void HouseAdService::OnDestroy() {
   AdService::OnDestroy();
   if (card_) engine().input().SetKeyTaker(nullptr);
   card_ = close_ = nullptr;
+  closers_.clear();
 }
 
 }  // namespace kelvo

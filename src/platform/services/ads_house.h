@@ -2,14 +2,18 @@
 // Our own stand-in for an ad mediation service: a house ad. A load completes after loadSeconds
 // (or fails when failLoads is set); the ad is a full-screen card on top of every other canvas
 // that takes every pointer, with a close button that appears only after closeAfterSeconds of
-// game time. What the card says is the game's: cardContent fills it.
+// game time. What the card says is the game's: cardContent fills it, and may give it buttons
+// that close the ad as the close mark does (CloseOnPress).
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/services/ads.h"
 
 namespace kelvo {
+
+class Button;
 
 class HouseAdService : public AdService {
  public:
@@ -19,7 +23,7 @@ class HouseAdService : public AdService {
   float closeAfterSeconds = 3;
   bool failLoads = false;
   // Fills the card (a clickable rect in the middle of the ad); a blank card without it.
-  std::function<void(GameObject& card)> cardContent;
+  std::function<void(GameObject& card, HouseAdService& ad)> cardContent;
 
   void SetConsent(bool consent) override;
   void SetMetaData(const std::string& key, const std::string& value) override;
@@ -40,6 +44,9 @@ class HouseAdService : public AdService {
   // The ad on screen and its close button once it may be closed; null otherwise.
   GameObject* card() const { return card_; }
   GameObject* closeButton() const;
+  // Makes an object of the card a button that closes the ad, after the same wait as the close
+  // mark: until then it is faded and a press does nothing.
+  void CloseOnPress(GameObject& button);
 
   void OnDestroy() override;
 
@@ -55,6 +62,7 @@ class HouseAdService : public AdService {
   std::map<std::string, std::string> metaData_;
   GameObject* card_ = nullptr;
   GameObject* close_ = nullptr;
+  std::vector<Button*> closers_;
 };
 
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 #include "ads/ads_components.h"
 #include "board/canvas_panels.h"
 #include "board/game_won_panel.h"
+#include "board/help_price_script.h"
 #include "board/hint.h"
 #include "board/home.h"
 #include "board/next.h"
@@ -165,6 +166,24 @@ void RegisterLevelParts(ComponentRegistry& r) {
   Clickable<Undo, &Undo::OnUndoClick>(r, "Undo");
   Clickable<Hint, &Hint::OnHintClicked>(r, "Hint");
   Clickable<Shuffle, &Shuffle::ShuffleButtonClick>(r, "Shuffle");
+  // On the text that shows the price, or naming it in priceText; coin names the coin beside it.
+  r.Register("HelpPriceScript", [](ComponentContext& ctx) {
+    auto& c = ctx.object().AddComponent<HelpPriceScript>();
+    const std::string help = ctx.Required("help");
+    const std::pair<const char*, AbilityType> helps[] = {{"Undo", AbilityType::Undo},
+                                                         {"Shuffle", AbilityType::Shuffle},
+                                                         {"Hint", AbilityType::Hint},
+                                                         {"TryAgain", AbilityType::TryAgain},
+                                                         {"Skip", AbilityType::Skip}};
+    const auto* found = std::find_if(std::begin(helps), std::end(helps),
+                                     [&help](const auto& h) { return help == h.first; });
+    if (found == std::end(helps)) throw TemplateFault{"bad help '" + help + "'"};
+    c.help = found->second;
+    c.priceText = ctx.OptionalNodeComponent<Text>("priceText");
+    if (!c.priceText) c.priceText = ctx.object().GetComponent<Text>();
+    if (!c.priceText) throw TemplateFault{"no text for the price"};
+    c.coin = ctx.OptionalNode("coin");
+  });
   r.Register("PiggyBankScript", [](ComponentContext& ctx) {
     ctx.object().AddComponent<PiggyBankScript>().mainText = &ctx.NodeComponent<Text>("mainText");
   });

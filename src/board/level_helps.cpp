@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "board/help_price_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "online/analytics_manager.h"
@@ -11,12 +12,13 @@
 #include "state/audio_manager.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
-LevelScript::Payment LevelScript::Charge(AbilityType freeFrom, int price, AdFor adFor) {
-  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
-  if (referred >= static_cast<int>(freeFrom)) return Payment::Free;
+LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
+  if (HelpPriceScript::IsFree(help)) return Payment::Free;
+  const int price = HelpPriceScript::PriceOf(help);
   GameManager* gm = GameManager::Instance;
   if (!gm) return Payment::Refused;
   if (gm->coins < price) {
@@ -29,15 +31,20 @@ LevelScript::Payment LevelScript::Charge(AbilityType freeFrom, int price, AdFor 
 }
 
 bool LevelScript::PayForHelp(AbilityType freeFrom) {
-  const Payment p = Charge(freeFrom, GameConstants::HELP_COINS, AdFor::Help);
+  const Payment p = Charge(freeFrom, AdFor::Help);
   if (p == Payment::Paid) GameManager::Instance->CheckButtonText.Raise();
   return p != Payment::Refused;
+}
+
+void LevelScript::SayHelpCannotAct(const char* why) {
+  Toast::Show(engine(), why);
 }
 
 void LevelScript::UndoChange() {
   if (!gamePlaying) return;
   if (inBoxItems.empty()) {
     undoTiles.clear();
+    SayHelpCannotAct(kNothingToUndo);
     return;
   }
   if (!PayForHelp(AbilityType::Undo)) return;
@@ -102,7 +109,10 @@ void LevelScript::ShuffleItems() {
   }
   // Nothing to shuffle is nothing to pay for: fewer than two kinds left on the board, which
   // includes the quick erase's wait before the win (it has removed every tile).
-  if (std::adjacent_find(K.begin(), K.end(), std::not_equal_to<>()) == K.end()) return;
+  if (std::adjacent_find(K.begin(), K.end(), std::not_equal_to<>()) == K.end()) {
+    SayHelpCannotAct(kNothingToShuffle);
+    return;
+  }
   if (!PayForHelp(AbilityType::Shuffle)) return;
   if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetShuffle(currentLevel);
   const int n = static_cast<int>(K.size());

@@ -22,6 +22,11 @@ int FindFirst(const std::vector<TileUnit>& units, const std::vector<int>* list, 
 }  // namespace
 
 void LevelScript::GiveHint() {
+  // The hint completes what the tray holds: with nothing there it has nothing to go on.
+  if (gamePlaying && inBoxItems.empty()) {
+    SayHelpCannotAct(kHintNeedsATile);
+    return;
+  }
   // The first of two takes may fill the box that the second empties again: the end of the
   // level is checked once, after every take.
   holdEndCheck_ = true;

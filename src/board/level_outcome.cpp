@@ -84,9 +84,7 @@ void LevelScript::EndGame() {
 
 void LevelScript::TryAgain() {
   // Short of coins, the ad reward gives the extra chance instead.
-  if (Charge(AbilityType::TryAgain, GameConstants::TRY_AGAIN_COINS, AdFor::TryAgain) !=
-      Payment::Refused)
-    TryAfterAd();
+  if (Charge(AbilityType::TryAgain, AdFor::TryAgain) != Payment::Refused) TryAfterAd();
   if (GameManager::Instance) GameManager::Instance->CheckButtonText.Raise();
 }
 
@@ -117,8 +115,7 @@ void LevelScript::CheckTryLater() {
 }
 
 void LevelScript::SkipLevel() {
-  if (Charge(AbilityType::Skip, GameConstants::SKIP_COINS, AdFor::Skip) != Payment::Refused)
-    SkipAfterAd();
+  if (Charge(AbilityType::Skip, AdFor::Skip) != Payment::Refused) SkipAfterAd();
 }
 
 void LevelScript::SkipAfterAd() {

@@ -82,6 +82,11 @@ class LevelScript : public Component {
 
   int capacity() const { return static_cast<int>(inBoxPositions.size()); }
 
+  // What a help that cannot act says instead (it charges nothing).
+  static constexpr const char* kHintNeedsATile = "Hint: tap a tile first";
+  static constexpr const char* kNothingToUndo = "Nothing to undo";
+  static constexpr const char* kNothingToShuffle = "Nothing to shuffle";
+
   // Every enabled tile re-tests (what CheckIsActive amounts to); tests compare with it.
   void RetestAllTiles();
 
@@ -100,12 +105,13 @@ class LevelScript : public Component {
   std::size_t leftSeen_ = 0, coveredSeen_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
-  // Free with enough referred players; otherwise takes the price or, when the player is
-  // short, opens the offer to watch an ad for `adFor` and returns false.
+  // Free with enough referred players; otherwise takes the help's price or, when the player
+  // is short, opens the offer to watch an ad for `adFor` and returns false.
   enum class Payment { Free, Paid, Refused };
-  Payment Charge(AbilityType freeFrom, int price, AdFor adFor);
+  Payment Charge(AbilityType help, AdFor adFor);
   // The payment of undo, shuffle and hint: refreshes the coin displays when paid.
   bool PayForHelp(AbilityType freeFrom);
+  void SayHelpCannotAct(const char* why);
   // One round of the hint; true when a cluttered box sent a tile home and it starts over.
   bool HintRound();
   // While the hint takes its tiles the end of the level waits: a paid help never loses.

@@ -5,6 +5,7 @@
 
 #include "board/canvas_panels.h"
 #include "board/enable_quick_erase_script.h"
+#include "board/help_price_script.h"
 #include "board/hint.h"
 #include "board/level_text.h"
 #include "board/piggy_bank_script.h"
@@ -48,6 +49,16 @@ GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& n
   return b;
 }
 
+// The help's price on the top edge of its button, in coin colours.
+void PriceBadge(Engine& engine, GameObject& button, AbilityType help) {
+  GameObject& badge = CreateUi(engine, "Price", button, {0.5f, 1}, {0, -4}, {116, 56});
+  AddImage(badge, Color::FromHex(0xFFC83D), Sprite::Of(Shape::Pill), 28).raycastTarget = false;
+  GameObject& amount = CreateUi(engine, "Amount", badge, {0.5f, 0.5f}, {0, 0}, {116, 56});
+  auto& price = badge.AddComponent<HelpPriceScript>();
+  price.help = help;
+  price.priceText = &AddText(amount, "", 34, Color::FromHex(0x3A2A00));
+}
+
 void BuildBottomBar(Engine& engine, GameObject& canvas) {
   GameObject& bar = CreateUi(engine, "BottomBar", canvas, {0.5f, 0}, {0, 0}, {0, 0});
 
@@ -60,14 +71,17 @@ void BuildBottomBar(Engine& engine, GameObject& canvas) {
       &Themed(AddText(count, "0", 48, {}), "theme:dark");
 
   GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO");
+  PriceBadge(engine, undo, AbilityType::Undo);
   auto& undoScript = undo.AddComponent<Undo>();
   AddButton(undo, [&undoScript] { undoScript.OnUndoClick(); });
 
   GameObject& hint = RoundButton(engine, bar, "HintButton", "?", "HINT");
+  PriceBadge(engine, hint, AbilityType::Hint);
   auto& hintScript = hint.AddComponent<Hint>();
   AddButton(hint, [&hintScript] { hintScript.OnHintClicked(); });
 
   GameObject& shuffle = RoundButton(engine, bar, "ShuffleButton", "\u2B82", "SHUFFLE");
+  PriceBadge(engine, shuffle, AbilityType::Shuffle);
   auto& shuffleScript = shuffle.AddComponent<Shuffle>();
   AddButton(shuffle, [&shuffleScript] { shuffleScript.ShuffleButtonClick(); });
 

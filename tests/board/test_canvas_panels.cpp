@@ -4,6 +4,7 @@
 #include "board/board_fixture.h"
 #include "board/canvas_panels.h"
 #include "board/game_won_panel.h"
+#include "board/help_price_script.h"
 #include "board/piggy_bank_script.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/won_particle_system_script.h"
@@ -38,8 +39,9 @@ TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
     float delay;  // at animation speed 1
   };
   const Case cases[] = {{PanelType::GameEnd, 0.3f}, {PanelType::GameWon, 0.3f},
-                        {PanelType::RateApp, 1.3f}, {PanelType::GamePaused, 0},
-                        {PanelType::Settings, 0},   {PanelType::MiniShop, 0}};
+                        {PanelType::RateApp, 1.3f}, {PanelType::AskReminders, 1.3f},
+                        {PanelType::GamePaused, 0}, {PanelType::Settings, 0},
+                        {PanelType::MiniShop, 0}};
   for (const Case& c : cases) {
     Load(Row(3));
     gm().animationSpeed = 2;
@@ -66,6 +68,30 @@ TEST_F(CanvasPanelsTest, WinningLevelTenShowsTheRatePanelOverTheWonPanel) {
   Back();
   EXPECT_EQ(stack(), (std::vector{PanelType::GameWon})) << "back closes the rate request first";
   EXPECT_EQ(engine.activeSceneIndex(), 1);
+}
+
+TEST_F(CanvasPanelsTest, TheEndPanelShowsWhatTheExtraChanceAndTheSkipCost) {
+  struct Case {
+    int referred;
+    const char *tryAgain, *skip;
+  };
+  for (const Case& c : {Case{0, "70", "100"}, Case{4, "FREE", "100"}, Case{7, "FREE", "FREE"}}) {
+    SCOPED_TRACE(c.referred);
+    Load(Row(3));
+    ApiManager::Instance->user.referredTo = c.referred;
+    gm().OpenPanel.Raise(PanelType::GameEnd);
+    engine.StepSeconds(0.5f);
+    std::map<AbilityType, HelpPriceScript*> prices;
+    for (const auto& o : engine.objects())
+      if (auto* p = o->GetComponent<HelpPriceScript>(); p && !o->destroyed()) prices[p->help] = p;
+    ASSERT_TRUE(prices.count(AbilityType::TryAgain) && prices.count(AbilityType::Skip));
+    EXPECT_EQ(prices[AbilityType::TryAgain]->priceText->text, c.tryAgain);
+    EXPECT_EQ(prices[AbilityType::Skip]->priceText->text, c.skip);
+    for (auto* p : {prices[AbilityType::TryAgain], prices[AbilityType::Skip]}) {
+      ASSERT_NE(p->coin, nullptr);
+      EXPECT_EQ(p->coin->activeSelf(), p->priceText->text != "FREE") << "no coin beside FREE";
+    }
+  }
 }
 
 TEST_F(CanvasPanelsTest, TypesTheLevelIgnoresAndTwiceTheSameType) {

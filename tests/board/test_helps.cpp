@@ -5,12 +5,14 @@
 #include <sstream>
 
 #include "board/enable_quick_erase_script.h"
+#include "board/help_price_script.h"
 #include "board/hint.h"
 #include "board/quick_erase_tile_script.h"
 #include "board/shuffle.h"
 #include "board/undo.h"
 #include "board_fixture.h"
 #include "bot.h"
+#include "state/toast.h"
 
 namespace kelvo::testing {
 namespace {
@@ -34,6 +36,19 @@ class HelpsTest : public BoardTest {
     }
   }
   bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
+  // The toast on screen, or empty.
+  std::string ToastShown() {
+    Toast* t = Toast::Instance;
+    return t && t->strip->activeInHierarchy() ? t->text->text : "";
+  }
+  // The price shown on the button that carries a T.
+  template <class T>
+  std::string PriceOn() {
+    auto* button = Find<T>();
+    std::vector<HelpPriceScript*> prices;
+    if (button) button->gameObject().GetComponentsInChildren(prices);
+    return prices.size() == 1 && prices[0]->priceText ? prices[0]->priceText->text : "none";
+  }
   bool QuickEraseShown() {
     auto* b = Find<QuickEraseTileScript>();
     return b && b->gameObject().activeInHierarchy();
@@ -199,39 +214,67 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
   EXPECT_EQ(level().helpUsed, 5);
 }
 
-TEST_F(HelpsTest, AHelpWithNothingToChangeChargesNothing) {
+TEST_F(HelpsTest, AHelpWithNothingToChangeSaysSoAndChargesNothing) {
   struct Case {
     const char* what;
     const char* kinds;
     std::vector<int> taps;
     bool quickErase;  // pressed before the help, which then comes during its wait for the win
     Help help;
+    int coins;
+    const char* says;  // the toast
   };
+  const char* hint = LevelScript::kHintNeedsATile;
+  const char* undo = LevelScript::kNothingToUndo;
+  const char* shuffle = LevelScript::kNothingToShuffle;
   const Case cases[] = {
-      {"one tile left on the board", "AAABBB", {0, 1, 3, 4, 2}, false, Help::Shuffle},
-      {"one kind left on the board", "AAABBB", {0, 1, 2}, false, Help::Shuffle},
-      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Shuffle},
-      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Undo},
-      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Hint},
+      {"one tile left on the board", "AAABBB", {0, 1, 3, 4, 2}, false, Help::Shuffle, 100, shuffle},
+      {"one kind left on the board", "AAABBB", {0, 1, 2}, false, Help::Shuffle, 100, shuffle},
+      {"an empty tray at the start", "AAABBB", {}, false, Help::Hint, 100, hint},
+      {"an empty tray after a triple", "AAABBB", {0, 1, 2}, false, Help::Hint, 100, hint},
+      {"an empty tray, no coins", "AAABBB", {}, false, Help::Hint, 0, hint},
+      {"an empty tray at the start", "AAABBB", {}, false, Help::Undo, 100, undo},
+      {"an empty tray, no coins", "AAABBB", {}, false, Help::Undo, 0, undo},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Shuffle, 100, shuffle},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Undo, 100, undo},
+      {"the quick erase's wait", "ABABABCCC", {0, 1}, true, Help::Hint, 100, hint},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", help " + std::to_string(static_cast<int>(c.help)));
     Load(Row(static_cast<int>(std::string(c.kinds).size())));
     Kinds(c.kinds);
     for (int t : c.taps) Tap(t);
-    engine.StepSeconds(1);
+    engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
     if (c.quickErase) {
       ASSERT_TRUE(QuickEraseShown());
       Press<QuickEraseTileScript>();
     }
-    Wallet(100, 0);
+    Wallet(c.coins, 0);
     const int score = level().GetScore();
     Press(c.help);
-    EXPECT_EQ(gm().coins, 100);
+    EXPECT_EQ(gm().coins, c.coins);
     EXPECT_EQ(level().helpUsed, 0);
     EXPECT_EQ(level().GetScore(), score) << "no help counted against the score";
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened.empty()) << "no offer to pay for a help that cannot act";
     EXPECT_TRUE(analytics.empty());
+    EXPECT_EQ(ToastShown(), c.says);
+  }
+}
+
+TEST_F(HelpsTest, EachHelpButtonShowsItsPriceOrFree) {
+  struct Case {
+    int referred;
+    const char *undo, *hint, *shuffle;
+  };
+  for (const Case& c : {Case{0, "50", "50", "50"}, Case{1, "50", "50", "FREE"},
+                        Case{3, "FREE", "50", "FREE"}, Case{6, "FREE", "FREE", "FREE"}}) {
+    SCOPED_TRACE(c.referred);
+    Load(Row(3));
+    referredTo() = c.referred;
+    gm().UpdateReferredTo.Raise();
+    EXPECT_EQ(PriceOn<Undo>(), c.undo);
+    EXPECT_EQ(PriceOn<Hint>(), c.hint);
+    EXPECT_EQ(PriceOn<Shuffle>(), c.shuffle);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -132,6 +133,10 @@ void Bot::Trace(const BotAction& a) {
   if (GameObject* o = app_->engine().FindObject("TileCursor"))
     if (const auto* c = o->GetComponent<TileCursor>()) cursor = c->tile();
   line["tileCursor"] = cursor;
+  // The short message on screen, if any.
+  line["toast"] = Toast::Instance && Toast::Instance->strip->activeInHierarchy()
+                      ? Toast::Instance->text->text
+                      : "";
   TraceAds(line);
   TraceOnline(line);
   TraceMenus(line);

@@ -155,6 +155,8 @@ void AdsManager::RewardUser() {
   switch (gm->adFor) {
     case AdFor::Help:
       gm->AddCoins(GameConstants::HELP_COINS);
+      // The level gives the help the ad was watched for, with these coins.
+      gm->AdRewarded.Raise(AdFor::Help);
       break;
     case AdFor::TryAgain:
     case AdFor::Skip:

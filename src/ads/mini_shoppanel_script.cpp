@@ -5,12 +5,28 @@
 
 namespace kelvo {
 
+namespace {
+// An ad for a help gives that help; one for Help alone gives the coins.
+const char* HelpOffered(AbilityType help) {
+  switch (help) {
+    case AbilityType::Undo:
+      return "AN UNDO";
+    case AbilityType::Shuffle:
+      return "A SHUFFLE";
+    case AbilityType::Hint:
+      return "A HINT";
+    default:
+      return GameConstants::HELP_COINS_STRING;
+  }
+}
+}  // namespace
+
 void MiniShoppanelScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm || !itemText) return;
   switch (gm->adFor) {
     case AdFor::Help:
-      itemText->text = GameConstants::HELP_COINS_STRING;
+      itemText->text = HelpOffered(gm->adHelp);
       break;
     case AdFor::TryAgain:
       itemText->text = GameConstants::EXTRA_CHANCE_STRING;

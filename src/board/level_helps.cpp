@@ -1,6 +1,7 @@
 // The helps that change the board: undo, shuffle and the quick erase, and what a help costs.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "board/help_price_script.h"
 #include "board/level_script.h"
@@ -23,6 +24,7 @@ LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
   if (!gm) return Payment::Refused;
   if (gm->coins < price) {
     gm->adFor = adFor;
+    gm->adHelp = adFor == AdFor::Help ? help : AbilityType::None;
     gm->OpenPanel.Raise(PanelType::MiniShop);
     return Payment::Refused;
   }
@@ -34,6 +36,26 @@ bool LevelScript::PayForHelp(AbilityType freeFrom) {
   const Payment p = Charge(freeFrom, AdFor::Help);
   if (p == Payment::Paid) GameManager::Instance->CheckButtonText.Raise();
   return p != Payment::Refused;
+}
+
+void LevelScript::HelpAfterAd() {
+  GameManager* gm = GameManager::Instance;
+  if (!gm) return;
+  // The ad paid the help's coins: the help itself follows, as if pressed again.
+  const AbilityType help = std::exchange(gm->adHelp, AbilityType::None);
+  switch (help) {
+    case AbilityType::Undo:
+      UndoChange();
+      break;
+    case AbilityType::Shuffle:
+      ShuffleItems();
+      break;
+    case AbilityType::Hint:
+      GiveHint();
+      break;
+    default:
+      break;
+  }
 }
 
 void LevelScript::SayHelpCannotAct(const char* why) {

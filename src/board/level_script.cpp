@@ -17,6 +17,7 @@ void LevelScript::Awake() {
   CheckIsActive.Add([this] { RetestChangedTiles(); });
   if ((adHub_ = GameManager::Instance))
     adRewarded_ = adHub_->AdRewarded.Add([this](AdFor adFor) {
+      if (adFor == AdFor::Help) HelpAfterAd();
       if (adFor == AdFor::TryAgain) TryAfterAd();
       if (adFor == AdFor::Skip) SkipAfterAd();
     });

@@ -66,6 +66,8 @@ class LevelScript : public Component {
   void ShuffleItems();
   void QuickDeactivate();
   void GiveHint();
+  // After an ad watched for a help: gives that help (paid with the ad's coins).
+  void HelpAfterAd();
 
   // --- outcome ---
   void GameWon();

@@ -3,14 +3,24 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
+#include "state/toast.h"
 
 namespace kelvo {
+
+std::string LockedLevelText(int currentLevel, int levelNum) {
+  const std::string first = std::to_string(currentLevel);
+  if (levelNum == currentLevel + 1) return "Locked: win level " + first + " first";
+  return "Locked: win levels " + first + " to " + std::to_string(levelNum - 1) + " first";
+}
 
 bool StartLevelFromMap(Engine& engine, int levelNum) {
   GameManager* gm = GameManager::Instance;
   // Scene totalLevels + 1 is the level's panel scene, not a level.
-  if (!gm || levelNum < 1 || levelNum > gm->totalLevels || gm->currentLevel < levelNum)
+  if (!gm || levelNum < 1 || levelNum > gm->totalLevels) return false;
+  if (gm->currentLevel < levelNum) {
+    Toast::Show(engine, LockedLevelText(gm->currentLevel, levelNum));
     return false;
+  }
   engine.LoadScene(levelNum);
   return true;
 }

@@ -42,8 +42,10 @@ class LevelOriginal : public Component {
   EventToken colorToken_ = 0, levelToken_ = 0;
 };
 
-// Loads a level's scene from a level button; nothing for a number that is no level or one
-// the player may not play yet.
+// Loads a level's scene from a level button; nothing for a number that is no level, and for
+// one the player may not play yet a toast that says how to unlock it.
 bool StartLevelFromMap(Engine& engine, int levelNum);
+// "Locked: win level 5 first", or "Locked: win levels 5 to 8 first".
+std::string LockedLevelText(int currentLevel, int levelNum);
 
 }  // namespace kelvo

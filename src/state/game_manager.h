@@ -49,6 +49,8 @@ class GameManager : public Component, public Palette {
   std::vector<bool> iconsUnlocked;
   std::vector<int> scores;
   AdFor adFor = AdFor::None;
+  // The help (Undo, Shuffle or Hint) that an ad for Help is watched for; None: just 50 coins.
+  AbilityType adHelp = AbilityType::None;
   Ease easeType = Ease::OutBack;
   DifficultyLevel difficultyLevel = DifficultyLevel::Normal;
   UIColor uiColor = UIColor::Purple;

@@ -45,14 +45,23 @@ class AdPanelTest : public AdsTest {
 };
 
 TEST_F(AdPanelTest, ItemTextNamesWhatTheAdBuys) {
-  const std::pair<AdFor, const char*> cases[] = {{AdFor::Help, "50 COINS"},
-                                                 {AdFor::TryAgain, "EXTRA CHANCE"},
-                                                 {AdFor::Skip, "SKIP LEVEL"},
-                                                 {AdFor::None, "FREE STUFF"}};
+  struct Case {
+    AdFor why;
+    AbilityType help;  // the help an ad for Help is watched for
+    const char* text;
+  };
+  const Case cases[] = {{AdFor::Help, AbilityType::None, "50 COINS"},
+                        {AdFor::Help, AbilityType::Undo, "AN UNDO"},
+                        {AdFor::Help, AbilityType::Shuffle, "A SHUFFLE"},
+                        {AdFor::Help, AbilityType::Hint, "A HINT"},
+                        {AdFor::TryAgain, AbilityType::None, "EXTRA CHANCE"},
+                        {AdFor::Skip, AbilityType::None, "SKIP LEVEL"},
+                        {AdFor::None, AbilityType::None, "FREE STUFF"}};
   Start();
-  for (auto [why, text] : cases) {
+  for (auto [why, help, text] : cases) {
     SCOPED_TRACE(text);
     gm().adFor = why;
+    gm().adHelp = help;
     GameObject* root = Offer();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Find("Item")->GetComponent<Text>()->text, text);

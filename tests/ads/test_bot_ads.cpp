@@ -37,20 +37,32 @@ TEST(BotAdsTest, OptionsAndActionsParse) {
   EXPECT_FALSE(ParseBotScript("watchad:1"));
 }
 
-TEST(BotAdsTest, WatchingAnAdForHelpFromTheOfferPanelPaysFiftyCoins) {
-  BotOptions o;
-  o.coins = 0;
-  const auto t = Trace(o, "wait:1.2,tap:0,wait:0.5,undo,wait:0.5,watchad,closead");
-  ASSERT_EQ(t.size(), 7u);
-  EXPECT_EQ(t[3]["panelTypes"], nlohmann::json::array({"MiniShop"}));
-  EXPECT_EQ(t[3]["adFor"], "Help");
-  EXPECT_EQ(t[5]["ad"], "Loaded");
-  EXPECT_TRUE(t[5]["adShowing"]);
-  EXPECT_EQ(t[5]["panelTypes"], nlohmann::json::array());
-  EXPECT_EQ(t[5]["coins"], 0);
-  EXPECT_FALSE(t[6]["adShowing"]);
-  EXPECT_EQ(t[6]["coins"], 50);
-  EXPECT_EQ(t[6]["ad"], "Loading") << "the next ad loads";
+TEST(BotAdsTest, AnAdWatchedForAHelpFromTheOfferPanelGivesThatHelp) {
+  struct Case {
+    const char* help;
+    int coins;  // after the help, which the ad's 50 coins paid
+    std::size_t tray;
+  };
+  // Tiles 0 and 3 are of one kind, free at the start of level 1 with the first seed.
+  for (const Case& c : {Case{"undo", 0, 1}, Case{"hint", 1, 0}, Case{"shuffle", 0, 2}}) {
+    SCOPED_TRACE(c.help);
+    BotOptions o;
+    o.coins = 0;
+    const auto t = Trace(o, std::string("wait:1.2,tap:0,tap:3,wait:0.5,") + c.help +
+                                ",wait:0.5,watchad,closead,wait:0.5");
+    ASSERT_EQ(t.size(), 9u);
+    EXPECT_EQ(t[4]["panelTypes"], nlohmann::json::array({"MiniShop"}));
+    EXPECT_EQ(t[4]["adFor"], "Help");
+    EXPECT_EQ(t[6]["ad"], "Loaded");
+    EXPECT_TRUE(t[6]["adShowing"]);
+    EXPECT_EQ(t[6]["panelTypes"], nlohmann::json::array());
+    EXPECT_EQ(t[6]["helpUsed"], 0);
+    EXPECT_FALSE(t[7]["adShowing"]);
+    EXPECT_EQ(t[8]["helpUsed"], 1) << "the help the ad was watched for";
+    EXPECT_EQ(t[8]["coins"], c.coins);
+    EXPECT_EQ(t[8]["tray"].size(), c.tray);
+    EXPECT_EQ(t[7]["ad"], "Loading") << "the next ad loads";
+  }
 }
 
 TEST(BotAdsTest, AFailingServiceWaitsAndRetries) {

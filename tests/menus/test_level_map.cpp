@@ -7,6 +7,7 @@
 #include "menus/main_screen_panel_script.h"
 #include "menus/map_fixture.h"
 #include "menus/ui_color_custom_grid.h"
+#include "state/toast.h"
 
 namespace kelvo::testing {
 namespace {
@@ -92,15 +93,25 @@ TEST_F(MapTest, ButtonsShowTheirStateAndTheStarsOfTheSavedScores) {
   EXPECT_EQ(MapButton(Named(ButtonName(5))).levelText->color, gm().GetCurrentLightColor());
 }
 
-TEST_F(MapTest, TheCurrentAndWonLevelsStartTheirSceneALockedOneNothing) {
-  LoadMainScreen(85, 3);
-  OpenMap();
-  TapUi(Named(ButtonName(4)));  // locked
-  engine.Step();
-  EXPECT_EQ(engine.activeSceneIndex(), 0);
-  TapUi(Named(ButtonName(2)));  // won
-  engine.Step();
-  EXPECT_EQ(engine.activeSceneIndex(), 2);
+TEST_F(MapTest, TheCurrentAndWonLevelsStartTheirSceneALockedOneSaysHowToUnlockIt) {
+  struct Case {
+    int button;
+    int scene;         // the scene that runs after the tap
+    const char* says;  // the toast, or empty
+  };
+  for (const Case& c :
+       {Case{4, 0, "Locked: win level 3 first"}, Case{7, 0, "Locked: win levels 3 to 6 first"},
+        Case{3, 3, ""}, Case{2, 2, ""}}) {
+    SCOPED_TRACE(c.button);
+    LoadMainScreen(85, 3);
+    engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
+    OpenMap();
+    TapUi(Named(ButtonName(c.button)));
+    engine.Step();
+    EXPECT_EQ(engine.activeSceneIndex(), c.scene);
+    const bool toast = Toast::Instance && Toast::Instance->strip->activeInHierarchy();
+    EXPECT_EQ(toast ? Toast::Instance->text->text : "", c.says);
+  }
 }
 
 TEST_F(MapTest, AfterTheLastLevelTheMainScreenSaysSoAndTheMapStartsNoOtherScene) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/ads_manager.h"
+#include "board/help_price_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "online/analytics_manager.h"
@@ -11,6 +12,7 @@
 #include "state/game_manager.h"
 #include "state/gpgs_manager.h"
 #include "state/stored_limits.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -115,7 +117,15 @@ void LevelScript::CheckTryLater() {
 }
 
 void LevelScript::SkipLevel() {
-  if (Charge(AbilityType::Skip, AdFor::Skip) != Payment::Refused) SkipAfterAd();
+  const Payment paid = Charge(AbilityType::Skip, AdFor::Skip);
+  if (paid == Payment::Refused) return;
+  // The next level comes at once: the toast, kept across the load, says what the skip cost.
+  Toast::Show(engine(), paid == Payment::Free
+                            ? std::string(kSkippedFree)
+                            : "Level skipped for " +
+                                  std::to_string(HelpPriceScript::PriceOf(AbilityType::Skip)) +
+                                  " coins");
+  SkipAfterAd();
 }
 
 void LevelScript::SkipAfterAd() {

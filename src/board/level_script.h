@@ -88,6 +88,8 @@ class LevelScript : public Component {
   static constexpr const char* kHintNeedsATile = "Hint: tap a tile first";
   static constexpr const char* kNothingToUndo = "Nothing to undo";
   static constexpr const char* kNothingToShuffle = "Nothing to shuffle";
+  // What a free skip says as it moves on (a paid one names its price).
+  static constexpr const char* kSkippedFree = "Level skipped for free";
 
   // Every enabled tile re-tests (what CheckIsActive amounts to); tests compare with it.
   void RetestAllTiles();

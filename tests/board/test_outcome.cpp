@@ -13,6 +13,7 @@
 #include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
+#include "state/toast.h"
 
 namespace kelvo::testing {
 namespace {
@@ -285,11 +286,15 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     int coins, referred;
     bool skipped;
     int coinsAfter;
+    const char* says;  // the toast over the next level
   };
-  const Case cases[] = {{99, 6, false, 99}, {100, 0, true, 0}, {0, 7, true, 0}};
+  const Case cases[] = {{99, 6, false, 99, ""},
+                        {100, 0, true, 0, "Level skipped for 100 coins"},
+                        {0, 7, true, 0, LevelScript::kSkippedFree}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.coins) + " coins, " + std::to_string(c.referred) + " referred");
     Load(std::vector<LevelLayout>{Row(3), Row(6)});
+    engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
     Wallet(c.coins, c.referred);
     gm().currentLevel = 1;
     Make<SkipLevelScript>().OnButtonClick();
@@ -299,6 +304,8 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     EXPECT_EQ(gm().adFor, c.skipped ? AdFor::None : AdFor::Skip);
     EXPECT_EQ(gm().currentLevel, c.skipped ? 2 : 1);
     EXPECT_EQ(engine.activeSceneIndex(), c.skipped ? 2 : 1);
+    const bool toast = Toast::Instance && Toast::Instance->strip->activeInHierarchy();
+    EXPECT_EQ(toast ? Toast::Instance->text->text : "", c.says);
     if (c.skipped) {
       // Skipped during play: the skip, then the quit as the board goes, then the next level starts.
       EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:lsk:1", "0:0:lq:1", "0:0:ls:2"}));

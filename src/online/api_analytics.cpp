@@ -14,7 +14,11 @@ void ApiManager::UpdateAnalyticsData(const std::string& line) {
   // At most four lines are lost if the game is killed. At the bound the list keeps its
   // length, so there every fifth line dropped counts instead.
   const bool full = TrimAnalytics();
-  if (full ? analyticsDropped % 5 == 0 : user.analyticsData.size() % 5 == 0) SaveUser();
+  if (full ? analyticsDropped % 5 == 0 : user.analyticsData.size() % 5 == 0) {
+    SaveUser();
+  } else {
+    userUnsaved_ = true;  // stored at the latest when the app quits or goes to the background
+  }
   if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch) || user.id == 0 ||
       user.token.empty())
     return;

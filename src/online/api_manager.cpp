@@ -54,9 +54,18 @@ void ApiManager::OnDestroy() {
 void ApiManager::OnApplicationQuit() {
   CancelInvoke();
   if (http_) http_->AbortAll();
+  if (Instance == this && userUnsaved_) SaveUser();
+}
+
+void ApiManager::OnApplicationPause(bool paused) {
+  if (paused && Instance == this && userUnsaved_) SaveUser();
 }
 
 std::string ApiManager::UserFilePath() {
+  return DataFolderPath() + "/" + _uad;
+}
+
+std::string ApiManager::OldUserFilePath() {
   return DataFolderPath() + _uad;
 }
 
@@ -83,6 +92,8 @@ void ApiManager::Init() {
 
   user = UserApiData{};
   const std::string path = UserFilePath();
+  // Earlier builds kept the file beside the folder, its name glued to the folder's.
+  MoveKeptFile(OldUserFilePath(), path);
   // A broken file is kept aside for a look; its last good copy, if any, takes its place.
   ReadKeptFile(path, [this](std::span<const std::uint8_t> bytes) -> Result<void> {
     auto decoded = UserApiData::Decode(bytes);
@@ -123,6 +134,7 @@ void ApiManager::SaveUser() {
     }
   }
   WriteKeptFile(UserFilePath(), user.Encode(!inSecrets));
+  userUnsaved_ = false;
 }
 
 std::string ApiManager::TokenCredential() const {

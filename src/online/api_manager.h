@@ -66,11 +66,14 @@ class ApiManager : public Component, public OnlineAccount {
   void Update() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
 
   void Init();
   void SaveUser();
   // The data folder path with "uad.save" appended directly: the file lies beside the folder.
-  static std::string UserFilePath();
+  static std::string UserFilePath();  // the data folder's uad.save
+  // Where builds before this one wrote it: the folder's path with "uad.save" glued on.
+  static std::string OldUserFilePath();
 
   std::string TokenCredential() const;
   std::string RefreshCredential() const;
@@ -145,6 +148,7 @@ class ApiManager : public Component, public OnlineAccount {
   int analyticsInFlight_ = 0;
   std::size_t droppedWhileSending_ = 0;  // unacknowledged lines trimmed during an upload
   int droppedUnsaved_ = 0;               // dropped since the count was last stored
+  bool userUnsaved_ = false;             // lines recorded since uad.save was last written
 };
 
 }  // namespace kelvo

@@ -84,8 +84,6 @@ class BoardTest : public ::testing::Test {
               (std::string(info->test_suite_name()) + "." + info->name());
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
-    std::filesystem::remove(dataDir.string() + ApiManager::_uad, ec);
-    std::filesystem::remove(dataDir.string() + ApiManager::_uad + ".bak", ec);
     SetDataFolder(dataDir);
     Prefs::ResetInstance();
   }

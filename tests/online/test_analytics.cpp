@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ class AnalyticsTest : public ::testing::Test {
     dir = fs::path(KELVO_TEST_TMP) / "analytics" / info->name();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    fs::remove(File(), ec);
-    fs::remove(File() + ".bak", ec);
+    fs::remove(OldFile(), ec);
+    fs::remove(OldFile() + ".bak", ec);
     SetDataFolder(dir);
   }
-  std::string File() const { return dir.string() + "uad.save"; }
+  std::string File() const { return (dir / "uad.save").string(); }
+  // Where earlier builds wrote it: beside the folder, the folder's name glued to the file's.
+  std::string OldFile() const { return dir.string() + "uad.save"; }
 
   // The managers as the first scene creates them, in a fresh engine.
   void Start() {
@@ -84,7 +87,7 @@ TEST_F(AnalyticsTest, EveryEventHasItsLine) {
   EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:0:gu:-1:-3");
 }
 
-TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileBesideTheDataFolder) {
+TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileInsideTheDataFolder) {
   Start();
   for (int n = 1; n <= 15; ++n) {
     AnalyticsManager::Instance->LevelStart(n);
@@ -96,8 +99,56 @@ TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileBesideTheDataFolder) {
     }
   }
   EXPECT_EQ(Saved().analyticsData.back(), "0:0:ls:15");
-  EXPECT_FALSE(FileExists(dir / "uad.save")) << "not inside the folder";
-  EXPECT_EQ(ApiManager::UserFilePath(), DataFolderPath() + "uad.save");
+  EXPECT_FALSE(FileExists(OldFile())) << "nothing beside the folder";
+  EXPECT_EQ(ApiManager::UserFilePath(), DataFolderPath() + "/uad.save");
+}
+
+TEST_F(AnalyticsTest, AnAccountFileBesideTheFolderMovesIntoItOnce) {
+  auto account = [](int id) {
+    UserApiData u;
+    u.id = id;
+    u.password = "abcdefghijkl";
+    return u.Encode(true);
+  };
+  struct Case {
+    const char* name;
+    bool oldCopy;  // the old place also holds a last good copy
+    int insideId;  // an account already inside the folder (0: none)
+    int expectedId;
+  };
+  const Case cases[] = {
+      {"the file alone", false, 0, 41},
+      {"the file and its copy", true, 0, 41},
+      {"a file already inside wins; the old one stays put", false, 52, 52},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    ASSERT_TRUE(WriteFileAtomic(OldFile(), account(41)));
+    if (c.oldCopy) {
+      ASSERT_TRUE(WriteFileAtomic(OldFile() + ".bak", account(41)));
+    }
+    if (c.insideId) {
+      ASSERT_TRUE(WriteFileAtomic(File(), account(c.insideId)));
+    }
+    Start();
+    EXPECT_EQ(ApiManager::Instance->user.id, c.expectedId);
+    EXPECT_EQ(Saved().id, c.expectedId);
+    EXPECT_EQ(FileExists(OldFile()), c.insideId != 0);
+    if (!c.insideId) {
+      EXPECT_EQ(fs::status(File()).permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write);
+    }
+    engine.reset();
+    // A second start finds nothing left to move and reads the same account.
+    Start();
+    EXPECT_EQ(ApiManager::Instance->user.id, c.expectedId);
+    engine.reset();
+    fs::remove(OldFile(), ec);
+    fs::remove(OldFile() + ".bak", ec);
+  }
 }
 
 TEST_F(AnalyticsTest, LinesSurviveARestartOfTheGame) {
@@ -110,6 +161,31 @@ TEST_F(AnalyticsTest, LinesSurviveARestartOfTheGame) {
   EXPECT_EQ(ApiManager::Instance->user.analyticsData.size(), 5u);
   AnalyticsManager::Instance->LevelComplete(8);
   EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:8:lc:8");
+}
+
+TEST_F(AnalyticsTest, QuittingOrGoingToTheBackgroundStoresEveryLine) {
+  struct Case {
+    const char* ending;
+    std::function<void(Engine&)> end;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {"quit", [](Engine& e) { e.NotifyQuit(); }, 7},
+      {"background", [](Engine& e) { e.NotifyPause(true); }, 7},
+      {"back from the background", [](Engine& e) { e.NotifyPause(false); }, 5},
+      {"killed", [](Engine&) {}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    SetDataFolder(dir);
+    Start();
+    for (int n = 1; n <= 7; ++n) AnalyticsManager::Instance->LevelComplete(n);
+    c.end(*engine);
+    engine.reset();
+    EXPECT_EQ(Saved().analyticsData.size(), c.kept);
+  }
 }
 
 TEST_F(AnalyticsTest, ABrokenAccountFileIsSetAsideForAFreshRecord) {

@@ -68,10 +68,6 @@ class StorageTest : public ::testing::Test {
   void Clear() {
     std::error_code ec;
     fs::remove_all(dir, ec);
-    // The account file lies beside the folder, with its copies.
-    const std::string account = dir.filename().string() + ApiManager::_uad;
-    for (fs::directory_iterator it(dir.parent_path(), ec), end; !ec && it != end; ++it)
-      if (it->path().filename().string().starts_with(account)) fs::remove(it->path(), ec);
     fs::create_directories(dir);
     warnings.clear();
   }

@@ -58,8 +58,6 @@ class CloudTest : public ::testing::Test {
     dir = fs::path(KELVO_TEST_TMP) / "cloud" / info->name();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    fs::remove(dir.string() + ApiManager::_uad, ec);
-    fs::remove(dir.string() + ApiManager::_uad + ".bak", ec);
     SetDataFolder(dir);
     Prefs::ResetInstance();
     std::vector<SceneInfo> list{{"Menu", [](Engine& e) {

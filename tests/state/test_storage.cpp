@@ -562,9 +562,6 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
   }
   EXPECT_EQ(scores[2], 900);
   EXPECT_EQ(Read("tud2.save"), icons) << "a play does not write the icon file";
-  std::error_code ec;
-  fs::remove(dir.string() + ApiManager::_uad, ec);
-  fs::remove(dir.string() + ApiManager::_uad + ".bak", ec);
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ TEST_F(StorageTest, AValueOfTheWrongKindCostsOnlyItsOwnKey) {
 
 // Each save file, saved once by the game and damaged afterwards, loads from its last good copy.
 TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
-  const std::string uad = dir.filename().string() + "uad.save";  // beside the folder
   struct Case {
     const char* name;
     std::string file;
@@ -57,7 +56,7 @@ TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
          g.SaveTilesUnlockedData();
        },
        [](GameManager& g) { return g.imagePack[1]; }},
-      {"uad.save", "../" + uad,
+      {"uad.save", "uad.save",
        [](GameManager&) {
          ApiManager::Instance->user.id = 77;
          ApiManager::Instance->SaveUser();
@@ -113,20 +112,15 @@ TEST_F(StorageTest, LostPreferencesLeaveThePlayerAfterTheHighestLevelWithAScore)
 }
 
 TEST_F(StorageTest, WhatAnInterruptedSaveLeftIsRemovedAtTheNextStart) {
-  const fs::path parent = dir.parent_path();
-  const std::string uadTemporary =
-      std::string(".").append(dir.filename().string()).append("uad.save.tmp-Qw3rTy");
   const char* ours[] = {".prefs.json.tmp-a1B2c3", ".sd.save.tmp-000000", ".tud2.save.tmp-zZzZzZ",
-                        ".sd.save.bak.tmp-xYz123"};
+                        ".sd.save.bak.tmp-xYz123", ".uad.save.tmp-Qw3rTy"};
   const char* theirs[] = {".other.tmp-abcdef", "notes.txt", ".sd.save.tmp-toolong1",
                           "sd.save.tmp-abcdef"};
   for (const char* name : ours) Put(name, Text("half"));
   for (const char* name : theirs) Put(name, Text("keep"));
-  ASSERT_TRUE(WriteFileAtomic(parent / uadTemporary, std::string_view("half")));
   Start();
   std::set<std::string> kept(std::begin(theirs), std::end(theirs));
   EXPECT_EQ(Files(), kept);
-  EXPECT_FALSE(FileExists(parent / uadTemporary));
 }
 
 TEST_F(StorageTest, ScoresOutsideWhatAPlayCanScoreAreHeldToThatRange) {

@@ -76,6 +76,28 @@ KeptFileRead ReadKeptFile(const fs::path& file, const KeptFileDecoder& decode) {
   return KeptFileRead::Recovered;
 }
 
+bool MoveKeptFile(const fs::path& from, const fs::path& to) {
+  if (KeptInMemory(from) || FileExists(to) || FileExists(LastGoodCopyOf(to))) return true;
+  bool moved = true;
+  for (const auto& [source, target] :
+       {std::pair{from, to}, {LastGoodCopyOf(from), LastGoodCopyOf(to)}}) {
+    std::error_code ec;
+    if (fs::symlink_status(source, ec).type() != fs::file_type::regular) continue;
+    fs::rename(source, target, ec);
+    if (ec) {
+      // Another file system: the copy is written private to the user, as the file was.
+      auto bytes = ReadWholeFile(source, kMaxKeptFileBytes);
+      if (!bytes || !WriteFileAtomic(target, *bytes) || !fs::remove(source, ec)) {
+        LogWarning("Cannot move " + source.string() + " to " + target.string());
+        moved = false;
+        continue;
+      }
+    }
+    Log("Moved " + source.string() + " to " + target.string());
+  }
+  return moved;
+}
+
 void RemoveStaleTemporaries(const fs::path& file) {
   fs::path folder = file.parent_path();
   if (folder.empty()) folder = ".";

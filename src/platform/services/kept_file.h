@@ -38,6 +38,10 @@ using KeptFileDecoder = std::function<Result<void>(std::span<const std::uint8_t>
 // copy is decoded in its place.
 KeptFileRead ReadKeptFile(const std::filesystem::path& file, const KeptFileDecoder& decode);
 
+// Moves the file and its last good copy to `to`, keeping their modes, unless `to` or its copy
+// already exists (then nothing moves). False when something was to move and could not be.
+bool MoveKeptFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Removes what a write killed half-way leaves beside `file`: ".NAME.tmp-XXXXXX".
 void RemoveStaleTemporaries(const std::filesystem::path& file);
 

@@ -10,6 +10,7 @@
 #include "platform/services/browser.h"
 #include "platform/services/deep_links.h"
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/notifications.h"
 #include "platform/services/notifications_systemd.h"
 #include "platform/services/screenshot.h"
@@ -60,6 +61,8 @@ void GameApp::Finish() {
   engine_->NotifyQuit();
   SetScreenshotHandler({});
   engine_.reset();  // components may still talk to audio while they go
+  // What the quit stored reaches the disk, and the next start has no journal to replay.
+  CheckpointKeptFiles();
 }
 
 void GameApp::ExitProcess(int status) {

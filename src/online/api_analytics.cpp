@@ -15,7 +15,7 @@ void ApiManager::UpdateAnalyticsData(const std::string& line) {
   // length, so there every fifth line dropped counts instead.
   const bool full = TrimAnalytics();
   if (full ? analyticsDropped % 5 == 0 : user.analyticsData.size() % 5 == 0) {
-    SaveUser();
+    SaveUser(KeptCommit::Written);  // the level's end puts it on the disk
   } else {
     userUnsaved_ = true;  // stored at the latest when the app quits or goes to the background
   }

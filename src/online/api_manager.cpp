@@ -123,7 +123,7 @@ void ApiManager::Init() {
   if (!isGPGSSaved) InvokeRepeating("GPGSSave", 60, 180, [this] { GPGSSave(); });
 }
 
-void ApiManager::SaveUser() {
+void ApiManager::SaveUser(KeptCommit commit) {
   // Credentials the secret store holds stay out of the file.
   bool inSecrets = false;
   if (secrets_) {
@@ -133,7 +133,7 @@ void ApiManager::SaveUser() {
       inSecrets = true;
     }
   }
-  WriteKeptFile(UserFilePath(), user.Encode(!inSecrets));
+  WriteKeptFile(UserFilePath(), user.Encode(!inSecrets), commit);
   userUnsaved_ = false;
 }
 

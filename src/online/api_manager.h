@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "platform/services/http.h"
+#include "platform/services/kept_file.h"
 #include "state/online_account.h"
 
 namespace kelvo {
@@ -69,7 +70,7 @@ class ApiManager : public Component, public OnlineAccount {
   void OnApplicationPause(bool paused) override;
 
   void Init();
-  void SaveUser();
+  void SaveUser(KeptCommit commit = KeptCommit::Synced);
   // The data folder path with "uad.save" appended directly: the file lies beside the folder.
   static std::string UserFilePath();  // the data folder's uad.save
   // Where builds before this one wrote it: the folder's path with "uad.save" glued on.

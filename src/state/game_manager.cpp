@@ -7,6 +7,7 @@
 #include "platform/core/singleton.h"
 #include "platform/services/browser.h"
 #include "platform/services/deep_links.h"
+#include "platform/services/kept_file.h"
 #include "state/build_settings.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
@@ -38,8 +39,12 @@ void GameManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
   LoadDesignData();
   InitializeGame();
+  // Every file a frame writes is committed at its end, before the frame is shown, in one
+  // journal record: synced when a store operation that flushes asked for it.
+  HoldKeptFileCommits([this] { return engine().inFrame(); });
   frameEndToken_ = engine().frameEnded.Add([this] {
-    if (coinsUnsaved_) SaveFinalPrefsData();
+    if (coinsUnsaved_) SaveCoinsOfTheFrame();
+    CommitKeptFiles();
   });
 }
 
@@ -59,11 +64,17 @@ void GameManager::OnDestroy() {
   frameEndToken_ = 0;
   // Removed inside a frame, before its end: the balance is stored all the same.
   if (coinsUnsaved_) SaveFinalPrefsData();
+  if (Instance == this) {
+    HoldKeptFileCommits({});
+    CheckpointKeptFiles();
+  }
   ReleaseInstance(Instance, this);
 }
 
 void GameManager::OnApplicationPause(bool paused) {
-  if (paused && Instance == this) SaveFinalPrefsData();
+  if (!paused || Instance != this) return;
+  SaveFinalPrefsData();
+  CheckpointKeptFiles();
 }
 
 void GameManager::LoadDesignData() {

@@ -200,6 +200,7 @@ class GameManager : public Component, public Palette {
   std::optional<std::vector<int>> savedScores_;
   void LoadDesignData();
   void LoadPacksBought();
+  void SaveCoinsOfTheFrame();
   int Theme() const;
   EventToken imageGroupToken_ = 0;
   EventToken frameEndToken_ = 0;

@@ -318,6 +318,16 @@ void GameManager::SaveFinalPrefsData() {
   coinsUnsaved_ = false;
 }
 
+// A frame's coins survive the app being killed before the next frame is shown; they reach the
+// disk with the next flush (the level's end, the background, the quit): a disk sync for every
+// triple would cost several a play.
+void GameManager::SaveCoinsOfTheFrame() {
+  Prefs& prefs = Prefs::Instance();
+  prefs.SetInt(_coins, coins);
+  prefs.Save(KeptCommit::Written);
+  coinsUnsaved_ = false;
+}
+
 void GameManager::OnApplicationQuit() {
   // The store is a file of ours: nothing writes it for us when the app ends.
   if (Instance == this) SaveFinalPrefsData();

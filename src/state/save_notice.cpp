@@ -61,10 +61,21 @@ std::string SaveNotice::Message(int errorNumber) {
 
 void SaveNotice::Update() {
   const SaveHealth& health = SaveHealth::Instance();
-  if (health.Version() == shownVersion_) return;
+  const bool recoveryEnds = recoveryLeft_ > 0 && (recoveryLeft_ -= Engine::kStep) <= 0;
+  const bool recovered = health.Recoveries() != shownRecoveries_;
+  if (health.Version() == shownVersion_ && !recovered && !recoveryEnds) return;
   shownVersion_ = health.Version();
-  if (health.Failing()) text->text = Message(health.Cause());
-  strip->SetActive(health.Failing());
+  if (recovered) {
+    shownRecoveries_ = health.Recoveries();
+    recoveryLeft_ = kRecoveryShownSeconds;
+  }
+  // A failing save is the more urgent news.
+  if (health.Failing()) {
+    text->text = Message(health.Cause());
+  } else if (recoveryLeft_ > 0) {
+    text->text = health.LastRecoveryReset() ? kReset : kRestored;
+  }
+  strip->SetActive(health.Failing() || recoveryLeft_ > 0);
 }
 
 void SaveNotice::OnDestroy() {

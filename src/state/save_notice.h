@@ -1,7 +1,8 @@
 #pragma once
 // The notice that progress cannot be saved: a small strip near the foot of every scene, on a
 // canvas above the panels and the ads, shown while any save of the player's files fails and
-// gone once they save again. It takes no taps.
+// gone once they save again. The same strip says once, for a few seconds, that a damaged file
+// was read from its last good copy or started afresh. It takes no taps.
 #include <string>
 
 #include "platform/core/engine.h"
@@ -19,6 +20,9 @@ class SaveNotice : public Component {
 
   // "Progress can't be saved: disk full", in words a player understands, from the errno.
   static std::string Message(int errorNumber);
+  static constexpr const char* kRestored = "A damaged save was restored from its backup copy";
+  static constexpr const char* kReset = "A damaged save could not be restored: it starts afresh";
+  static constexpr float kRecoveryShownSeconds = 6;
 
   GameObject* strip = nullptr;
   Text* text = nullptr;
@@ -28,6 +32,8 @@ class SaveNotice : public Component {
 
  private:
   unsigned shownVersion_ = ~0u;
+  unsigned shownRecoveries_ = 0;
+  float recoveryLeft_ = 0;  // seconds the recovery message stays
 };
 
 }  // namespace kelvo

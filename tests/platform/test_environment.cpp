@@ -8,6 +8,7 @@
 
 #include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
@@ -22,8 +23,8 @@ class FreshStart : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo&) override {
     Clean();
-    // The account file and the game-services folder lie beside the data folder: all three
-    // live in one folder of the test's own.
+    // The game-services folder lies beside the data folder: both live in one folder of the
+    // test's own.
     folder_ = std::filesystem::path(KELVO_TEST_TMP) /
               ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
     std::error_code ec;
@@ -39,6 +40,8 @@ class FreshStart : public ::testing::EmptyTestEventListener {
     Prefs::ResetInstance();
     SaveHealth::Instance().Reset();
     SetWriteFault({});
+    HoldKeptFileCommits({});
+    ForgetUncheckpointedKeptFiles();
     UiTemplateLibrary::current = nullptr;
     InstallNotificationBackend(nullptr);
   }

@@ -16,6 +16,7 @@
 #include "platform/nrbf/nrbf.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
+#include "platform/services/save_journal.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
 
@@ -305,7 +306,8 @@ TEST_F(CloudTest, AMergeThatChangedAnythingIsStoredAtOnce) {
     gm().UpdateGameData(c.record);
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(dir))
-      if (entry.path().extension() != ".bak") written.insert(entry.path().filename().string());
+      if (entry.path().extension() != ".bak" && entry.path().filename() != kJournalName)
+        written.insert(entry.path().filename().string());
     EXPECT_EQ(written, c.written) << c.name;
   }
 }

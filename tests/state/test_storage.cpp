@@ -21,9 +21,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/nrbf/nrbf.h"
+#include "platform/services/file_seal.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
+#include "platform/services/save_journal.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
 #include "storage_fixture.h"
@@ -228,7 +230,7 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
     EXPECT_EQ(Prefs::Instance().All(), c.written) << c.name;
     EXPECT_EQ(StoredPrefs(), c.flushed ? c.written : Prefs::Values{}) << c.name;
   }
-  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak"}));
+  EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak", kJournalName}));
   EXPECT_FALSE(gm.adConsent) << "the last answer holds";
   EXPECT_TRUE(gm.adConsentAnswered);
   EXPECT_TRUE(gm.reminders);
@@ -403,7 +405,7 @@ TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
   gm.SaveTilesUnlockedData();
   gm.SaveProgressPrefsData();
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save", "prefs.json.bak",
-                                            "sd.save.bak", "tud2.save.bak"}))
+                                            "sd.save.bak", "tud2.save.bak", kJournalName}))
       << "each beside its last good copy, and no temporary file is left behind";
   auto icons = TileUnlockData::Decode(Read("tud2.save"));
   ASSERT_TRUE(icons) << icons.Error();
@@ -463,7 +465,7 @@ TEST_F(StorageTest, ScoresFileWinsOverTheLegacyFile) {
   Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
   EXPECT_EQ(Start(3).scores, (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(Read("sd.save"), scores) << "a start-up only keeps a copy of what it read";
-  EXPECT_EQ(Read("sd.save.bak"), scores);
+  EXPECT_EQ(Read("sd.save.bak"), Seal(scores)) << "an older build's file, copied with a checksum";
   EXPECT_EQ(Files(), (std::set<std::string>{"gamesave.save", "sd.save", "sd.save.bak"}));
 }
 

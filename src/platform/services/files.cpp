@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -21,10 +22,12 @@ namespace kelvo {
 namespace {
 
 thread_local std::int64_t flushWaitNs = 0;
+std::atomic<long> syncCount{0};
 
-int Flush(int fd) {
+int Flush(int fd, bool dataOnly = false) {
   const auto start = std::chrono::steady_clock::now();
-  const int r = ::fsync(fd);
+  ++syncCount;
+  const int r = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
   flushWaitNs +=
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
           .count();
@@ -101,6 +104,10 @@ void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) {
   WriteFault() = std::move(fault);
 }
 
+int InjectedWriteFault(const std::filesystem::path& file) {
+  return WriteFault() ? WriteFault()(file) : 0;
+}
+
 std::string& DataFolderName() {
   // Until the game names it: the program's own name.
   static std::string name = program_invocation_short_name;
@@ -171,14 +178,10 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& fil
   return ReadRegularFile(file, maxBytes);
 }
 
-Result<void> WriteFileAtomic(const std::filesystem::path& file,
-                             std::span<const std::uint8_t> bytes) {
-  if (WriteFault()) {
-    if (int fault = WriteFault()(file)) {
-      errno = fault;
-      return Failure{Reason("cannot write", file)};
-    }
-  }
+namespace {
+
+Result<void> ReplaceFile(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                         bool sync) {
   if (auto* stored = MemoryFile(file, true)) {
     stored->assign(bytes.begin(), bytes.end());
     return {};
@@ -194,7 +197,7 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
   std::string error;
   if (!WriteAll(fd, bytes.data(), bytes.size())) {
     error = Reason("cannot write", temporary);
-  } else if (Flush(fd) != 0) {
+  } else if (sync && Flush(fd) != 0) {
     error = Reason("cannot flush", temporary);
   }
   if (::close(fd) != 0 && error.empty()) error = Reason("cannot close", temporary);
@@ -207,12 +210,47 @@ Result<void> WriteFileAtomic(const std::filesystem::path& file,
     return Failure{std::move(error)};
   }
   // The rename itself is only durable once the folder is flushed.
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    Flush(dir);
-    ::close(dir);
-  }
+  if (sync) (void)SyncToDisk(folder);
   return {};
+}
+
+}  // namespace
+
+Result<void> WriteFileAtomic(const std::filesystem::path& file,
+                             std::span<const std::uint8_t> bytes) {
+  if (int fault = InjectedWriteFault(file)) {
+    errno = fault;
+    return Failure{Reason("cannot write", file)};
+  }
+  return ReplaceFile(file, bytes, true);
+}
+
+Result<void> ReplaceFileUnsynced(const std::filesystem::path& file,
+                                 std::span<const std::uint8_t> bytes) {
+  return ReplaceFile(file, bytes, false);
+}
+
+Result<void> SyncToDisk(const std::filesystem::path& fileOrFolder) {
+  if (IsInMemory(fileOrFolder)) return {};
+  int fd = ::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return Failure{Reason("cannot open", fileOrFolder)};
+  }
+  const bool synced = Flush(fd) == 0;
+  const int cause = errno;
+  ::close(fd);
+  errno = cause;
+  if (!synced) return Failure{Reason("cannot flush", fileOrFolder)};
+  return {};
+}
+
+long SyncCount() {
+  return syncCount;
+}
+
+int SyncDescriptor(int fd, bool dataOnly) {
+  return Flush(fd, dataOnly);
 }
 
 std::int64_t FlushWaitNs() {

@@ -53,6 +53,16 @@ Result<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& fil
 Result<void> WriteFileAtomic(const std::filesystem::path& file,
                              std::span<const std::uint8_t> bytes);
 Result<void> WriteFileAtomic(const std::filesystem::path& file, std::string_view text);
+// The same replacement without waiting for the disk, for a caller whose journal already holds
+// the bytes durably: a crash may leave the old content, never a mix. No injected fault applies.
+Result<void> ReplaceFileUnsynced(const std::filesystem::path& file,
+                                 std::span<const std::uint8_t> bytes);
+// Waits until the file (or folder) is on the disk; a file that is not there is done.
+Result<void> SyncToDisk(const std::filesystem::path& fileOrFolder);
+// Disk syncs (fsync, fdatasync) the process has asked for through this layer.
+long SyncCount();
+// A sync of an open descriptor, counted and timed as every sync of this layer.
+int SyncDescriptor(int fd, bool dataOnly = false);
 // Nanoseconds the calling thread has waited, in all, for its writes to reach the disk: a frame's
 // own time leaves them out where it is measured against the network.
 std::int64_t FlushWaitNs();
@@ -60,6 +70,8 @@ std::int64_t FlushWaitNs();
 // Tests make writes fail as a full disk or a broken device would: while `fault` is set, a write
 // of a file for which it returns an errno fails with that errno before anything is written.
 void SetWriteFault(std::function<int(const std::filesystem::path&)> fault);
+// The errno the injected fault gives for a write of this file; 0 when it may be written.
+int InjectedWriteFault(const std::filesystem::path& file);
 
 // Moves a file that does not decode out of the way, to FILE.corrupt or, when that is taken,
 // FILE.corrupt.1, .2, ..., and logs a warning with the reason. Returns where it went.

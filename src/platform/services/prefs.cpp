@@ -11,6 +11,7 @@
 #include "platform/core/number_text.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
+#include "platform/services/save_health.h"
 
 namespace kelvo {
 namespace {
@@ -220,15 +221,18 @@ void Prefs::DeleteAll() {
   clean_ = false;
 }
 
-bool Prefs::Save() const {
+bool Prefs::Save(KeptCommit commit) const {
   // Nothing set since the last good save: the file holds this store, unless it went away.
-  if (clean_ && savedTo_ == file_ && FileExists(file_)) return true;
+  // (A held write that failed at its commit leaves the file behind: it is written again.)
+  const bool fileHolds =
+      savedTo_ == file_ && FileExists(file_) && !SaveHealth::Instance().FailingFor(file_);
+  if (clean_ && fileHolds) return true;
   std::string text = Encode(values_);
-  if (savedTo_ == file_ && text == saved_ && FileExists(file_)) {
+  if (fileHolds && text == saved_) {
     clean_ = true;
     return true;
   }
-  if (!WriteKeptFile(file_, text)) {
+  if (!WriteKeptFile(file_, text, commit)) {
     saved_.clear();  // what the file holds is not known now
     clean_ = false;
     return false;

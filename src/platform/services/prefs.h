@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/core/result.h"
+#include "platform/services/kept_file.h"
 
 namespace kelvo {
 
@@ -51,7 +52,7 @@ class Prefs {
   // Writes the store to its file atomically; false (and a warning in the log) when that fails.
   // A store that has not changed since its last good save is not written again (the game
   // saves at quit what every change already stored, and a write costs several disk syncs).
-  bool Save() const;
+  bool Save(KeptCommit commit = KeptCommit::Synced) const;
 
   const Values& All() const { return values_; }
   // Whether the load found anything: false at a first start, and when the file and its last good

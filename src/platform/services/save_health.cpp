@@ -17,8 +17,20 @@ void SaveHealth::Record(const std::filesystem::path& file, int errorNumber) {
   if (Failing() != wasFailing || Cause() != oldCause) ++version_;
 }
 
+bool SaveHealth::FailingFor(const std::filesystem::path& file) const {
+  return std::any_of(failures_.begin(), failures_.end(),
+                     [&file](const auto& failure) { return failure.first == file; });
+}
+
+void SaveHealth::RecordRecovery(const std::filesystem::path&, bool fromCopy) {
+  ++recoveries_;
+  lastRecoveryReset_ = !fromCopy;
+}
+
 void SaveHealth::Reset() {
   failures_.clear();
+  recoveries_ = 0;
+  lastRecoveryReset_ = false;
   ++version_;
 }
 

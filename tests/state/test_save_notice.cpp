@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/services/files.h"
+#include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
 #include "state/game_manager.h"
@@ -138,6 +139,52 @@ TEST(SaveNoticeScreenTest, TheNoticeIsOnTheScreenAfterAFailedSave) {
   EXPECT_LT(red, 110) << std::hex << px;
   EXPECT_GT(red, green + 20) << std::hex << px;
   EXPECT_GT(red, blue + 20) << std::hex << px;
+}
+
+}  // namespace
+}  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// A file found damaged at the start is told once, for a few seconds: restored from its copy,
+// or started afresh when there was no good copy.
+TEST(SaveNoticeRecoveryTest, ADamagedFileIsToldOnceAtTheStart) {
+  struct Case {
+    const char* name;
+    bool copy;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"with a good copy", true, SaveNotice::kRestored},
+      {"without one", false, SaveNotice::kReset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = DataFolderPath();
+    ASSERT_TRUE(WriteKeptFile(dir / "prefs.json", Prefs::Encode({{"coins", 900}})));
+    if (!c.copy) fs::remove(dir / "prefs.json.bak");
+    ASSERT_TRUE(WriteFileAtomic(dir / "prefs.json", std::string_view("{\"format\": 2}")));
+    Prefs::ResetInstance();
+    SaveHealth::Instance().Reset();
+    {
+      Engine engine;
+      engine.SetSceneList({{"Menu", BuildStartScene}, {"Level", nullptr}, {"UI", nullptr}});
+      engine.LoadScene(0);
+      engine.ApplyPendingLoads();
+      engine.Step();
+      ASSERT_NE(SaveNotice::Instance, nullptr);
+      EXPECT_TRUE(SaveNotice::Instance->strip->activeInHierarchy());
+      EXPECT_EQ(SaveNotice::Instance->text->text, c.message);
+      engine.StepSeconds(SaveNotice::kRecoveryShownSeconds + 0.5f);
+      EXPECT_FALSE(SaveNotice::Instance->strip->activeInHierarchy());
+      engine.LoadScene(0);
+      engine.StepSeconds(1);
+      EXPECT_FALSE(SaveNotice::Instance->strip->activeInHierarchy()) << "said once";
+    }
+    EXPECT_EQ(GameManager::Instance, nullptr);
+    fs::remove(dir / "prefs.json.corrupt");
+  }
 }
 
 }  // namespace

@@ -568,3 +568,54 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+using namespace kelvo::testing;
+
+// A level play on a real data folder asks the disk for at most three syncs of the player's files,
+// counted by the game's own file layer (the game-services stand-in keeps its own folder); the won
+// level is on the disk by the end of the frame that won it, before its panel is drawn, and every
+// coin a frame changed is in the files by the end of that frame.
+TEST_F(StorageTest, ALevelPlayCostsAtMostThreeDiskSyncs) {
+  BotOptions options;
+  options.dataDir = dir.string();
+  options.level = 1;
+  std::ostringstream out;
+  Bot bot(options, out);
+  Engine& engine = bot.app().engine();
+  GameManager& gm = *GameManager::Instance;
+  long syncsBeforeWin = -1, syncsAfterWinFrame = -1;
+  int coinsShown = gm.coins;
+  bool coinsOnDisk = true;
+  auto panel = gm.OpenPanel.Add([&](PanelType p) {
+    if (p == PanelType::GameWon) syncsBeforeWin = SyncCountIn(dir);
+  });
+  // Added after the game's own handler, which commits: sees what the frame left on disk.
+  auto frame = engine.frameEnded.Add([&] {
+    if (syncsBeforeWin >= 0 && syncsAfterWinFrame < 0) syncsAfterWinFrame = SyncCountIn(dir);
+    if (gm.coins != coinsShown) {
+      coinsShown = gm.coins;
+      const Prefs::Values stored = StoredPrefs();
+      coinsOnDisk =
+          coinsOnDisk && stored.contains("coins") && stored.at("coins") == Prefs::Value(gm.coins);
+    }
+  });
+  for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    syncsBeforeWin = syncsAfterWinFrame = -1;
+    const long before = SyncCountIn(dir);
+    const PlayResult result = bot.Play(seed);
+    EXPECT_LE(SyncCountIn(dir) - before, 3);
+    if (result.outcome == "won") {
+      EXPECT_GT(syncsAfterWinFrame, syncsBeforeWin) << "the win's commit is synced";
+    }
+    EXPECT_TRUE(coinsOnDisk);
+  }
+  engine.frameEnded.Remove(frame);
+  gm.OpenPanel.Remove(panel);
+}
+
+}  // namespace
+}  // namespace kelvo

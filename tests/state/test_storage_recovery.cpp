@@ -3,11 +3,14 @@
 // interrupted save left behind is cleared away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
 
+#include "platform/services/file_seal.h"
 #include "platform/services/kept_file.h"
+#include "platform/services/save_health.h"
 #include "storage_fixture.h"
 
 namespace kelvo {
@@ -131,6 +134,70 @@ TEST_F(StorageTest, ScoresOutsideWhatAPlayCanScoreAreHeldToThatRange) {
   gm.SaveScoreData();
   EXPECT_EQ(StoredScores(), (std::vector<int>{1500, 0, 1500, 1500, 0, 7, 0}))
       << "the levels of a larger build are held too";
+}
+
+// A damage that still decodes (one byte of a score, one letter of a key) fails the file's
+// checksum: the file is moved aside, the last good copy is read and stays as it was, and the
+// player is told once. A file an older build wrote has no checksum and is read as before.
+TEST_F(StorageTest, AFileThatStillDecodesButFailsItsChecksumGivesWayToItsCopy) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(GameManager&)> save;
+    std::function<Bytes(Bytes)> damage;
+    std::function<bool(GameManager&)> good;
+  };
+  const auto replace = [](Bytes bytes, std::string_view from, std::string_view to) {
+    auto at = std::search(bytes.begin(), bytes.end(), from.begin(), from.end(),
+                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+    EXPECT_NE(at, bytes.end());
+    if (at != bytes.end()) std::copy(to.begin(), to.end(), at);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"sd.save, an unplayed level's score made 65536", "sd.save",
+       [](GameManager& g) {
+         g.scores = {1400, 900, 0, 0, 0};
+         g.SaveScoreData();
+       },
+       [&replace](Bytes b) {
+         return replace(b, std::string_view("\x78\x05\0\0\x84\x03\0\0\0\0\0", 11),
+                        std::string_view("\x78\x05\0\0\x84\x03\0\0\0\0\x01", 11));
+       },
+       [](GameManager& g) { return g.scores[2] == 0 && g.totalScore == 2300; }},
+      {"prefs.json, a key renamed", "prefs.json",
+       [](GameManager& g) {
+         g.currentLevel = 4;
+         g.SaveProgressPrefsData();
+       },
+       [&replace](Bytes b) { return replace(b, "current_level", "current_lever"); },
+       [](GameManager& g) { return g.currentLevel == 4; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.save(Start());
+    Start();  // a later start keeps what verified
+    const Bytes good = Read(c.file);
+    ASSERT_EQ(Read(c.file + ".bak"), good);
+    const Bytes damaged = c.damage(good);
+    Put(c.file, damaged);
+    SaveHealth::Instance().Reset();
+    EXPECT_TRUE(c.good(Start()));
+    EXPECT_EQ(Read(c.file + ".corrupt"), damaged);
+    EXPECT_EQ(Read(c.file + ".bak"), good) << "the copy is not replaced by the damaged file";
+    EXPECT_EQ(SaveHealth::Instance().Recoveries(), 1u);
+    EXPECT_FALSE(SaveHealth::Instance().LastRecoveryReset());
+
+    // The same damage in a file without checksum, as an older build wrote it, is read as it is.
+    Clear();
+    const Bytes unsealed = c.damage(OpenSeal(good).content);
+    Put(c.file, unsealed);
+    EXPECT_FALSE(c.good(Start()));
+    EXPECT_FALSE(FileExists(dir / (c.file + ".corrupt")));
+    EXPECT_EQ(OpenSeal(Read(c.file + ".bak")).check, SealCheck::Verified)
+        << "copied with a checksum";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
@@ -23,10 +24,17 @@ namespace {
 
 thread_local std::int64_t flushWaitNs = 0;
 std::atomic<long> syncCount{0};
+std::mutex syncsMutex;
+std::map<std::string, long> syncsByFolder;
 
-int Flush(int fd, bool dataOnly = false) {
+// `folder` is the folder the synced file lies in (a synced folder counts as its own).
+int Flush(int fd, const std::filesystem::path& folder, bool dataOnly = false) {
   const auto start = std::chrono::steady_clock::now();
   ++syncCount;
+  {
+    std::lock_guard lock(syncsMutex);
+    ++syncsByFolder[folder.lexically_normal().string()];
+  }
   const int r = dataOnly ? ::fdatasync(fd) : ::fsync(fd);
   flushWaitNs +=
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
@@ -197,7 +205,7 @@ Result<void> ReplaceFile(const std::filesystem::path& file, std::span<const std:
   std::string error;
   if (!WriteAll(fd, bytes.data(), bytes.size())) {
     error = Reason("cannot write", temporary);
-  } else if (sync && Flush(fd) != 0) {
+  } else if (sync && Flush(fd, folder) != 0) {
     error = Reason("cannot flush", temporary);
   }
   if (::close(fd) != 0 && error.empty()) error = Reason("cannot close", temporary);
@@ -237,7 +245,9 @@ Result<void> SyncToDisk(const std::filesystem::path& fileOrFolder) {
     if (errno == ENOENT) return {};
     return Failure{Reason("cannot open", fileOrFolder)};
   }
-  const bool synced = Flush(fd) == 0;
+  std::error_code ec;
+  const bool isFolder = std::filesystem::is_directory(fileOrFolder, ec);
+  const bool synced = Flush(fd, isFolder ? fileOrFolder : fileOrFolder.parent_path()) == 0;
   const int cause = errno;
   ::close(fd);
   errno = cause;
@@ -249,8 +259,14 @@ long SyncCount() {
   return syncCount;
 }
 
-int SyncDescriptor(int fd, bool dataOnly) {
-  return Flush(fd, dataOnly);
+long SyncCountIn(const std::filesystem::path& folder) {
+  std::lock_guard lock(syncsMutex);
+  auto found = syncsByFolder.find(folder.lexically_normal().string());
+  return found == syncsByFolder.end() ? 0 : found->second;
+}
+
+int SyncDescriptor(int fd, const std::filesystem::path& folder, bool dataOnly) {
+  return Flush(fd, folder, dataOnly);
 }
 
 std::int64_t FlushWaitNs() {

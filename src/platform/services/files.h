@@ -59,10 +59,12 @@ Result<void> ReplaceFileUnsynced(const std::filesystem::path& file,
                                  std::span<const std::uint8_t> bytes);
 // Waits until the file (or folder) is on the disk; a file that is not there is done.
 Result<void> SyncToDisk(const std::filesystem::path& fileOrFolder);
-// Disk syncs (fsync, fdatasync) the process has asked for through this layer.
+// Disk syncs (fsync, fdatasync) the process has asked for through this layer: in all, and of
+// the files in one folder (and of the folder itself).
 long SyncCount();
-// A sync of an open descriptor, counted and timed as every sync of this layer.
-int SyncDescriptor(int fd, bool dataOnly = false);
+long SyncCountIn(const std::filesystem::path& folder);
+// A sync of an open descriptor of a file in `folder`, counted and timed as every sync here.
+int SyncDescriptor(int fd, const std::filesystem::path& folder, bool dataOnly = false);
 // Nanoseconds the calling thread has waited, in all, for its writes to reach the disk: a frame's
 // own time leaves them out where it is measured against the network.
 std::int64_t FlushWaitNs();

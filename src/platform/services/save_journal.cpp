@@ -109,7 +109,7 @@ Result<void> AppendToJournal(const fs::path& folder, const std::vector<JournalEn
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (error.empty() && sync && SyncDescriptor(fd, true) != 0)
+  if (error.empty() && sync && SyncDescriptor(fd, folder, true) != 0)
     error = Reason("cannot flush", journal);
   const int cause = errno;
   ::close(fd);
@@ -149,7 +149,7 @@ Result<void> EmptyJournal(const fs::path& folder) {
   std::string error;
   if (::ftruncate(fd, 0) != 0) {
     error = Reason("cannot empty", journal);
-  } else if (SyncDescriptor(fd, true) != 0) {
+  } else if (SyncDescriptor(fd, folder, true) != 0) {
     error = Reason("cannot flush", journal);
   }
   ::close(fd);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "online/user_api_data.h"
+#include "platform/services/file_seal.h"
 #include "platform/services/files.h"
 #include "state/save_records.h"
 
@@ -194,7 +195,7 @@ int Write(const fs::path& monoDir, const fs::path& outDir, const std::string& ke
   fs::remove_all(outDir);
   fs::create_directories(outDir);
   std::vector<std::string> readBack = {mono, interopExe, "dump"};
-  std::vector<const Case*> written;
+  std::vector<std::pair<const Case*, std::string>> written;  // the case, what was read
   auto cases = LoadCases(monoDir);
   for (const Case& c : cases) {
     if (!c.expected["writable"].get<bool>()) continue;
@@ -220,7 +221,15 @@ int Write(const fs::path& monoDir, const fs::path& outDir, const std::string& ke
       Report(c.name + " (same bytes as Mono)", problem);
     }
     readBack.push_back(ours.string());
-    written.push_back(&c);
+    written.emplace_back(&c, "Mono reads ours");
+    // The game writes its files with a checksum after the end record: .NET reads them alike.
+    const fs::path sealed = outDir / (c.name + ".sealed.bin");
+    if (!kelvo::WriteFileAtomic(sealed, kelvo::Seal(kelvo::ReadWholeFile(ours).Value()))) {
+      Report(c.name + " (sealed)", "cannot write " + sealed.string());
+      continue;
+    }
+    readBack.push_back(sealed.string());
+    written.emplace_back(&c, "Mono reads ours with its checksum");
   }
   Output dump = Run(readBack);
   if (dump.status != 0) {
@@ -229,16 +238,16 @@ int Write(const fs::path& monoDir, const fs::path& outDir, const std::string& ke
   }
   std::istringstream lines(dump.out);
   std::string line;
-  for (const Case* c : written) {
+  for (const auto& [c, what] : written) {
     std::getline(lines, line);
     Json got = Json::parse(line, nullptr, false);
     if (got.contains("error")) {
-      Report(c->name + " (Mono reads ours)", got["error"].get<std::string>());
+      Report(c->name + " (" + what + ")", got["error"].get<std::string>());
       continue;
     }
     Json want = {{"class", c->expected["class"]}, {"members", c->expected["members"]}};
     got.erase("file");
-    Report(c->name + " (Mono reads ours)", Diff(want, got));
+    Report(c->name + " (" + what + ")", Diff(want, got));
   }
   return failures ? 1 : 0;
 }

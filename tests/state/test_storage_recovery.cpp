@@ -166,12 +166,12 @@ TEST_F(StorageTest, AFileThatStillDecodesButFailsItsChecksumGivesWayToItsCopy) {
        },
        [](GameManager& g) { return g.scores[2] == 0 && g.totalScore == 2300; }},
       {"prefs.json, a key renamed", "prefs.json",
-       [](GameManager& g) {
-         g.currentLevel = 4;
-         g.SaveProgressPrefsData();
+       [](GameManager&) {
+         Prefs::Instance().SetInt(ApiManager::_backupPending, 1);
+         Prefs::Instance().Save();
        },
-       [&replace](Bytes b) { return replace(b, "current_level", "current_lever"); },
-       [](GameManager& g) { return g.currentLevel == 4; }},
+       [&replace](Bytes b) { return replace(b, "api_backup_pending", "api_rackup_pending"); },
+       [](GameManager&) { return ApiManager::Instance->backupPending; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "online/api_manager.h"
+#include "online/user_api_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/nrbf/nrbf.h"
@@ -573,6 +574,23 @@ namespace kelvo {
 namespace {
 
 using namespace kelvo::testing;
+
+// Every analytics line the plays recorded is in the account file once the app has ended, not
+// only those up to the last fifth.
+TEST_F(StorageTest, TheAppsEndStoresEveryAnalyticsLine) {
+  BotOptions options;
+  options.dataDir = dir.string();
+  options.level = 1;
+  options.plays = 4;
+  std::ostringstream out;
+  {
+    Bot bot(options, out);
+    ASSERT_EQ(bot.Run(), 0) << out.str();
+  }
+  auto account = UserApiData::Decode(Read("uad.save"));
+  ASSERT_TRUE(account) << account.Error();
+  EXPECT_EQ(account.Value().analyticsData.size(), 8u) << "a start and an end line a play";
+}
 
 // A level play on a real data folder asks the disk for at most three syncs of the player's files,
 // counted by the game's own file layer (the game-services stand-in keeps its own folder); the won

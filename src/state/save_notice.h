@@ -20,8 +20,8 @@ class SaveNotice : public Component {
 
   // "Progress can't be saved: disk full", in words a player understands, from the errno.
   static std::string Message(int errorNumber);
-  static constexpr const char* kRestored = "A damaged save was restored from its backup copy";
-  static constexpr const char* kReset = "A damaged save could not be restored: it starts afresh";
+  static constexpr const char* kRestored = "Damaged save restored from its backup";
+  static constexpr const char* kReset = "Damaged save reset: no backup to use";
   static constexpr float kRecoveryShownSeconds = 6;
 
   GameObject* strip = nullptr;

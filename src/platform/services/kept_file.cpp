@@ -85,7 +85,7 @@ void CommitFolder(const fs::path& folder, std::vector<Waiting> files, std::set<f
     for (const fs::path& target : {w.file, LastGoodCopyOf(w.file)}) {
       errno = 0;
       auto replaced = ReplaceFileUnsynced(target, w.sealed);
-      if (target == w.file) Report(target, replaced);
+      Report(target, replaced);
       if (!replaced && target == w.file) failed.insert(w.file);
       unsynced.insert(target);
     }

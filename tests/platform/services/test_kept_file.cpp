@@ -142,6 +142,20 @@ TEST_F(JournalTest, HeldWritesAreOneRecordSyncedOnlyWhenOneOfThemAsks) {
   }
 }
 
+// A long run without a checkpoint (no quit, no background) keeps its journal bounded: past the
+// size the files are synced and the journal starts over.
+TEST_F(JournalTest, TheJournalStaysBounded) {
+  const Bytes page(8 << 10, 'x');
+  for (int i = 0; i < 200; ++i) {
+    Bytes content = page;
+    content[0] = static_cast<std::uint8_t>(i);
+    ASSERT_TRUE(WriteKeptFile(dir / "uad.save", content, KeptCommit::Written));
+    ASSERT_LE(fs::file_size(JournalOf(dir)), kJournalCheckpointBytes + page.size() + 64);
+  }
+  EXPECT_LT(fs::file_size(JournalOf(dir)), 200 * page.size()) << "it started over";
+  EXPECT_EQ(Load("uad.save")[0], 199);
+}
+
 // After a crash the files may hold what they held before a commit (their replacement never
 // reached the disk): the journal's intact records are written back; a record cut short is not.
 TEST_F(JournalTest, ACrashedRunsJournalIsWrittenBackIntoItsFiles) {

@@ -55,8 +55,10 @@ class PanelLooker {
   static std::vector<std::string> MenuPanels();
   // The panels a level opens (its switcher's templates that are shipped).
   static std::vector<std::string> LevelPanels();
+  // The screens under the panels: the main screen and a level's header and bottom bar.
+  static std::vector<std::string> Screens();
   // Opens the panel on the main screen, or over level 1, in that theme; nothing when it cannot
-  // be opened.
+  // be opened. A screen's name (see Screens) shows that screen with no panel over it.
   std::optional<PanelLook> Look(const std::string& panel, UIColor theme, bool overLevel = false);
 
  private:

@@ -34,6 +34,9 @@ class Host {
   virtual std::string RendererName() const = 0;
   // Brings the window to the front (a second start of the game asked for it).
   virtual void Raise() {}
+  // Gives the window (headless: the screen) a new size in pixels, as a player dragging its
+  // corner would; the engine sees it before its next frame.
+  virtual void Resize(Engine& engine, int width, int height) = 0;
 };
 
 }  // namespace kelvo

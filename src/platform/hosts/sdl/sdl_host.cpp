@@ -305,6 +305,11 @@ bool SdlHost::Screenshot(Engine& engine, const std::string& path) {
   return ok;
 }
 
+void SdlHost::Resize(Engine& engine, int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  UpdateScreenSize(engine);
+}
+
 void SdlHost::Raise() {
   SDL_RestoreWindow(window_);
   SDL_RaiseWindow(window_);

@@ -23,6 +23,7 @@ class SdlHost : public Host {
   bool Screenshot(Engine& engine, const std::string& path) override;
   std::string RendererName() const override;
   void Raise() override;
+  void Resize(Engine& engine, int width, int height) override;
 
  private:
   explicit SdlHost(const HostOptions& options) : options_(options) {}

@@ -309,8 +309,10 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
     auto& c = ctx.object().AddComponent<LevelPanelScript>();
     c.mainText = &ctx.NodeComponent<Text>("mainText");
     c.mainBack = &ctx.NodeComponent<Image>("mainBack");
-    EnsureButton(ctx.Node("leftButton")).onClick.Add([&c] { c.LeftButtonClick(); });
-    EnsureButton(ctx.Node("rightButton")).onClick.Add([&c] { c.RightButtonClicked(); });
+    c.leftButton = &ctx.Node("leftButton");
+    c.rightButton = &ctx.Node("rightButton");
+    EnsureButton(*c.leftButton).onClick.Add([&c] { c.LeftButtonClick(); });
+    EnsureButton(*c.rightButton).onClick.Add([&c] { c.RightButtonClicked(); });
   });
   r.Register("LevelsOriginalScrollContentScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<LevelsOriginalScrollContentScript>();

@@ -55,6 +55,30 @@ TEST(PanelTextTest, EveryTextStaysInsideItsBoxAt916And920) {
   }
 }
 
+// Buttons side by side, of one size, label in one size of letters: none looks less important.
+TEST(PanelTextTest, ButtonsOfOneRowAndSizeHaveLabelsOfOneSize) {
+  PanelLooker looker;
+  std::vector<Case> cases;
+  for (const std::string& p : PanelLooker::LevelPanels()) cases.push_back({p, true});
+  for (const std::string& p : PanelLooker::MenuPanels()) cases.push_back({p, false});
+  for (const Case& c : cases) {
+    auto look = looker.Look(c.panel, UIColor::Purple, c.overLevel);
+    ASSERT_TRUE(look) << c.panel;
+    for (const TextLook& a : look->texts)
+      for (const TextLook& b : look->texts) {
+        const bool sameRow = std::abs(a.card.min.y - b.card.min.y) < 1 &&
+                             std::abs(a.card.Height() - b.card.Height()) < 1 &&
+                             std::abs(a.card.Width() - b.card.Width()) < 1 &&
+                             std::abs(a.card.min.x - b.card.min.x) >= 1;
+        if (sameRow && a.path.find("Button") != std::string::npos &&
+            b.path.find("Button") != std::string::npos) {
+          EXPECT_EQ(a.fontSize, b.fontSize)
+              << c.panel << ": \"" << a.text << "\" and \"" << b.text << "\"";
+        }
+      }
+  }
+}
+
 // The pause panel's buttons stand one under another at even distances: no row leaves a hole.
 TEST(PanelTextTest, PausePanelButtonsAreEvenlySpaced) {
   PanelLooker looker;

@@ -247,6 +247,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
     t.path = PathOf(shown[i]->gameObject(), *root);
     t.text = shown[i]->text;
     t.role = shown[i]->colorRole;
+    t.fontSize = shown[i]->fontSize;
     // Letters may spill sideways by their own height, or half of it up and down.
     const float padX = box.Height(), padY = box.Height() / 2;
     const int x0 = std::max(0, static_cast<int>(box.min.x - padX));

@@ -21,6 +21,7 @@ struct TextLook {
   std::string path;  // node names from the panel's root
   std::string text;
   std::string role;      // the design data's name for its colour, if any
+  float fontSize = 0;    // canvas units
   int letterPixels = 0;  // pixels the letters change
   float outside = 0;     // share of them outside the text's own box
   float offFill = 0;     // share of them over another fill than the main one

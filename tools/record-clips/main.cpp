@@ -180,7 +180,6 @@ Result<void> WriteSheet(const std::filesystem::path& folder, const std::string& 
   constexpr int kShown = 6, kCell = kClip / 2;
   Bitmap out(kShown * kCell, kThemeCount * 4 * kCell);
   for (int row = 0; row < kThemeCount * 4; ++row) {
-    const int p = row;  // the rows of a theme follow the pages
     auto clip = WebpClip::Load(ClipFile(folder, row / 4, row % 4).string());
     if (!clip) return Failure{clip.Error()};
     const int step = std::max(1, (*clip)->frameCount() / kShown);
@@ -191,7 +190,7 @@ Result<void> WriteSheet(const std::filesystem::path& folder, const std::string& 
       for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x)
           std::copy_n(&f.rgba[(static_cast<std::size_t>(2 * y) * f.width + 2 * x) * 4], 4,
-                      out.Pixel(shown * kCell + x, p * kCell + y));
+                      out.Pixel(shown * kCell + x, row * kCell + y));
       ++shown;
     }
   }

@@ -18,7 +18,7 @@ namespace kelvo {
 namespace {
 
 std::string ClipPath(int page) {
-  return Resources().assets + "/clips/tutorial_" + std::to_string(page) + ".webp";
+  return Resources().assets + "/clips/Purple/tutorial_" + std::to_string(page) + ".webp";
 }
 
 // One frame decoded, in clip order, rewinding at the end.

@@ -70,6 +70,13 @@ mkdir -p "$fresh" "$seeded"
 # Consent given, so the main menu shows no panel.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software \
   "$BOT" --menu --data "$seeded/kelvo" --script wait:0.1 >/dev/null 2>&1
+# The window kept at 540x960 in the middle of the screen, as these figures have always been
+# measured (left alone, it would open as large as the display allows).
+mkdir -p "$fresh/kelvo"
+for folder in "$fresh" "$seeded"; do
+  printf '{"format": 1, "x": 270, "y": 480, "width": 540, "height": 960, "fullscreen": false}\n' \
+    > "$folder/kelvo/window.json"
+done
 
 start software "$fresh"
 echo "consent panel, software renderer: idle CPU $(idle_cpu)% of one core; close $(close_ms) ms"

@@ -48,11 +48,14 @@ add_custom_command(
 add_custom_target(kelvo_assets ALL
   DEPENDS ${KELVO_ASSET_OUTPUT_DIR}/tiles.png ${KELVO_SOUND_FILES})
 
-# The tutorial's clips, recorded from the game by the bot (tools/record-clips). A target of
-# their own: the recorder is the game, and the game needs the assets above first.
+# The tutorial's clips, recorded from the game by the bot (tools/record-clips), one set per
+# theme. A target of their own: the recorder is the game, and the game needs the assets above
+# first.
 set(KELVO_CLIP_FILES)
-foreach(page 1 2 3 4)
-  list(APPEND KELVO_CLIP_FILES ${KELVO_ASSET_OUTPUT_DIR}/clips/tutorial_${page}.webp)
+foreach(theme Red Orange Green Blue Yellow Purple Dark)
+  foreach(page 1 2 3 4)
+    list(APPEND KELVO_CLIP_FILES ${KELVO_ASSET_OUTPUT_DIR}/clips/${theme}/tutorial_${page}.webp)
+  endforeach()
 endforeach()
 file(GLOB kelvo_clip_looks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/panels/*.json)
 add_custom_command(

@@ -4,6 +4,10 @@
 
 file(READ ${PROJECT_SOURCE_DIR}/data/settings.json kelvo_settings)
 string(JSON KELVO_APP_ID GET ${kelvo_settings} appPackageId)
+# What a software centre links to: the home page, and the screenshots of docs/ as published there.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/listing.json kelvo_listing)
+string(JSON KELVO_HOMEPAGE_URL GET ${kelvo_listing} homepage)
+string(JSON KELVO_SCREENSHOTS_URL GET ${kelvo_listing} screenshots)
 set(kelvo_share ${CMAKE_INSTALL_DATADIR}/${KELVO_APP_NAME})
 set(kelvo_desktop ${PROJECT_BINARY_DIR}/packaging/${KELVO_APP_ID}.desktop)
 set(kelvo_metainfo ${PROJECT_BINARY_DIR}/packaging/${KELVO_APP_ID}.metainfo.xml)

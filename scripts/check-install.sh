@@ -6,6 +6,7 @@
 #   sh scripts/check-install.sh BUILD_DIR
 set -eu
 build=$(cd "${1:?usage: check-install.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
@@ -36,8 +37,15 @@ run_game "$work/moved" moved
 
 desktop=$(ls "$work/moved/share/applications/"*.desktop)
 desktop-file-validate "$desktop" || fail "desktop entry: $desktop"
-appstreamcli validate --no-net --strict "$work/moved/share/metainfo/"*.metainfo.xml > /dev/null ||
-  fail "metainfo does not validate"
+metainfo=$(ls "$work/moved/share/metainfo/"*.metainfo.xml)
+appstreamcli validate --no-net --strict "$metainfo" > /dev/null || fail "metainfo does not validate"
+# A software centre shows a home page and screenshots: each one a picture of docs/.
+grep -q '<url type="homepage">https://' "$metainfo" || fail "metainfo: no home page"
+shots=$(sed -n 's|.*<image>.*/\([^/<]*\)</image>.*|\1|p' "$metainfo")
+[ -n "$shots" ] || fail "metainfo: no screenshots"
+for shot in $shots; do
+  [ -f "$here/../docs/$shot" ] || fail "metainfo: the screenshot $shot is not in docs/"
+done
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 22 24 32 48 64 128 256 512; do
   file "$work/moved/share/icons/hicolor/${size}x$size/apps/$icon.png" |

@@ -309,8 +309,10 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
     auto& c = ctx.object().AddComponent<LevelPanelScript>();
     c.mainText = &ctx.NodeComponent<Text>("mainText");
     c.mainBack = &ctx.NodeComponent<Image>("mainBack");
-    EnsureButton(ctx.Node("leftButton")).onClick.Add([&c] { c.LeftButtonClick(); });
-    EnsureButton(ctx.Node("rightButton")).onClick.Add([&c] { c.RightButtonClicked(); });
+    c.leftButton = &ctx.Node("leftButton");
+    c.rightButton = &ctx.Node("rightButton");
+    EnsureButton(*c.leftButton).onClick.Add([&c] { c.LeftButtonClick(); });
+    EnsureButton(*c.rightButton).onClick.Add([&c] { c.RightButtonClicked(); });
   });
   r.Register("LevelsOriginalScrollContentScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<LevelsOriginalScrollContentScript>();
@@ -459,9 +461,15 @@ void RegisterSettingsParts(ComponentRegistry& r) {
 
 void RegisterTutorialParts(ComponentRegistry& r) {
   r.Register("VideoPlayer", [](ComponentContext& ctx) {
-    // The clip is a file of the baked assets.
+    // The clip is a file of the baked assets; "{theme}" in its name stands for the theme it
+    // was recorded in, the one the panel opens in.
     auto& v = ctx.object().AddComponent<VideoPlayer>();
-    v.clip = Resources().assets + "/" + ctx.Required("clip");
+    std::string clip = ctx.Required("clip");
+    if (const auto at = clip.find("{theme}"); at != std::string::npos)
+      clip.replace(
+          at, 7,
+          ToString(GameManager::Instance ? GameManager::Instance->uiColor : UIColor::Purple));
+    v.clip = Resources().assets + "/" + clip;
     v.loop = ctx.Bool("loop", true);
   });
   r.Register("VideoPanel", [](ComponentContext& ctx) {

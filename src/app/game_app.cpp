@@ -38,6 +38,8 @@ GameApp::GameApp(const HostOptions& options) {
     reminders.iconName = Settings().appPackageId;
     InstallNotificationBackend(MakeSystemdNotifications(reminders));
   }
+  if (!o.headless && o.windowStateFile.empty())
+    o.windowStateFile = DataFolderPath() + "/window.json";
   host_ = Host::Create(o);
   engine_ = std::make_unique<Engine>();
   if (!o.headless) UseSystemClipboard(engine_->clipboard());

@@ -4,10 +4,18 @@
 
 namespace kelvo {
 
-int LevelScript::GetScore() {
+int LevelScript::ScoreByFormula() {
   const int t = static_cast<int>(engine().timeSinceLevelLoad());
-  const int v = 1500 - extra - 80 * helpUsed - t;
+  return 1500 - extra - 80 * helpUsed - t;
+}
+
+int LevelScript::GetScore() {
+  const int v = ScoreByFormula();
   return v >= 250 ? v : Random::Range(250, 500);
+}
+
+int LevelScript::StarsIfWonNow() {
+  return GetStarsGot(ScoreByFormula());  // below 250 the drawn score is one star too
 }
 
 int LevelScript::GetStarsGot(int a) {

@@ -75,6 +75,8 @@ class LevelScript : public Component {
   int GetScore();
   static int GetStarsGot(int a);
   float GetStarsGotFraction();
+  // The whole stars a win at this moment would give (what the header shows).
+  int StarsIfWonNow();
   void TryAgain();
   void TryAfterAd();
   void SkipLevel();
@@ -95,6 +97,8 @@ class LevelScript : public Component {
   void RetestAllTiles();
 
  private:
+  // 1500 less the helps, the extra chances and the whole seconds of play.
+  int ScoreByFormula();
   void MoveToSlot(int tile, int slot, float duration);
   void RetestChangedTiles();
   std::vector<ShapeChange> changes_;

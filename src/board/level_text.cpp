@@ -25,18 +25,12 @@ void LevelText::Start() {
 }
 
 void LevelText::ChangeStars() {
-  const float f = LevelScript::Instance ? LevelScript::Instance->GetStarsGotFraction() : 0;
-  float a = 1, b = 1, c = 1;
-  if (f < 1) {
-    a = f, b = 0, c = 0;
-  } else if (f < 2) {
-    b = f - 1, c = 0;
-  } else if (f < 3) {
-    c = f - 2;
-  }
-  if (star1) star1->fillAmount = a;
-  if (star2) star2->fillAmount = b;
-  if (star3) star3->fillAmount = c;
+  // Whole stars, the ones a win now would give, so the header never promises half a star the
+  // won panel does not show.
+  const int n = LevelScript::Instance ? LevelScript::Instance->StarsIfWonNow() : 0;
+  Image* stars[] = {star1, star2, star3};
+  for (int i = 0; i < 3; ++i)
+    if (stars[i]) stars[i]->fillAmount = i < n ? 1.f : 0.f;
 }
 
 }  // namespace kelvo

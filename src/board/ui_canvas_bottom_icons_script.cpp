@@ -2,11 +2,15 @@
 
 namespace kelvo {
 
-void UICanvasBottomIconsScript::Awake() {
+void UICanvasBottomIconsScript::Update() {
+  if (static_cast<int>(Canvas::Width(engine())) != placedWidth_) Place();
+}
+
+void UICanvasBottomIconsScript::Place() {
   // The canvas's width: on a screen taller than the design frame the canvas is taller, not
   // narrower, so this is never less than the frame's 1080 units.
-  const int w = static_cast<int>(Canvas::Width(engine()));
-  const float fw = static_cast<float>(w);
+  placedWidth_ = static_cast<int>(Canvas::Width(engine()));
+  const float fw = static_cast<float>(placedWidth_);
   if (piggyBank) piggyBank->anchoredPosition = {-0.3f * fw, kBarY};
   if (undo) undo->anchoredPosition = {-0.1f * fw, kBarY};
   if (hint) hint->anchoredPosition = {0.1f * fw, kBarY};

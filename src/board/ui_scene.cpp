@@ -43,8 +43,8 @@ GameObject& RoundButton(Engine& engine, GameObject& parent, const std::string& n
     symText.color = labelText.color = fixed->second;
   } else {
     Themed(back, "theme:medium");
-    Themed(symText, "theme:onMedium");
-    Themed(labelText, "theme:onMedium");
+    Themed(symText, "theme:text");
+    Themed(labelText, "theme:text");
   }
   return b;
 }
@@ -139,7 +139,7 @@ void BuildLevelUiScene(Engine& engine) {
   GameObject& pause = CreateUi(engine, "PauseButton", header, {0, 0.5f}, {95, 0}, {120, 120});
   Themed(AddImage(pause, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
   GameObject& bars = CreateUi(engine, "Symbol", pause, {0.5f, 0.5f}, {0, 0}, {120, 120});
-  Themed(AddText(bars, "II", 60, {}), "theme:onMedium");
+  Themed(AddText(bars, "II", 60, {}), "theme:text");
   AddButton(pause, [] {
     if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
     if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::GamePaused);

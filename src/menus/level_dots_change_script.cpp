@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/levels_original_scroll_content_script.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
@@ -43,7 +44,8 @@ void LevelDotsChangeScript::ChangeUIColor() {
   const float duration = 0.5f * gm->animationSpeed;
   if (chapterSelected) {
     SetThemed(mainText, gm->GetCurrentDarkColor());
-    engine().tweens().Scale(*mainTransform, {1.5f, 1.5f, 1}, duration);
+    const float grown = LevelsOriginalScrollContentScript::kSelectedScale;
+    engine().tweens().Scale(*mainTransform, {grown, grown, 1}, duration);
     return;
   }
   SetThemed(mainText, gm->GetTileDotsColor());

@@ -50,6 +50,9 @@ void LevelPanelScript::Start() {
 void LevelPanelScript::UpdateLevelTile(int chapter) {
   currentChapter = chapter;
   if (mainText) mainText->text = ChapterTitle(chapter);
+  const int last = GameManager::Instance ? GameManager::Instance->totalChapters : 1;
+  if (leftButton) leftButton->SetActive(chapter > 1);
+  if (rightButton) rightButton->SetActive(chapter < last);
 }
 
 void LevelPanelScript::LeftButtonClick() {

@@ -12,6 +12,9 @@ class LevelPanelScript : public Component {
   int currentChapter = 1;
   Text* mainText = nullptr;
   Image* mainBack = nullptr;
+  // The arrows; each is hidden while there is no chapter on its side.
+  GameObject* leftButton = nullptr;
+  GameObject* rightButton = nullptr;
 
   void Awake() override;
   void OnEnable() override;

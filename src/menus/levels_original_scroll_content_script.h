@@ -1,6 +1,7 @@
 #pragma once
-// The level map's strip of chapter dots: one dot per chapter, scrolled so that the shown
-// chapter's dot stands in the middle.
+// The level map's row of chapter dots: one dot per chapter, standing still and centred
+// between the arrows (the shown chapter's dot grows, the row never slides, so a finger finds
+// every dot where it saw it).
 #include <string>
 
 #include "platform/ui/ui.h"
@@ -9,16 +10,13 @@ namespace kelvo {
 
 class LevelsOriginalScrollContentScript : public Component {
  public:
-  GameObject* content = nullptr;                 // holds the dots, scrolls horizontally
+  GameObject* content = nullptr;                 // holds the dots
   std::string chapterDot = "parts/Chapter Dot";  // the dot's template
+  // Centre to centre; closer when the strip would not hold the row otherwise.
   static constexpr float kDotStep = 95;
+  static constexpr float kSelectedScale = 1.5f;
 
   void OnEnable() override;
-  void OnDisable() override;
-  void UpdateLevelTile(int num);
-
- private:
-  EventToken token_ = 0;
 };
 
 }  // namespace kelvo

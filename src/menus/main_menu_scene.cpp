@@ -32,7 +32,7 @@ MenuButton RoundButton(Engine& e, GameObject& canvas, const char* name, Vec2 pos
   GameObject& sym = CreateUi(e, "Symbol", b, {0.5f, 0.5f}, {0, 4}, {190, 190});
   Text& icon = AddText(sym, symbol, 96, {});
   GameObject& cap = CreateUi(e, "Caption", b, {0.5f, 0}, {0, -46}, {330, 70});
-  Themed(AddText(cap, caption, 44, {}), "theme:light");
+  Themed(AddText(cap, caption, 44, {}), "theme:onBack");
   return {&back, &icon};
 }
 
@@ -87,7 +87,7 @@ void BuildMainScreen(Engine& engine) {
     title.letters.push_back(&AddText(l, std::string(1, letters[i]), 124, {}));
   }
   GameObject& subtitle = CreateUi(engine, "Subtitle", canvas, {0.5f, 0}, {0, 1350}, {900, 90});
-  Themed(AddText(subtitle, "Tap three of a kind", 62, {}), "theme:light");
+  Themed(AddText(subtitle, "Tap three of a kind", 62, {}), "theme:onBack");
 
   // The next level, and the play button that starts it.
   GameObject& level = CreateUi(engine, "NextLevel", canvas, {0.5f, 0}, {0, 1180}, {900, 100});

@@ -8,17 +8,10 @@
 
 namespace kelvo {
 
-namespace {
-const char* ThemeName(UIColor c) {
-  static const char* const names[] = {"Red", "Orange", "Green", "Blue", "Yellow", "Purple", "Dark"};
-  return names[static_cast<int>(c)];
-}
-}  // namespace
-
 std::string SceenCapture::FileName() const {
   const UIColor theme = GameManager::Instance ? GameManager::Instance->uiColor : UIColor::Purple;
   return "Assets/ScreenShots/" + engine().activeSceneName() + "_" +
-         std::to_string(engine().screenWidth()) + "_" + ThemeName(theme) + ".png";
+         std::to_string(engine().screenWidth()) + "_" + ToString(theme) + ".png";
 }
 
 void SceenCapture::Capture() {

@@ -11,6 +11,12 @@ const char* ToString(PanelType p) {
   return i >= 0 && i < static_cast<int>(sizeof names / sizeof *names) ? names[i] : "?";
 }
 
+const char* ToString(UIColor c) {
+  static const char* const names[] = {"Red", "Orange", "Green", "Blue", "Yellow", "Purple", "Dark"};
+  const int i = static_cast<int>(c);
+  return i >= 0 && i < kThemeCount ? names[i] : "?";
+}
+
 const char* ToString(SoundEnum s) {
   static const char* const names[] = {"tile",       "button",      "win",  "lost",
                                       "deactivate", "deactivate2", "star", "music"};

@@ -48,6 +48,7 @@ const char* ToString(PanelType p);
 const char* ToString(SoundEnum s);
 const char* ToString(AdFor a);
 const char* ToString(AdStatus s);
+const char* ToString(UIColor c);  // "Red" ... "Dark"
 
 inline constexpr int kThemeCount = 7;
 

@@ -32,6 +32,8 @@ std::optional<Color> ThemeColor(std::string_view name) {
   if (name == "theme:dots") return gm ? gm->GetTileDotsColor() : p.TileDotsColors[theme];
   if (name == "theme:card") return dark ? p.Dark26 : p.white;
   if (name == "theme:text") return dark ? p.whiteText : p.DarkColor[theme];
+  // Ink on the main screen's back (the dark tint, Dark12 in Dark).
+  if (name == "theme:onBack") return dark ? p.DarkC6 : p.LightColor[theme];
   // Ink on a theme:dark fill, which the Dark theme makes light.
   if (name == "theme:ink") return dark ? p.Dark12 : p.white;
   // Ink on a theme:medium fill: white on the colour themes, light on Dark's grey.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/home.h"
+#include "board/level_text.h"
 #include "board/next.h"
 #include "board/reset.h"
 #include "board/skip_level_script.h"
@@ -116,6 +117,29 @@ TEST_F(OutcomeTest, LiveStarProgressFillsAt250And600And1000) {
   level().extra = 100;
   engine.StepSeconds(40);
   EXPECT_FLOAT_EQ(level().GetStarsGotFraction(), 2 + (700 - 600) / 400.f);
+}
+
+// The header's stars during a play are the whole stars that play would win: the won panel,
+// which shows the best score's stars, shows as many after a first play.
+TEST_F(OutcomeTest, TheHeaderShowsTheWholeStarsTheWonPanelGives) {
+  struct Case {
+    int helps, stars;  // 1500 - 80 per help, less the second of play
+  };
+  for (Case c : {Case{12, 1}, Case{8, 2}, Case{0, 3}}) {  // each best better than the last
+    SCOPED_TRACE(c.helps);
+    Load(Row(3));
+    level().helpUsed = c.helps;
+    gm().UpdateStars.Raise();
+    auto* header = Find<LevelText>();
+    ASSERT_NE(header, nullptr);
+    const Image* fills[] = {header->star1, header->star2, header->star3};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_FLOAT_EQ(fills[i]->fillAmount, i < c.stars ? 1.f : 0.f) << "star " << i + 1;
+
+    WinLevel();
+    EXPECT_EQ(level().starsGot, c.stars);
+    EXPECT_EQ(gm().GetStars(1), c.stars) << "the won panel's stars";
+  }
 }
 
 TEST_F(OutcomeTest, WinScoresUnlocksPaysAndSaves) {

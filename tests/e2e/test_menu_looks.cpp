@@ -1,5 +1,6 @@
-// Every menu panel in all seven themes, drawn headless as the player sees it: every text
-// readable against the fill under its letters (contrast at least 4.5:1) and inside its box.
+// Every screen and every panel, of the menu and of a level, in all seven themes, drawn headless
+// as the player sees it: every text readable against the fill under its letters (contrast at
+// least 4.5:1) and inside its box.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,12 +24,19 @@ TEST(MenuLookTest, ContrastOfTheWcagFormula) {
 
 TEST(MenuLookTest, EveryTextReadableAndInsideItsBoxInEveryTheme) {
   PanelLooker looker;
-  const auto panels = PanelLooker::MenuPanels();
-  for (const char* must : {"Settings Panel", "LevelsOriginal", "Icon Panel", "Icon Shop"})
-    EXPECT_NE(std::find(panels.begin(), panels.end(), must), panels.end()) << must;
-  for (const std::string& panel : panels)
+  std::vector<std::pair<std::string, bool>> panels;  // name, over a level
+  for (const std::string& p : PanelLooker::Screens()) panels.push_back({p, false});
+  for (const std::string& p : PanelLooker::MenuPanels()) panels.push_back({p, false});
+  for (const std::string& p : PanelLooker::LevelPanels()) panels.push_back({p, true});
+  for (const char* must :
+       {"Main Screen", "Level Screen", "Settings Panel", "LevelsOriginal", "Icon Panel",
+        "Icon Shop", "Pause Panel", "Game Won", "EndPanel", "Mini Level Panel"})
+    EXPECT_NE(std::find_if(panels.begin(), panels.end(), [&](auto& p) { return p.first == must; }),
+              panels.end())
+        << must;
+  for (const auto& [panel, overLevel] : panels)
     for (int theme = 0; theme < kThemeCount; ++theme) {
-      auto look = looker.Look(panel, static_cast<UIColor>(theme));
+      auto look = looker.Look(panel, static_cast<UIColor>(theme), overLevel);
       ASSERT_TRUE(look) << panel;
       if (const char* folder = std::getenv("KELVO_PANEL_SHOTS"))  // for a designer's look
         (void)SavePng(look->frame,
@@ -37,7 +45,10 @@ TEST(MenuLookTest, EveryTextReadableAndInsideItsBoxInEveryTheme) {
       for (const TextLook& t : look->texts) {
         const std::string what = panel + " theme " + std::to_string(theme) + ": " + t.path + " \"" +
                                  t.text + "\" (" + t.role + ")";
-        ASSERT_GT(t.letterPixels, 0) << what << " draws nothing";
+        if (t.letterPixels == 0) {  // the rest is not measured: go on to the next text
+          ADD_FAILURE() << what << " draws nothing";
+          continue;
+        }
         EXPECT_LE(t.outside, 0.01f) << what << " spills out of its box";
         EXPECT_LE(t.offFill, 0.1f) << what << " runs over the edge of its fill";
         EXPECT_GE(t.contrast, 4.5) << what;

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "app/game_app.h"
+#include "bot.h"
 #include "panel_look.h"
 #include "platform/services/image.h"
+#include "platform/ui/ui.h"
 
 namespace kelvo {
 namespace {
@@ -50,8 +54,61 @@ TEST(PanelTextTest, EveryTextStaysInsideItsBoxAt916And920) {
         EXPECT_GE(l.min.y - b.min.y, pad) << what << " touches its box's top edge";
         EXPECT_GE(b.max.y - l.max.y, pad) << what << " touches its box's bottom edge";
         EXPECT_GE(t.clearance, apart) << what << " crowds " << t.nearest;
+        EXPECT_GE(b.min.y, apart) << what << " stands on a box at the top of the screen";
       }
     }
+  }
+}
+
+// Buttons side by side, of one size, label in one size of letters: none looks less important.
+TEST(PanelTextTest, ButtonsOfOneRowAndSizeHaveLabelsOfOneSize) {
+  PanelLooker looker;
+  std::vector<Case> cases;
+  for (const std::string& p : PanelLooker::LevelPanels()) cases.push_back({p, true});
+  for (const std::string& p : PanelLooker::MenuPanels()) cases.push_back({p, false});
+  for (const Case& c : cases) {
+    auto look = looker.Look(c.panel, UIColor::Purple, c.overLevel);
+    ASSERT_TRUE(look) << c.panel;
+    for (const TextLook& a : look->texts)
+      for (const TextLook& b : look->texts) {
+        const bool sameRow = std::abs(a.card.min.y - b.card.min.y) < 1 &&
+                             std::abs(a.card.Height() - b.card.Height()) < 1 &&
+                             std::abs(a.card.Width() - b.card.Width()) < 1 &&
+                             std::abs(a.card.min.x - b.card.min.x) >= 1;
+        if (sameRow && a.path.find("Button") != std::string::npos &&
+            b.path.find("Button") != std::string::npos) {
+          EXPECT_EQ(a.fontSize, b.fontSize)
+              << c.panel << ": \"" << a.text << "\" and \"" << b.text << "\"";
+        }
+      }
+  }
+}
+
+// The settings' theme circles stand inside their row's box, clear of its edges as the other
+// rows' buttons are.
+TEST(PanelTextTest, ThemeCirclesStandClearOfTheirBoxEdges) {
+  BotOptions o;
+  o.menu = true;
+  o.script = "wait:1.5,press:SettingsButton,wait:2";
+  std::ostringstream out;
+  Bot bot(o, out);
+  ASSERT_EQ(bot.Run(), 0) << out.str();
+  Engine& e = bot.app().engine();
+  auto rect = [&e](const std::string& name) {
+    UiPlacement place;
+    GameObject* o = e.FindObject(name);
+    EXPECT_TRUE(o && PlaceUi(*o, place)) << name;
+    return place.ScreenRect();
+  };
+  const float pad = 16.f * e.screenWidth() / 1080;
+  const Rect box = rect("Row4");
+  for (int i = 0; i < kThemeCount; ++i) {
+    const std::string name = "ThemeButton" + std::to_string(i);
+    const Rect r = rect(name);
+    EXPECT_GE(r.min.y - box.min.y, pad) << name << " touches the top of its box";
+    EXPECT_GE(box.max.y - r.max.y, pad) << name << " touches the bottom of its box";
+    EXPECT_GE(r.min.x - box.min.x, pad) << name;
+    EXPECT_GE(box.max.x - r.max.x, pad) << name;
   }
 }
 

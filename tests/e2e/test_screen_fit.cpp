@@ -117,5 +117,60 @@ TEST(ScreenFitTest, PlayScreenLiesInsideEveryPortraitShape) {
     }
 }
 
+// Buttons that reach past the window's edge, with where they lie.
+std::vector<std::string> ButtonsOutside(const Engine& e) {
+  const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+  std::vector<std::string> out;
+  for (const auto& o : e.objects()) {
+    if (o->destroyed() || !o->activeInHierarchy() || !o->GetComponent<Button>()) continue;
+    const Rect r = UiRect(*o);
+    if (r.min.x < -0.5f || r.min.y < -0.5f || r.max.x > w + 0.5f || r.max.y > h + 0.5f) {
+      std::ostringstream s;
+      s << o->name() << " at (" << r.min.x << ", " << r.min.y << ")-(" << r.max.x << ", " << r.max.y
+        << ")";
+      out.push_back(s.str());
+    }
+  }
+  return out;
+}
+
+// A window dragged from a landscape screen's full size down to a small one and back: every
+// screen lays itself out again for each size, in a level too, and no button leaves the window.
+TEST(ScreenFitTest, EveryButtonStaysInsideTheWindowAfterResizes) {
+  struct Case {
+    const char* what;
+    bool menu;
+    const char* script;  // brings the screen up
+  };
+  const Case cases[] = {
+      {"the main screen", true, "wait:1.5"},
+      {"the level map", true, "press:LevelsButton,wait:2.5"},
+      {"the settings", true, "press:SettingsButton,wait:1.5"},
+      {"a level", false, "wait:1.5,tap:0,wait:1"},
+      {"the pause panel", false, "wait:1.5,press:PauseButton,wait:1.5"},
+  };
+  const std::pair<int, int> sizes[] = {{1920, 1080}, {540, 700},   {1366, 768},
+                                       {432, 768},   {1080, 1920}, {540, 700}};
+  for (const Case& c : cases) {
+    BotOptions o;
+    o.menu = c.menu;
+    o.level = 1;
+    o.width = 1920, o.height = 1080;  // started maximised on a landscape screen
+    o.script = c.script;
+    std::ostringstream out;
+    Bot bot(o, out);
+    ASSERT_EQ(bot.Run(), 0) << out.str();
+    for (auto [w, h] : sizes) {
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      SCOPED_TRACE(std::string(c.what) + " resized to " + size);
+      ASSERT_TRUE(bot.RunScript("resize:" + size + ",wait:0.5"));
+      Engine& e = bot.app().engine();
+      ASSERT_EQ(e.screenWidth(), w);
+      for (const std::string& what : ButtonsOutside(e)) ADD_FAILURE() << what;
+      if (!c.menu && !e.FindObject("PausePanel")) ExpectBands(e);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvo

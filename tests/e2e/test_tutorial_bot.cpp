@@ -4,8 +4,12 @@
 
 #include <sstream>
 
+#include "app/game_app.h"
 #include "bot.h"
 #include "e2e/bot_lines.h"
+#include "platform/video/video_player.h"
+#include "platform/video/webp_clip.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 namespace {
@@ -36,6 +40,47 @@ BotOptions Menu() {
 constexpr const char* kFourPresses =
     "wait:1,press:TutorialNext,wait:1.2,press:TutorialNext,wait:1.2,press:TutorialNext,"
     "wait:1.2,press:TutorialNext,wait:0.5";
+
+// The clips show the board in the theme the tutorial opens in: the first page's first frame,
+// its corner the level's backdrop and its top row the tray, takes that theme's colours.
+TEST(TutorialBotTest, TheClipsShowTheBoardInTheThemeOfTheTutorial) {
+  struct Seen {
+    std::string clip;
+    std::array<std::uint8_t, 3> backdrop, tray;
+  };
+  std::vector<Seen> seen;
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    SCOPED_TRACE(ToString(static_cast<UIColor>(theme)));
+    BotOptions o = Menu();
+    o.script = "wait:1";
+    std::ostringstream out;
+    Bot bot(o, out);
+    ASSERT_EQ(bot.Run(), 0) << out.str();
+    GameManager::Instance->ChangeUI(theme);
+    ASSERT_TRUE(bot.RunScript("press:HowToPlayButton,wait:1.5"));
+    const VideoPlayer* first = nullptr;
+    for (const auto& obj : bot.app().engine().objects())
+      if (auto* v = obj->GetComponent<VideoPlayer>(); v && !first && !obj->destroyed()) first = v;
+    ASSERT_NE(first, nullptr);
+    auto clip = WebpClip::Load(first->clip);
+    ASSERT_TRUE(clip) << clip.Error();
+    VideoFrame f;
+    ASSERT_TRUE((*clip)->Next(f));
+    auto pixel = [&f](int x, int y) {
+      const std::uint8_t* p = &f.rgba[(static_cast<std::size_t>(y) * f.width + x) * 4];
+      return std::array<std::uint8_t, 3>{p[0], p[1], p[2]};
+    };
+    seen.push_back({first->clip, pixel(2, f.height - 3), pixel(f.width / 2, 40)});
+  }
+  const auto luma = [](const std::array<std::uint8_t, 3>& c) { return c[0] + c[1] + c[2]; };
+  EXPECT_LT(luma(seen[static_cast<int>(UIColor::Dark)].backdrop), 150) << "a dark backdrop";
+  EXPECT_GT(luma(seen[static_cast<int>(UIColor::Purple)].backdrop), 600) << "a light backdrop";
+  for (std::size_t a = 0; a < seen.size(); ++a)
+    for (std::size_t b = a + 1; b < seen.size(); ++b) {
+      EXPECT_NE(seen[a].clip, seen[b].clip);
+      EXPECT_NE(seen[a].tray, seen[b].tray) << seen[a].clip << " and " << seen[b].clip;
+    }
+}
 
 TEST(TutorialBotTest, FourPressesFromTheMenuTurnNextIntoPlayAndStartTheCurrentLevel) {
   BotOptions o = Menu();

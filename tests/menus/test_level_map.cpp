@@ -43,28 +43,57 @@ TEST_F(MapTest, OpensOnTheChapterOfTheCurrentLevelAndNeverPastTheLast) {
 TEST_F(MapTest, ArrowsAndDotsPageThroughTheChaptersAndStopAtBothEnds) {
   LoadMainScreen(85, 1);
   OpenMap();
-  auto* strip = Named("Strip").GetComponent<LevelsOriginalScrollContentScript>();
-  EXPECT_EQ(strip->content->rect()->sizeDelta.x, 3 * 95 + 405);
   EXPECT_TRUE(IsShown("ChapterDot3"));
   EXPECT_FALSE(IsShown("ChapterDot4"));
 
-  TapUi(Named("ChapterLeft"));  // already the first chapter
-  EXPECT_EQ(Map(engine).currentChapter, 1);
+  EXPECT_FALSE(IsShown("ChapterLeft")) << "the first chapter has nothing to its left";
   EXPECT_EQ(MapButton(Named(ButtonName(1))).levelNum, 1);
-  for (int expected : {2, 3, 3}) {  // the last press finds no chapter to the right
+  for (int expected : {2, 3}) {
     TapUi(Named("ChapterRight"));
     EXPECT_EQ(Map(engine).currentChapter, expected);
   }
+  EXPECT_FALSE(IsShown("ChapterRight")) << "the last chapter has nothing to its right";
   EXPECT_EQ(Map(engine).mainText->text, "CHAPTER 03");
   engine.StepSeconds(0.6f);
-  EXPECT_FLOAT_EQ(strip->content->rect()->anchoredPosition.x, -2 * 95.f);
   EXPECT_FLOAT_EQ(Named("ChapterDot3").transform().localScale().x, 1.5f);
   EXPECT_FLOAT_EQ(Named("ChapterDot1").transform().localScale().x, 1.f);
 
   TapUi(Named("ChapterDot1"));
   engine.StepSeconds(0.6f);
   EXPECT_EQ(Map(engine).currentChapter, 1);
-  EXPECT_FLOAT_EQ(strip->content->rect()->anchoredPosition.x, 0.f);
+  EXPECT_TRUE(IsShown("ChapterRight"));
+}
+
+// From every chapter, every dot opens its own chapter, and no dot, enlarged or not, lies over
+// an arrow that is shown.
+TEST_F(MapTest, EveryDotOpensItsOwnChapterAndNoneCoversAnArrow) {
+  LoadMainScreen(200, 1);  // five chapters
+  OpenMap();
+  auto screenRect = [](const GameObject& o) {
+    UiPlacement place;
+    EXPECT_TRUE(PlaceUi(o, place)) << o.name();
+    return place.ScreenRect();
+  };
+  for (int from = 1; from <= 5; ++from)
+    for (int to = 1; to <= 5; ++to) {
+      SCOPED_TRACE("from chapter " + std::to_string(from) + " to " + std::to_string(to));
+      gm().OnLevelChange.Raise(from);
+      engine.StepSeconds(0.6f);
+      EXPECT_EQ(IsShown("ChapterLeft"), from > 1);
+      EXPECT_EQ(IsShown("ChapterRight"), from < 5);
+      for (const char* arrow : {"ChapterLeft", "ChapterRight"}) {
+        if (!IsShown(arrow)) continue;
+        const Rect a = screenRect(Named(arrow));
+        for (int dot = 1; dot <= 5; ++dot) {
+          const Rect d = screenRect(Named("ChapterDot" + std::to_string(dot)));
+          EXPECT_TRUE(d.max.x <= a.min.x || d.min.x >= a.max.x)
+              << "dot " << dot << " lies over " << arrow;
+        }
+      }
+      TapUi(Named("ChapterDot" + std::to_string(to)));
+      EXPECT_EQ(Map(engine).currentChapter, to);
+      EXPECT_EQ(MapButton(Named(ButtonName(1))).levelNum, 40 * (to - 1) + 1);
+    }
 }
 
 TEST_F(MapTest, ButtonsShowTheirStateAndTheStarsOfTheSavedScores) {

@@ -65,10 +65,12 @@ struct BotAction {
                      // level:N (the level map's button of level N),
                      // drag:NAME:FRACTION (a slider along its track), key:NAME,
                      // play (the built-in strategy plays the open level to its end),
-                     // type:TEXT (types into the focused text field)
+                     // type:TEXT (types into the focused text field),
+                     // resize:WIDTHxHEIGHT (the screen takes that size, then one frame runs)
   int tile = -1;
   float seconds = 0;
-  std::string text;  // the action as written
+  std::string text;           // the action as written
+  int width = 0, height = 0;  // resize
 };
 
 // The script's actions, or which entry is wrong.

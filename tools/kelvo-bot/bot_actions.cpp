@@ -192,6 +192,9 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "share") {
     if (GameManager::Instance) GameManager::Instance->ShareApp();
     e.Step();
+  } else if (n == "resize") {
+    app_->host().Resize(e, a.width, a.height);
+    e.Step();
   } else if (n == "type") {
     TypeText(a.text.substr(a.text.find(':') + 1));
   }

@@ -35,6 +35,14 @@ bool ReadArgument(BotAction& a, const std::string& arg) {
     return s && *s >= 0 && *s <= std::numeric_limits<float>::max();
   }
   if (OneOf(a.name, kTextActions)) return !arg.empty();
+  if (a.name == "resize") {
+    const auto x = arg.find('x');
+    const auto w = ParseInteger<int>(std::string_view(arg).substr(0, x));
+    const auto h = x == std::string::npos ? std::nullopt
+                                          : ParseInteger<int>(std::string_view(arg).substr(x + 1));
+    a.width = w.value_or(0), a.height = h.value_or(0);
+    return w && h && *w >= 16 && *h >= 16 && *w <= 8192 && *h <= 8192;
+  }
   if (a.name == "drag") {
     const auto at = arg.rfind(':');
     if (at == std::string::npos || at == 0) return false;
@@ -49,7 +57,8 @@ ArgReader BotArgs(BotOptions& o) {
   ArgReader t("kelvo-bot",
               "actions: tap:TILE wait:SECONDS hint undo shuffle quick tryagain skip restart next\n"
               "         home back press:NAME shot:FILE watchad closead online open:PANEL level:N\n"
-              "         drag:NAME:FRACTION key:NAME type:TEXT link:URL share play");
+              "         drag:NAME:FRACTION key:NAME type:TEXT link:URL share play\n"
+              "         resize:WIDTHxHEIGHT");
   t.Integer("--level", o.level, 1, kMost, "N", "the level to play")
       .Integer("--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(), "S",
                "the first deal; play k uses seed S + k")
@@ -124,7 +133,7 @@ Result<std::vector<BotAction>> ParseBotScript(const std::string& script) {
     a.name = item.substr(0, colon);
     const std::string arg = colon == std::string::npos ? "" : item.substr(colon + 1);
     const bool known = a.name == "tap" || a.name == "wait" || a.name == "level" ||
-                       a.name == "drag" || OneOf(a.name, kTextActions) ||
+                       a.name == "drag" || a.name == "resize" || OneOf(a.name, kTextActions) ||
                        OneOf(a.name, kPlainActions);
     if (!known) return Failure{"unknown action \"" + item + "\""};
     if (!ReadArgument(a, arg)) return Failure{"bad argument in \"" + item + "\""};

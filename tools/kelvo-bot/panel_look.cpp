@@ -20,6 +20,9 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kIconShop = "Icon Shop";
+// Screen names, and the canvas that holds each screen.
+constexpr std::pair<const char*, const char*> kScreens[] = {{"Main Screen", "MainCanvas"},
+                                                            {"Level Screen", "UICanvas"}};
 constexpr PanelType kLevelTypes[] = {
     PanelType::GameEnd,  PanelType::GameWon,  PanelType::GamePaused, PanelType::Settings,
     PanelType::MiniShop, PanelType::Tutorial, PanelType::RateApp,    PanelType::AskReminders};
@@ -153,12 +156,21 @@ std::vector<std::string> PanelLooker::LevelPanels() {
   return out;
 }
 
+std::vector<std::string> PanelLooker::Screens() {
+  std::vector<std::string> out;
+  for (auto [name, canvas] : kScreens) out.push_back(name);
+  return out;
+}
+
 std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor theme,
                                            bool overLevel) {
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
   GameManager* gm = GameManager::Instance;
   if (!host || !gm) return std::nullopt;
+  const char* screenCanvas = nullptr;
+  for (auto [name, canvas] : kScreens)
+    if (panel == name) screenCanvas = canvas, overLevel = panel == kScreens[1].first;
   // A fresh main screen (or level) in the theme, then the panel over it.
   e.LoadScene(overLevel ? 1 : 0);
   e.ApplyPendingLoads();
@@ -179,12 +191,13 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
       gm->OpenPanel.Raise(t);
       raised = true;
     }
-  if (!raised && !CreateUiTemplate(e, name)) return std::nullopt;
+  if (!raised && !screenCanvas && !CreateUiTemplate(e, name)) return std::nullopt;
   e.StepSeconds(2.5f);  // slides, fades and grow-ins are over
   GameObject* root = nullptr;
   for (const auto& o : e.objects())
-    if (!before.count(o->id()) && !o->parent() && o->GetComponent<Canvas>() && !o->destroyed())
-      root = o.get();
+    if (screenCanvas ? o->name() == screenCanvas && !o->parent()
+                     : !before.count(o->id()) && !o->parent() && o->GetComponent<Canvas>())
+      if (!o->destroyed()) root = o.get();
   if (!root) return std::nullopt;
   if (panel == kIconShop) {
     bot_->RunScript("press:PackUnlock3");
@@ -234,6 +247,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
     t.path = PathOf(shown[i]->gameObject(), *root);
     t.text = shown[i]->text;
     t.role = shown[i]->colorRole;
+    t.fontSize = shown[i]->fontSize;
     // Letters may spill sideways by their own height, or half of it up and down.
     const float padX = box.Height(), padY = box.Height() / 2;
     const int x0 = std::max(0, static_cast<int>(box.min.x - padX));

@@ -21,6 +21,7 @@ struct TextLook {
   std::string path;  // node names from the panel's root
   std::string text;
   std::string role;      // the design data's name for its colour, if any
+  float fontSize = 0;    // canvas units
   int letterPixels = 0;  // pixels the letters change
   float outside = 0;     // share of them outside the text's own box
   float offFill = 0;     // share of them over another fill than the main one
@@ -55,8 +56,10 @@ class PanelLooker {
   static std::vector<std::string> MenuPanels();
   // The panels a level opens (its switcher's templates that are shipped).
   static std::vector<std::string> LevelPanels();
+  // The screens under the panels: the main screen and a level's header and bottom bar.
+  static std::vector<std::string> Screens();
   // Opens the panel on the main screen, or over level 1, in that theme; nothing when it cannot
-  // be opened.
+  // be opened. A screen's name (see Screens) shows that screen with no panel over it.
   std::optional<PanelLook> Look(const std::string& panel, UIColor theme, bool overLevel = false);
 
  private:

@@ -1,9 +1,11 @@
-// Records the tutorial's clips from the game itself: for each page the bot plays a short
-// demonstration headless (tiles tapped into the tray, a triple vanishing, a help, a win),
+// Records the tutorial's clips from the game itself, once in every theme (THEME/tutorial_N.webp,
+// so the tutorial shows the board as the player will see it): for each page the bot plays a
+// short demonstration headless (tiles tapped into the tray, a triple vanishing, a help, a win),
 // every fourth frame is drawn offscreen, cut to the tray and the board, and the frames are
 // encoded as an animated WebP. The same game always gives the same files.
 //   kelvo-record-clips OUTPUT_FOLDER [--sheet FILE]
-// --sheet also writes a PNG of every clip's frames read back from the files, six a clip.
+// --sheet also writes a PNG of every clip's frames read back from the files, six a clip, the
+// themes one under another.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "platform/services/paths.h"
 #include "platform/video/webp_clip.h"
 #include "platform/video/webp_clip_encoder.h"
+#include "state/game_manager.h"
 
 namespace kelvo {
 namespace {
@@ -168,11 +171,16 @@ void Win(Bot& bot, Recorder& rec) {
 }
 
 // Every clip read back from its file, six frames of each in a row.
+std::filesystem::path ClipFile(const std::filesystem::path& folder, int theme, int page) {
+  return folder / ToString(static_cast<UIColor>(theme)) /
+         ("tutorial_" + std::to_string(page + 1) + ".webp");
+}
+
 Result<void> WriteSheet(const std::filesystem::path& folder, const std::string& sheet) {
   constexpr int kShown = 6, kCell = kClip / 2;
-  Bitmap out(kShown * kCell, 4 * kCell);
-  for (int p = 0; p < 4; ++p) {
-    auto clip = WebpClip::Load((folder / ("tutorial_" + std::to_string(p + 1) + ".webp")).string());
+  Bitmap out(kShown * kCell, kThemeCount * 4 * kCell);
+  for (int row = 0; row < kThemeCount * 4; ++row) {
+    auto clip = WebpClip::Load(ClipFile(folder, row / 4, row % 4).string());
     if (!clip) return Failure{clip.Error()};
     const int step = std::max(1, (*clip)->frameCount() / kShown);
     VideoFrame f;
@@ -182,7 +190,7 @@ Result<void> WriteSheet(const std::filesystem::path& folder, const std::string& 
       for (int y = 0; y < kCell; ++y)
         for (int x = 0; x < kCell; ++x)
           std::copy_n(&f.rgba[(static_cast<std::size_t>(2 * y) * f.width + 2 * x) * 4], 4,
-                      out.Pixel(shown * kCell + x, p * kCell + y));
+                      out.Pixel(shown * kCell + x, row * kCell + y));
       ++shown;
     }
   }
@@ -197,50 +205,52 @@ int Record(const std::filesystem::path& folder) {
       Win,
   };
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  for (int p = 0; p < 4; ++p) {
-    std::ostringstream quiet;
-    BotOptions options;
-    options.level = kLevel;
-    options.coins = 1000;
-    Bot bot(options, quiet);
-    bot.app().engine().SetScreenSize(kScreenW, kScreenH);
-    Recorder rec(bot);
-    bot.Play(kSeed, [] { return -1; });  // the board is dealt and waits
-    if (!LevelScript::Instance) {
-      std::cerr << "kelvo-record-clips: level " << kLevel << " did not start\n";
-      return 1;
-    }
-    bot.RunScript("wait:1");  // the tiles pop in
-    rec.on = true;
-    pages[p](bot, rec);
-    rec.on = false;
-    if (!rec.error.empty() || rec.frames.empty()) {
-      std::cerr << "kelvo-record-clips: page " << p + 1 << ": "
-                << (rec.error.empty() ? "no frames" : rec.error) << '\n';
-      return 1;
-    }
-    ClipEncoder encoder(kClip, kClip, kQuality);
-    const int frameMs = 1000 * kEvery / 60;
-    for (std::size_t i = 0; i < rec.frames.size(); ++i)
-      if (auto added = encoder.Add(rec.frames[i], static_cast<int>(i) * frameMs); !added) {
-        std::cerr << "kelvo-record-clips: " << added.Error() << '\n';
+  for (int theme = 0; theme < kThemeCount; ++theme)
+    for (int p = 0; p < 4; ++p) {
+      std::filesystem::create_directories(ClipFile(folder, theme, p).parent_path(), ec);
+      std::ostringstream quiet;
+      BotOptions options;
+      options.level = kLevel;
+      options.coins = 1000;
+      Bot bot(options, quiet);
+      bot.app().engine().SetScreenSize(kScreenW, kScreenH);
+      if (GameManager::Instance) GameManager::Instance->ChangeUI(theme);
+      Recorder rec(bot);
+      bot.Play(kSeed, [] { return -1; });  // the board is dealt and waits
+      if (!LevelScript::Instance) {
+        std::cerr << "kelvo-record-clips: level " << kLevel << " did not start\n";
         return 1;
       }
-    auto bytes = encoder.Finish(static_cast<int>(rec.frames.size()) * frameMs);
-    const auto file = folder / ("tutorial_" + std::to_string(p + 1) + ".webp");
-    Result<void> written =
-        bytes ? WriteFileAtomic(file, *bytes) : Result<void>(Failure{bytes.Error()});
-    if (!written) {
-      std::cerr << "kelvo-record-clips: " << file.string() << ": " << written.Error() << '\n';
-      return 1;
+      bot.RunScript("wait:1");  // the tiles pop in
+      rec.on = true;
+      pages[p](bot, rec);
+      rec.on = false;
+      if (!rec.error.empty() || rec.frames.empty()) {
+        std::cerr << "kelvo-record-clips: page " << p + 1 << ": "
+                  << (rec.error.empty() ? "no frames" : rec.error) << '\n';
+        return 1;
+      }
+      ClipEncoder encoder(kClip, kClip, kQuality);
+      const int frameMs = 1000 * kEvery / 60;
+      for (std::size_t i = 0; i < rec.frames.size(); ++i)
+        if (auto added = encoder.Add(rec.frames[i], static_cast<int>(i) * frameMs); !added) {
+          std::cerr << "kelvo-record-clips: " << added.Error() << '\n';
+          return 1;
+        }
+      auto bytes = encoder.Finish(static_cast<int>(rec.frames.size()) * frameMs);
+      const auto file = ClipFile(folder, theme, p);
+      Result<void> written =
+          bytes ? WriteFileAtomic(file, *bytes) : Result<void>(Failure{bytes.Error()});
+      if (!written) {
+        std::cerr << "kelvo-record-clips: " << file.string() << ": " << written.Error() << '\n';
+        return 1;
+      }
+      std::filesystem::permissions(
+          file,
+          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+              std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+          ec);
     }
-    std::filesystem::permissions(
-        file,
-        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-            std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-        ec);
-  }
   return 0;
 }
 

@@ -13,8 +13,11 @@ struct HostOptions {
   bool headless = true;
   int width = 1080;  // headless target / screenshot size
   int height = 1920;
-  int windowWidth = 540;  // initial window size (portrait 9:16)
+  int windowWidth = 540;  // the window's size until the host has placed it on a display
   int windowHeight = 960;
+  // Where the window remembers its place, size and full screen between starts (none: it
+  // always opens at the largest portrait size that fits the display).
+  std::string windowStateFile;
   std::string title = "Kelvo";
   std::string assetDir;  // baked assets: tiles.png (icon atlas, 16 columns of 128 px cells)
 };
@@ -34,6 +37,9 @@ class Host {
   virtual std::string RendererName() const = 0;
   // Brings the window to the front (a second start of the game asked for it).
   virtual void Raise() {}
+  // Gives the window (headless: the screen) a new size in pixels, as a player dragging its
+  // corner would; the engine sees it before its next frame.
+  virtual void Resize(Engine& engine, int width, int height) = 0;
 };
 
 }  // namespace kelvo

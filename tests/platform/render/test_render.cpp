@@ -496,12 +496,15 @@ TEST_F(RenderTest, WindowHostOpensOnTheDummyDriverAndShootsAtTheOptionsSize) {
   EXPECT_FALSE(window->RendererName().empty());
   BuildScene(engine);
   EXPECT_EQ(window->Run(engine, 3), 0);
-  EXPECT_EQ(engine.screenWidth(), 540);  // the window's drawable size
-  EXPECT_LE(engine.frameCount(), 15u);   // at most five catch-up steps a loop
+  // The window's drawable size: portrait, fitted to the dummy display's 768 rows.
+  const int w = engine.screenWidth(), h = engine.screenHeight();
+  EXPECT_EQ(w * 16, h * 9);
+  EXPECT_LE(h, 768);
+  EXPECT_LE(engine.frameCount(), 15u);  // at most five catch-up steps a loop
   const std::string path = TempPath("render_window.png");
   ASSERT_TRUE(window->Screenshot(engine, path));
   EXPECT_EQ(PngSize(ReadFile(path)), std::make_pair(1080, 1920));
-  EXPECT_EQ(engine.screenWidth(), 540);
+  EXPECT_EQ(engine.screenWidth(), w);
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ bool HeadlessHost::Screenshot(Engine& engine, const std::string& path) {
   return Draw(engine) && target_->SavePng(path);
 }
 
+void HeadlessHost::Resize(Engine& engine, int width, int height) {
+  options_.width = width, options_.height = height;
+  target_ = std::make_unique<sdl::OffscreenTarget>(width, height, options_.assetDir);
+  engine.SetScreenSize(width, height);
+}
+
 std::string HeadlessHost::RendererName() const {
   return target_->RendererName();
 }

@@ -21,6 +21,7 @@ class HeadlessHost : public Host {
   // Sets the engine's screen size to the options' width x height, draws and saves a PNG.
   bool Screenshot(Engine& engine, const std::string& path) override;
   std::string RendererName() const override;
+  void Resize(Engine& engine, int width, int height) override;
 
   // Draws one frame offscreen without saving it (benchmarks, checks of the pixels).
   bool Draw(Engine& engine);

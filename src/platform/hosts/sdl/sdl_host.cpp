@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/render/sdl_offscreen.h"
 #include "platform/services/audio.h"
+#include "platform/services/files.h"
 
 namespace kelvo {
 
@@ -16,6 +17,32 @@ namespace {
 // A slow frame runs at most this many logic steps; the rest of the lag is dropped, so the
 // game slows down instead of spiralling.
 constexpr int kMaxCatchUpSteps = 5;
+
+// The frame of a window before the window manager has said how large it is: a title bar.
+constexpr WindowBorders kBordersGuess{40, 0, 0, 0};
+
+std::vector<WindowRect> WorkAreas() {
+  std::vector<WindowRect> areas;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+      areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+std::optional<WindowState> ReadWindowState(const std::string& file) {
+  if (file.empty() || !FileExists(file)) return std::nullopt;
+  auto bytes = ReadWholeFile(file, 4096);
+  if (!bytes) return std::nullopt;
+  return ParseWindowState(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+bool FullscreenKey(const SDL_Keysym& k) {
+  return k.sym == SDLK_F11 ||
+         ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
 
 bool MapKey(SDL_Keycode sym, Key& key) {
   switch (sym) {
@@ -105,13 +132,19 @@ std::unique_ptr<SdlHost> SdlHost::Open(const HostOptions& options) {
     return nullptr;
   }
   host->videoStarted_ = true;
-  host->window_ = SDL_CreateWindow(
-      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
-      options.windowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const auto remembered = ReadWindowState(options.windowStateFile);
+  const std::vector<WindowRect> areas = WorkAreas();
+  WindowRect& r = host->normal_;
+  r = areas.empty() ? WindowRect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options.windowWidth, options.windowHeight}
+                    : ChooseWindow(remembered, areas, kBordersGuess);
+  host->window_ = SDL_CreateWindow(options.title.c_str(), r.x, r.y, r.w, r.h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (host->window_ == nullptr) {
     LogWarning(std::string("no window: ") + SDL_GetError());
     return nullptr;
   }
+  host->PlaceWindow(remembered, areas);
   host->renderer_ = CreateRenderer(host->window_);
   if (host->renderer_ == nullptr) {
     LogWarning(std::string("no renderer: ") + SDL_GetError());
@@ -122,6 +155,46 @@ std::unique_ptr<SdlHost> SdlHost::Open(const HostOptions& options) {
     host->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   host->drawer_ = std::make_unique<SdlRenderer>(host->renderer_, options.assetDir);
   return host;
+}
+
+void SdlHost::PlaceWindow(const std::optional<WindowState>& remembered,
+                          const std::vector<WindowRect>& areas) {
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  // Shown, the window knows its frame: placed again when the guess was wrong.
+  WindowBorders b;
+  if (!areas.empty() &&
+      SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) == 0 &&
+      b.top + b.left + b.bottom + b.right > 0 &&
+      (b.top != kBordersGuess.top || b.left || b.bottom || b.right)) {
+    normal_ = ChooseWindow(remembered, areas, b);
+    SDL_SetWindowSize(window_, normal_.w, normal_.h);
+    SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+  }
+  if (remembered && remembered->fullscreen) ToggleFullscreen();
+  Log("Window: " + std::to_string(normal_.w) + "x" + std::to_string(normal_.h) + " at " +
+      std::to_string(normal_.x) + "," + std::to_string(normal_.y) +
+      (remembered && remembered->fullscreen ? ", full screen" : ""));
+}
+
+void SdlHost::ToggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) {
+    // Back to the window the player had; the full screen's own size events still in the queue
+    // are not that window.
+    SDL_SetWindowSize(window_, normal_.w, normal_.h);
+    SDL_SetWindowPosition(window_, normal_.x, normal_.y);
+    keepNormalUntil_ = SDL_GetTicks64() + 500;
+  }
+  redraw_ = true;
+}
+
+void SdlHost::RememberWindow() {
+  if (options_.windowStateFile.empty()) return;
+  const WindowState state{normal_,
+                          (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0};
+  if (auto r = WriteFileAtomic(options_.windowStateFile, WindowStateText(state)); !r)
+    LogWarning("the window's place is not kept: " + r.Error());
 }
 
 SdlHost::~SdlHost() {
@@ -179,6 +252,16 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
           UpdateScreenSize(engine);
           redraw_ = true;
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_MOVED:
+          // Full screen and maximised are states of their own; what is kept is the window
+          // the player returns to from them.
+          if (!(SDL_GetWindowFlags(window_) &
+                (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) &&
+              SDL_GetTicks64() >= keepNormalUntil_) {
+            SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+            SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+          }
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           redraw_ = true;  // the window's contents were lost
@@ -233,6 +316,10 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
       input.PointerUp({e.tfinger.x * outputW_, e.tfinger.y * outputH_});
       break;
     case SDL_KEYDOWN: {
+      if (FullscreenKey(e.key.keysym)) {
+        if (e.key.repeat == 0) ToggleFullscreen();
+        break;
+      }
       Key key;
       if (!MapKey(e.key.keysym.sym, key)) break;
       // A held key repeats only while a text field has the typing (holding Backspace).
@@ -290,6 +377,7 @@ int SdlHost::Run(Engine& engine, long maxFrames) {
       if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000))) HandleEvent(engine, e);
     }
   }
+  RememberWindow();
   if (engine.quitRequested()) engine.NotifyQuit();
   return 0;
 }
@@ -303,6 +391,11 @@ bool SdlHost::Screenshot(Engine& engine, const std::string& path) {
   const bool ok = offscreen_->Draw(engine) && offscreen_->SavePng(path);
   engine.SetScreenSize(oldW, oldH);
   return ok;
+}
+
+void SdlHost::Resize(Engine& engine, int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  UpdateScreenSize(engine);
 }
 
 void SdlHost::Raise() {

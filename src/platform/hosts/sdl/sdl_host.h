@@ -4,8 +4,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/window_fit.h"
 #include "platform/render/sdl_renderer.h"
 
 namespace kelvo::sdl {
@@ -23,12 +26,18 @@ class SdlHost : public Host {
   bool Screenshot(Engine& engine, const std::string& path) override;
   std::string RendererName() const override;
   void Raise() override;
+  void Resize(Engine& engine, int width, int height) override;
 
  private:
   explicit SdlHost(const HostOptions& options) : options_(options) {}
   void HandleEvent(Engine& engine, const SDL_Event& e);
   void SetPaused(Engine& engine, bool paused);
   void UpdateScreenSize(Engine& engine);
+  // Opens on the display's work area or where the player left it (see window_fit.h).
+  void PlaceWindow(const std::optional<WindowState>& remembered,
+                   const std::vector<WindowRect>& areas);
+  void ToggleFullscreen();
+  void RememberWindow();
   Vec2 WindowToPixels(float x, float y) const;
 
   HostOptions options_;
@@ -45,6 +54,8 @@ class SdlHost : public Host {
   bool touching_ = false;
   SDL_FingerID finger_ = 0;
   int outputW_ = 0, outputH_ = 0;
+  Uint64 keepNormalUntil_ = 0;  // ticks: size events before it are the full screen's
+  WindowRect normal_;  // the window's place and size while it is neither full screen nor maximised
 };
 
 }  // namespace kelvo::sdl

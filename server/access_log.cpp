@@ -1,6 +1,11 @@
 #include "access_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -19,7 +24,10 @@ AccessLog::AccessLog(const std::string& target) {
   if (target == "-") {
     out_ = stdout;
   } else {
-    out_ = std::fopen(target.c_str(), "a");
+    // Client addresses are personal data: a new log is the owner's alone.
+    const int fd = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    out_ = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!out_ && fd >= 0) close(fd);
     if (!out_) throw std::runtime_error("cannot open the access log " + target);
     owned_ = true;
   }
@@ -48,6 +56,7 @@ void AccessLog::Flush() {
 
 void AccessLog::Writer() {
   std::string batch;
+  bool failing = false;
   std::unique_lock lock(mutex_);
   while (true) {
     wake_.wait_for(lock, std::chrono::seconds(1),
@@ -58,8 +67,16 @@ void AccessLog::Writer() {
     lock.unlock();
     room_.notify_all();
     if (!batch.empty()) {
-      std::fwrite(batch.data(), 1, batch.size(), out_);
-      std::fflush(out_);
+      errno = 0;
+      const bool written = std::fwrite(batch.data(), 1, batch.size(), out_) == batch.size() &&
+                           std::fflush(out_) == 0;
+      // Said once a spell of failures (a full disk), not once a batch.
+      if (!written && !failing) {
+        std::fprintf(stderr, "kelvo-server: cannot write the access log: %s\n",
+                     errno ? std::strerror(errno) : "write failed");
+      }
+      failing = !written;
+      std::clearerr(out_);
       batch.clear();
     }
     if (last) return;

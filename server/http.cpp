@@ -1,5 +1,8 @@
 #include "http.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace kelvo::server {
 namespace {
 
@@ -155,11 +158,29 @@ void Router::Handle(HttpRequest& req, HttpResponse& res) const {
       return FinishError(res);
     }
     res.status = 404;
+  } catch (const std::exception& e) {
+    LogFailure(req, e.what());
+    res = HttpResponse();
+    res.status = 500;
   } catch (...) {
+    LogFailure(req, "unknown failure");
     res = HttpResponse();
     res.status = 500;
   }
   FinishError(res);
+}
+
+void Router::LogFailure(const HttpRequest& req, std::string_view cause) {
+  // Only the first line: a database's detail may quote the values of a row.
+  cause = cause.substr(0, cause.find('\n'));
+  std::string line = "kelvo-server: ";
+  line += req.method;
+  line += ' ';
+  line += req.path;
+  line += " failed: ";
+  line += cause;
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace kelvo::server

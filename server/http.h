@@ -60,7 +60,8 @@ class Router {
   std::size_t MaxBody() const { return maxBody_; }
 
   // The whole answer to a request: the gate, the route (404 without one), the error page, and
-  // 500 when a handler throws. HEAD is answered as GET; the transport drops the body.
+  // 500 when a handler throws, whose cause goes to stderr. HEAD is answered as GET; the transport
+  // drops the body.
   void Handle(HttpRequest& req, HttpResponse& res) const;
   // A reply the transport makes itself (a request too large or unreadable).
   HttpResponse Error(int status) const;
@@ -73,6 +74,7 @@ class Router {
   };
   void Add(std::string method, const std::string& pattern, Handler handler);
   void FinishError(HttpResponse& res) const;
+  static void LogFailure(const HttpRequest& req, std::string_view cause);
 
   std::vector<Route> routes_;
   Gate gate_;

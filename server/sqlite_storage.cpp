@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -23,9 +25,26 @@
 namespace kelvo::server {
 namespace {
 
+// SQLite's message, with the system's reason when a file operation failed (a full disk).
+// Called right after the failed call: SQLite does not always keep the reason of a failed write,
+// whose errno is then still the thread's.
+std::string Failure(sqlite3* db, int rc) {
+  const int lastErrno = errno;
+  std::string msg = sqlite3_errmsg(db);
+  const int primary = rc & 0xff;
+  const int sys = sqlite3_system_errno(db) != 0 ? sqlite3_system_errno(db) : lastErrno;
+  if (sys != 0 &&
+      (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN)) {
+    msg += " (";
+    msg += std::strerror(sys);
+    msg += ")";
+  }
+  return msg;
+}
+
 void Check(sqlite3* db, int rc, const char* what) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    throw std::runtime_error(std::string("sqlite: ") + what + ": " + sqlite3_errmsg(db));
+    throw std::runtime_error(std::string("sqlite: ") + what + ": " + Failure(db, rc));
   }
 }
 
@@ -41,6 +60,13 @@ class StatementRow final : public Row {
  private:
   sqlite3_stmt* s_;
 };
+
+// The database holds password and token hashes: a new file is the owner's alone. SQLite gives its
+// log and shared-memory files the database's mode.
+void CreatePrivately(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
 
 class Connection final : public SqlSession {
  public:
@@ -68,11 +94,8 @@ class Connection final : public SqlSession {
     sqlite3_close(db_);
   }
   void Exec(const char* sql) override {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string msg = err ? err : "?";
-      sqlite3_free(err);
-      throw std::runtime_error(std::string("sqlite: ") + msg);
+    if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+      throw std::runtime_error(std::string("sqlite: ") + Failure(db_, rc));
     }
   }
   int Execute(const char* sql, std::initializer_list<Param> params, const OnRow& onRow) override {
@@ -204,7 +227,7 @@ class SqliteStorage final : public Storage {
       : limits_(limits),
         pool_(static_cast<std::size_t>(connections),
               [path] { return std::make_unique<Connection>(path); }),
-        writer_(std::make_unique<Connection>(path)) {
+        writer_((CreatePrivately(path), std::make_unique<Connection>(path))) {
     {
       SqlTransaction tx(*writer_, kBeginWrite);
       sql::Migrate(*writer_, Dialect::Sqlite);

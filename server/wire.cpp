@@ -58,6 +58,11 @@ std::optional<std::string> DecodeBase64(std::string_view text, std::size_t maxBy
 }
 
 std::optional<DataUpdate> ParseDataUpdate(std::string_view body) {
+  // The parser takes a NUL for the end of its input and allows white space after the value; the
+  // body is the object and nothing else.
+  if (body.empty() || body.back() != '}' || body.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
   auto json = nlohmann::json::parse(body, nullptr, false);
   if (!json.is_object()) return std::nullopt;
   auto type = json.find("type");

@@ -37,8 +37,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     close(fds[0]);
     return;
   }
-  // Read stderr until the start-up line (or the end); the rest is left to the pipe buffer and
-  // then to nobody, which is fine for the few lines the server writes there.
+  // Read stderr until the start-up line (or the end); a thread gathers the rest.
   const std::string marker = "listening on 127.0.0.1:";
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   char buf[512];
@@ -54,13 +53,21 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
       break;
     }
   }
+  captured_->text = output_;
   // Keep draining stderr so the server never blocks on a full pipe.
-  std::thread([fd = fds[0]] {
-    char sink[512];
-    while (read(fd, sink, sizeof sink) > 0) {
+  std::thread([fd = fds[0], captured = captured_] {
+    char more[512];
+    for (ssize_t n; (n = read(fd, more, sizeof more)) > 0;) {
+      std::lock_guard lock(captured->mutex);
+      captured->text.append(more, static_cast<std::size_t>(n));
     }
     close(fd);
   }).detach();
+}
+
+std::string ServerProcess::Output() const {
+  std::lock_guard lock(captured_->mutex);
+  return captured_->text;
 }
 
 ServerProcess::~ServerProcess() {

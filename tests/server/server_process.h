@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,18 @@ class ServerProcess {
   int Stop(int timeoutMs = 10000);
   void Signal(int sig);
   const std::string& startOutput() const { return output_; }
+  // Everything it wrote to stderr so far.
+  std::string Output() const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
   std::string output_;
+  struct Captured {
+    std::mutex mutex;
+    std::string text;
+  };
+  std::shared_ptr<Captured> captured_ = std::make_shared<Captured>();
 };
 
 // Runs a shell command; returns its exit status.

@@ -1,7 +1,10 @@
 // The real kelvo-server over TLS: its flags, its access log and its shutdown.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <future>
 #include <nlohmann/json.hpp>
 
@@ -101,6 +104,66 @@ TEST_F(BinaryTest, SigtermLetsTheRequestInFlightFinish) {
   EXPECT_EQ(reg->status, 200);
   auto after = Client(server.port())->Get("/terms");
   EXPECT_FALSE(after) << "no longer listening";
+}
+
+TEST_F(BinaryTest, CreatesItsDatabaseAndAccessLogForItsOwnerAlone) {
+  const mode_t before = umask(022);
+  ServerProcess server(Args());
+  umask(before);
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  ASSERT_EQ(Register(*Client(server.port()))->status, 200);
+  for (const char* file : {"/kelvo.sqlite", "/kelvo.sqlite-wal", "/kelvo.sqlite-shm"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((dir_ + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+  }
+  EXPECT_EQ(server.Stop(), 0);
+  struct stat st {};
+  ASSERT_EQ(stat((dir_ + "/access.log").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A disk that takes no more shows as failed writes: the database's under a file-size limit (the
+// kernel then refuses to grow a file, as a full disk does), the access log's on /dev/full.
+TEST_F(BinaryTest, LogsTheCauseOfEveryStorageFailure) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2 << 20;
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the child inherits it
+  setrlimit(RLIMIT_FSIZE, &small);
+  ServerProcess server(Args({"--access-log", "/dev/full"}));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  auto c = Client(server.port());
+  auto reg = Register(*c);
+  ASSERT_TRUE(reg && reg->status == 200);
+  auto data = nlohmann::json::parse(reg->body)["data"];
+  const std::string token = data["token"];
+  const std::string body =
+      nlohmann::json{{"type", "gamedata"}, {"data", Base64(std::string(48 * 1024, 'x'))}}.dump();
+  int status = 200;
+  for (int i = 0; i < 200 && status == 200; ++i) {
+    auto put = c->Put("/api/user/" + std::to_string(data["id"].get<int>()),
+                      {{"token", kAppToken}, {"Authorization", "Bearer " + token}}, body,
+                      "application/json");
+    ASSERT_TRUE(put);
+    status = put->status;
+  }
+  EXPECT_EQ(status, 500) << "the database stopped growing";
+  std::string out;
+  for (int i = 0; i < 50 && out.find("access log") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    out = server.Output();
+  }
+  EXPECT_NE(out.find("PUT /api/user/" + std::to_string(data["id"].get<int>()) + " failed: sqlite"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("File too large"), std::string::npos) << out;
+  EXPECT_NE(out.find("cannot write the access log: No space left on device"), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find(token), std::string::npos) << "no credential in the log";
 }
 
 TEST_F(BinaryTest, BadCommandLinesFailWithUsage) {

@@ -118,6 +118,13 @@ TEST_F(HostileTest, EveryHostileRequestGetsACleanClientErrorAndChangesNothing) {
       {"deep nesting", "PUT", "/api/user/" + a, bearer, deep},
       {"trailing garbage", "PUT", "/api/user/" + a, bearer,
        R"({"type":"gamedata","data":"AAEC"}x)"},
+      {"a NUL and junk after the body", "PUT", "/api/user/" + a, bearer,
+       std::string(R"({"type":"gamedata","data":"AAEC"})") + '\0' + "junk"},
+      {"a NUL after the body", "PUT", "/api/user/" + a, bearer,
+       std::string(R"({"type":"gamedata","data":"AAEC"})") + '\0'},
+      {"white space after the body", "PUT", "/api/user/" + a, bearer,
+       R"({"type":"gamedata","data":"AAEC"} )"
+       "\n"},
       // wrong places
       {"a path outside the API", "GET", "/api/user/" + a + "/../../etc/passwd", bearer, ""},
       {"a method the API lacks", "DELETE", "/api/user/" + a, bearer, ""},

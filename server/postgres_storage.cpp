@@ -1,6 +1,7 @@
 #include "postgres_storage.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -56,7 +57,7 @@ class Connection final : public SqlSession {
 
   // A connection the server dropped is made again before it is used.
   void Revive() {
-    if (PQstatus(c_) == CONNECTION_OK && !stale_) return;
+    if (Alive() && !stale_ && !Dropped()) return;
     stale_ = false;
     PQreset(c_);
     prepared_.clear();
@@ -65,6 +66,8 @@ class Connection final : public SqlSession {
     }
     PlanOnce();
   }
+
+  bool Alive() const { return PQstatus(c_) == CONNECTION_OK; }
 
   void Exec(const char* sql) override { PQclear(Check(PQexec(c_, sql))); }
 
@@ -115,6 +118,16 @@ class Connection final : public SqlSession {
   }
 
  private:
+  // A server that restarts (or ends its backends) closes the connections sitting in the pool;
+  // libpq learns of it only by reading, and the next query would fail. With no query out,
+  // anything to read is the server's farewell, its end of the stream, or a notice.
+  bool Dropped() {
+    pollfd p{PQsocket(c_), POLLIN | POLLRDHUP, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if ((p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
+    return PQconsumeInput(c_) == 0 || !Alive();
+  }
+
   // Every statement here finds its rows by key, so the plan made once per connection is as good
   // as one made for the parameters. Left to choose, PostgreSQL kept planning the backup's
   // statement afresh on every execution (a fifth of its CPU a PUT), its estimate of the generic
@@ -298,6 +311,22 @@ class PostgresStorage final : public Storage {
 
   bool ReadsBlock() const override { return true; }
 
+ private:
+  // A read that failed because its connection broke under it is run once more on a new one: it
+  // changed nothing. (A write is not: it may have committed before the break.)
+  template <typename Query>
+  auto RetriedRead(const Query& query) {
+    auto c = Take();
+    try {
+      return query(*c);
+    } catch (const std::runtime_error&) {
+      if (c->Alive()) throw;
+      c->Revive();
+      return query(*c);
+    }
+  }
+
+ public:
   std::int64_t CreateUser(const std::string& game, const std::string& passwordHash,
                           Time now) override {
     return sql::CreateUser(*Take(), game, passwordHash, now);
@@ -317,7 +346,7 @@ class PostgresStorage final : public Storage {
 
   std::optional<TokenGrant> TokenOwner(const std::string& tokenHash, TokenKind kind,
                                        Time now) override {
-    return sql::TokenOwner(*Take(), tokenHash, kind, now);
+    return RetriedRead([&](SqlSession& c) { return sql::TokenOwner(c, tokenHash, kind, now); });
   }
 
   std::optional<std::int64_t> SpendRefreshToken(const std::string& tokenHash, Time now,
@@ -349,7 +378,9 @@ class PostgresStorage final : public Storage {
         });
   }
 
-  int BackupVersions(std::int64_t userId) override { return sql::BackupVersions(*Take(), userId); }
+  int BackupVersions(std::int64_t userId) override {
+    return RetriedRead([&](SqlSession& c) { return sql::BackupVersions(c, userId); });
+  }
 
   AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
                                   Time now) override {
@@ -363,7 +394,7 @@ class PostgresStorage final : public Storage {
   }
 
   std::int64_t AnalyticsLineCount(std::int64_t userId) override {
-    return sql::AnalyticsLineCount(*Take(), userId);
+    return RetriedRead([&](SqlSession& c) { return sql::AnalyticsLineCount(c, userId); });
   }
 
   ReferOutcome Refer(std::int64_t userId, std::int64_t referrerId, Time now) override {
@@ -397,12 +428,14 @@ class PostgresStorage final : public Storage {
 
   void RunReads(const std::vector<Read*>& batch) {
     std::map<std::int64_t, UserRecord> found;
-    Take()->Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = ANY($1::bigint[])",
-                {TextArray(batch, [](const Read* r) { return std::to_string(r->id); })},
-                [&](const Row& row) {
-                  UserRecord u = sql::UserFromRow(row);
-                  found.emplace(u.id, std::move(u));
-                });
+    const std::string ids = TextArray(batch, [](const Read* r) { return std::to_string(r->id); });
+    RetriedRead([&](SqlSession& c) {
+      found.clear();
+      c.Run(KELVO_SELECT_USER_RECORDS "WHERE u.id = ANY($1::bigint[])", {ids}, [&](const Row& row) {
+        UserRecord u = sql::UserFromRow(row);
+        found.emplace(u.id, std::move(u));
+      });
+    });
     for (Read* r : batch) {
       if (auto it = found.find(r->id); it != found.end()) r->user = it->second;
     }

@@ -191,12 +191,13 @@ TEST_F(StorageTest, ARefusedBackupLeavesItsConnectionUsable) {
   EXPECT_EQ(storage_->BackupVersions(id), 1);
 }
 
-// A restart or failover of PostgreSQL drops every connection. The first call on a dropped
-// connection cannot know and fails; the store must reconnect for the next, reads and backups alike.
-TEST_F(StorageTest, CallsAfterTheDatabaseDroppedItsConnectionsReconnect) {
+// A restart or failover of PostgreSQL drops every connection, those idle in the pool too: the
+// first call on each must still succeed, reads and writes alike.
+TEST_F(StorageTest, CallsAfterTheDatabaseDroppedItsConnectionsSucceed) {
   const char* url = std::getenv("KELVO_TEST_DB");
   if (!url || !*url) GTEST_SKIP() << "an embedded SQLite has no connections to lose";
   const std::int64_t id = storage_->CreateUser("kelvo", "h", 1);
+  storage_->StoreToken("t", id, TokenKind::Access, 100);
   const auto dropAll = [url] {
     PGconn* admin = PQconnectdb(url);
     ASSERT_EQ(PQstatus(admin), CONNECTION_OK);
@@ -204,17 +205,35 @@ TEST_F(StorageTest, CallsAfterTheDatabaseDroppedItsConnectionsReconnect) {
                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                    "WHERE pid <> pg_backend_pid() AND datname = current_database()"));
     PQfinish(admin);
-  };
-  const auto afterADrop = [&](const std::function<void()>& call) {
-    dropAll();
-    try {
-      call();
-    } catch (const std::runtime_error&) {
+    // The backends are gone once they no longer show.
+    for (int i = 0; i < 100; ++i) {
+      PGconn* look = PQconnectdb(url);
+      PGresult* r = PQexec(look,
+                           "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+                           "AND datname = current_database() AND backend_type = 'client backend'");
+      const bool gone = PQntuples(r) == 1 && std::string(PQgetvalue(r, 0, 0)) == "0";
+      PQclear(r);
+      PQfinish(look);
+      if (gone) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    call();
   };
-  afterADrop([&] { storage_->PutBackup(id, Base64("kept"), 20, 3); });
-  afterADrop([&] { EXPECT_EQ(storage_->FindUser(id)->backup, Base64("kept")); });
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  } cases[] = {
+      {"a backup", [&] { storage_->PutBackup(id, Base64("kept"), 20, 3); }},
+      {"a user record", [&] { EXPECT_EQ(storage_->FindUser(id)->backup, Base64("kept")); }},
+      {"a token", [&] { EXPECT_TRUE(storage_->TokenOwner("t", TokenKind::Access, 50)); }},
+      {"a new token", [&] { storage_->StoreToken("u", id, TokenKind::Refresh, 100); }},
+      {"a registration", [&] { EXPECT_GT(storage_->CreateUser("kelvo", "h", 2), id); }},
+      {"a rate count", [&] { EXPECT_TRUE(storage_->Hit("k", 0, 5)); }},
+      {"the backup count", [&] { EXPECT_EQ(storage_->BackupVersions(id), 1); }},
+  };
+  for (const Case& c : cases) {
+    dropAll();
+    EXPECT_NO_THROW(c.call()) << c.what;
+  }
 }
 
 // Reads from many threads at once share statements on PostgreSQL: each caller must get exactly

@@ -287,8 +287,21 @@ class Api {
       JsonReply(res, json{{"id", *owner}});
       return;
     }
-    AnalyticsBatch batch(SplitAnalytics(update->data));
-    AnalyticsOutcome out = storage_.StoreAnalytics(*owner, batch, now);
+    std::vector<std::string> lines = SplitAnalytics(update->data);
+    // Refused with 429 as a limit, so the game keeps the lines and sends them again later.
+    if (static_cast<std::int64_t>(lines.size()) > s_.analyticsLinesPerRequest) {
+      return ErrorReply(
+          res, 429,
+          "at most " + std::to_string(s_.analyticsLinesPerRequest) + " analytics lines a request");
+    }
+    AnalyticsBatch batch(std::move(lines));
+    AnalyticsOutcome out = storage_.StoreAnalytics(*owner, batch, now, s_.analytics);
+    if (out.overDailyCap) {
+      res.SetHeader("Retry-After", std::to_string(kDay - now % kDay));
+      return ErrorReply(res, 429,
+                        "at most " + std::to_string(s_.analytics.linesPerDay) +
+                            " analytics lines an account a day");
+    }
     JsonReply(res, json{{"id", *owner},
                         {"stored", out.stored},
                         {"skipped", out.skipped},

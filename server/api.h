@@ -22,6 +22,10 @@ struct ApiSettings {
   int backupVersions = 10;
   std::size_t maxBody = 256 * 1024;
   std::size_t maxBackupBytes = 64 * 1024;
+  // Analytics lines in one upload, beyond which it is refused; the game sends 100 at a time,
+  // more when earlier uploads failed.
+  std::int64_t analyticsLinesPerRequest = 5000;
+  AnalyticsLimits analytics;
   // Requests a minute; 0 turns a limit off.
   int ratePerAddress = 600;
   int ratePerAccount = 300;

@@ -67,6 +67,14 @@ ArgReader Table(ServerOptions& o) {
                "one a core the process may run on)")
       .Path("--access-log", o.accessLog, "FILE|-|off",
             "one JSON line a request (default - for stdout)")
+      .Integer("--analytics-per-request", o.api.analyticsLinesPerRequest, 1, kRateMax, "N",
+               "analytics lines one upload may carry; more is refused with 429 (default 5000)")
+      .Integer("--analytics-per-day", o.api.analytics.linesPerDay, 1, kRateMax, "N",
+               "analytics lines stored for one account in a day (UTC); an upload that\n"
+               "would pass it is refused with 429 (default 20000)")
+      .Integer("--analytics-kept", o.api.analytics.linesKept, 1, kRateMax, "N",
+               "analytics lines kept for one account, the newest; older ones are\n"
+               "deleted as new ones arrive (default 100000)")
       .Text("--trusted-proxy", o.api.trustedProxy, "ADDR",
             "take the client address from X-Real-IP when it comes from ADDR")
       .Integer("--rate-address", o.api.ratePerAddress, 0, kRateMax, "N",

@@ -382,13 +382,13 @@ class PostgresStorage final : public Storage {
     return RetriedRead([&](SqlSession& c) { return sql::BackupVersions(c, userId); });
   }
 
-  AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
-                                  Time now) override {
+  AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch, Time now,
+                                  const AnalyticsLimits& limits) override {
     auto c = Take();
     SqlTransaction tx(*c);
     // Two copies of one batch arriving together are stored one after the other.
     c->Run("SELECT 1 FROM users WHERE id = $1 FOR UPDATE", {userId});
-    AnalyticsOutcome out = sql::StoreAnalytics(*c, userId, batch, now);
+    AnalyticsOutcome out = sql::StoreAnalytics(*c, userId, batch, now, limits);
     tx.Commit();
     return out;
   }

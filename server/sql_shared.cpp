@@ -93,6 +93,20 @@ ALTER TABLE backups SET (autovacuum_vacuum_cost_delay = 0);
 ALTER TABLE backups ALTER COLUMN data SET COMPRESSION lz4;
 ALTER TABLE users SET (autovacuum_vacuum_cost_delay = 0);
 )SQL"},
+    // An account's analytics are capped a day and kept to its newest lines, which these counts
+    // track without counting rows; the oldest lines of an account are found by (user, id).
+    {R"SQL(
+CREATE TABLE analytics_counts (
+  user_id @BIGINT@ PRIMARY KEY REFERENCES users(id),
+  day @BIGINT@ NOT NULL,
+  day_lines @BIGINT@ NOT NULL,
+  kept_lines @BIGINT@ NOT NULL);
+INSERT INTO analytics_counts(user_id, day, day_lines, kept_lines)
+  SELECT user_id, 0, 0, COUNT(*) FROM analytics_lines GROUP BY user_id;
+CREATE INDEX analytics_lines_user_order ON analytics_lines(user_id, id);
+DROP INDEX analytics_lines_user;
+)SQL",
+     "", ""},
 };
 
 std::string InWords(const char* text, Dialect dialect) {
@@ -240,7 +254,7 @@ int BackupVersions(SqlSession& s, std::int64_t userId) {
 }
 
 AnalyticsOutcome StoreAnalytics(SqlSession& s, std::int64_t userId, const AnalyticsBatch& batch,
-                                Time now) {
+                                Time now, const AnalyticsLimits& limits) {
   std::size_t skip = 0;
   s.Run(
       "SELECT line_count, hash FROM analytics_batches WHERE user_id = $1 "
@@ -253,6 +267,19 @@ AnalyticsOutcome StoreAnalytics(SqlSession& s, std::int64_t userId, const Analyt
       });
   AnalyticsOutcome out;
   out.skipped = skip;
+  std::int64_t fresh = 0;
+  for (std::size_t i = skip; i < batch.Size(); ++i) fresh += batch.Valid(i) ? 1 : 0;
+  const Time today = now - now % kDay;
+  std::int64_t dayLines = 0, keptLines = 0;
+  s.Run("SELECT day, day_lines, kept_lines FROM analytics_counts WHERE user_id = $1", {userId},
+        [&](const Row& r) {
+          dayLines = r.Int(0) == today ? r.Int(1) : 0;
+          keptLines = r.Int(2);
+        });
+  if (fresh > 0 && dayLines + fresh > limits.linesPerDay) {
+    out.overDailyCap = true;
+    return out;
+  }
   for (std::size_t i = skip; i < batch.Size(); ++i) {
     if (!batch.Valid(i)) {
       ++out.dropped;
@@ -261,6 +288,21 @@ AnalyticsOutcome StoreAnalytics(SqlSession& s, std::int64_t userId, const Analyt
     s.Run("INSERT INTO analytics_lines(user_id, line, received_at) VALUES ($1, $2, $3)",
           {userId, batch.Line(i), now});
     ++out.stored;
+  }
+  if (fresh > 0) {
+    keptLines += fresh;
+    if (keptLines > limits.linesKept) {
+      s.Run(
+          "DELETE FROM analytics_lines WHERE id IN (SELECT id FROM analytics_lines "
+          "WHERE user_id = $1 ORDER BY user_id, id LIMIT $2)",
+          {userId, keptLines - limits.linesKept});
+      keptLines = limits.linesKept;
+    }
+    s.Run(
+        "INSERT INTO analytics_counts(user_id, day, day_lines, kept_lines) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (user_id) DO UPDATE SET day = excluded.day, day_lines = excluded.day_lines, "
+        "kept_lines = excluded.kept_lines",
+        {userId, today, dayLines + fresh, keptLines});
   }
   if (skip < batch.Size()) {
     s.Run(

@@ -97,7 +97,7 @@ std::optional<std::int64_t> SpendRefreshToken(SqlSession& s, const std::string& 
 void DeleteExpiredTokens(SqlSession& s, Time now);
 int BackupVersions(SqlSession& s, std::int64_t userId);
 AnalyticsOutcome StoreAnalytics(SqlSession& s, std::int64_t userId, const AnalyticsBatch& batch,
-                                Time now);
+                                Time now, const AnalyticsLimits& limits);
 std::int64_t AnalyticsLineCount(SqlSession& s, std::int64_t userId);
 ReferOutcome Refer(SqlSession& s, std::int64_t userId, std::int64_t referrerId, Time now);
 

@@ -310,10 +310,10 @@ class SqliteStorage final : public Storage {
     return sql::BackupVersions(*pool_.Take(), userId);
   }
 
-  AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
-                                  Time now) override {
+  AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch, Time now,
+                                  const AnalyticsLimits& limits) override {
     AnalyticsOutcome out;
-    Write([&](SqlSession& s) { out = sql::StoreAnalytics(s, userId, batch, now); });
+    Write([&](SqlSession& s) { out = sql::StoreAnalytics(s, userId, batch, now, limits); });
     return out;
   }
 

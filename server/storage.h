@@ -12,6 +12,7 @@ namespace kelvo::server {
 
 // Times are Unix seconds.
 using Time = std::int64_t;
+constexpr Time kDay = 24 * 60 * 60;
 
 struct UserRecord {
   std::int64_t id = 0;
@@ -57,6 +58,14 @@ struct AnalyticsOutcome {
   std::size_t stored = 0;   // lines written
   std::size_t skipped = 0;  // lines already stored from an earlier copy of the batch
   std::size_t dropped = 0;  // malformed lines among the new ones
+  bool overDailyCap = false;  // nothing was stored: the day's lines would pass the cap
+};
+
+// What one account may keep: the lines stored in a day (UTC) and the newest lines kept in all
+// (older ones are deleted as new ones arrive).
+struct AnalyticsLimits {
+  std::int64_t linesPerDay = 20000;
+  std::int64_t linesKept = 100000;
 };
 
 class Storage {
@@ -90,7 +99,7 @@ class Storage {
   virtual int BackupVersions(std::int64_t userId) = 0;
 
   virtual AnalyticsOutcome StoreAnalytics(std::int64_t userId, const AnalyticsBatch& batch,
-                                          Time now) = 0;
+                                          Time now, const AnalyticsLimits& limits) = 0;
   virtual std::int64_t AnalyticsLineCount(std::int64_t userId) = 0;
 
   // Records the referrer of `userId` and credits the referrer, once, in one transaction.

@@ -137,6 +137,41 @@ TEST_F(DataTest, AResentBatchIsNotStoredTwice) {
   EXPECT_EQ(storage_->AnalyticsLineCount(a.id), 201);
 }
 
+class AnalyticsCapTest : public ServerTest {
+ protected:
+  void Configure(ApiSettings& s) override {
+    s.analyticsLinesPerRequest = 10;
+    s.analytics.linesPerDay = 25;
+    s.analytics.linesKept = 15;
+  }
+};
+
+TEST_F(AnalyticsCapTest, LinesAreCappedAnUploadAndADayAndKeptToTheNewest) {
+  Account a = Register();
+  Reply big = PutData(a, "analytics", Lines(0, 11));
+  EXPECT_EQ(big.status, 429);
+  EXPECT_EQ(big.body["error"], "at most 10 analytics lines a request");
+  EXPECT_EQ(storage_->AnalyticsLineCount(a.id), 0);
+
+  ASSERT_EQ(PutData(a, "analytics", Lines(0, 10)).body["data"]["stored"], 10);
+  ASSERT_EQ(PutData(a, "analytics", Lines(10, 20)).body["data"]["stored"], 10);
+  EXPECT_EQ(storage_->AnalyticsLineCount(a.id), 15) << "only the newest are kept";
+  Reply over = PutData(a, "analytics", Lines(20, 30));
+  EXPECT_EQ(over.status, 429) << "30 lines would pass the day's 25";
+  EXPECT_EQ(over.body["error"], "at most 25 analytics lines an account a day");
+  EXPECT_EQ(storage_->AnalyticsLineCount(a.id), 15);
+  EXPECT_EQ(PutData(a, "analytics", Lines(10, 20)).status, 200)
+      << "a resent batch stores nothing, so it passes no cap";
+  EXPECT_EQ(PutData(a, "analytics", Lines(20, 25)).body["data"]["stored"], 5) << "up to the cap";
+  EXPECT_EQ(PutData(a, "analytics", Lines(25, 26)).status, 429);
+  Account b = Register();
+  EXPECT_EQ(PutData(b, "analytics", Lines(0, 10)).status, 200) << "the cap is an account's";
+  now_ += kDay;
+  a.token = Call("POST", "/api/user/token", BasicHeader(a.id, a.password)).body["data"]["token"];
+  EXPECT_EQ(PutData(a, "analytics", Lines(25, 35)).body["data"]["stored"], 10) << "a new day";
+  EXPECT_EQ(storage_->AnalyticsLineCount(a.id), 15);
+}
+
 class ReferTest : public ServerTest {
  protected:
   Reply Refer(const Account& a, const std::string& referrer) {

@@ -20,7 +20,10 @@
 #     flushed (flushed within 10 ms), as SQLite's store does: the same durability on both sides.
 # ONLY=pg leaves out the static nginx and the registrations (the SQLite lines stay: the ratios
 # need them). ONLY=sqlite runs the static nginx and the SQLite lines; ONLY=put the SQLite PUT
-# line alone.
+# line alone; ONLY=many the lines with many connections alone.
+# MANY ("1000 5000"): the SQLite GET is also run with each of these numbers of connections, beside
+# the static nginx with as many, and the SQLite process's resident memory is shown before, at the
+# end of the run and a few seconds after its connections closed.
 # PUT_ACCOUNTS=shared: every wrk thread writes the same 64 accounts (the default gives each
 # thread 64 of its own; see accounts() below).
 set -eu
@@ -37,9 +40,11 @@ nginx_cpus=${NGINX_CPUS:-9-11}
 db_cpus=${DB_CPUS:-12-14}
 shapes=${SHAPES:-scale-out scale-out-early-ack equal}
 only=${ONLY:-}
+many=${MANY:-1000 5000}
 [ -x "$server" ] || { echo "server_load: build $server first" >&2; exit 1; }
 
-if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ] && [ "$only" != sqlite ]; then
+if [ -z "${KELVO_TEST_DB:-}" ] && [ "$only" != put ] && [ "$only" != sqlite ] &&
+  [ "$only" != many ]; then
   # Run again inside a throwaway PostgreSQL cluster, durable as a production one, with the
   # vacuum settings of server/deploy/README.md.
   settings="-c fsync=on -c synchronous_commit=on -c autovacuum_naptime=1s -c track_wal_io_timing=on"
@@ -112,7 +117,11 @@ NGINX
   taskset -c "$2" nginx -p "$dir" -c nginx.conf
   nginxes="$nginxes $dir"
 }
-nginx_stop() { nginx -p "$work/$1" -c nginx.conf -s stop; }
+nginx_stop() { # waits until it is gone, so the next one may take its port
+  pid=$(cat "$work/$1/nginx.pid")
+  nginx -p "$work/$1" -c nginx.conf -s stop
+  while kill -0 "$pid" 2> /dev/null; do sleep 0.1; done
+}
 
 # The CPU time (clock ticks) of processes and their children: "pid ticks" lines. Children come
 # and go (PostgreSQL's autovacuum workers), so one that has gone is left out.
@@ -131,7 +140,7 @@ us_per_request() {
 }
 
 # wrk_run label url [wrk args]: prints "label | requests/s | p99 | errors", medians of $repeat;
-# the requests made in all go to $work/requests.
+# the requests made in all go to $work/requests. $conns connections (64 unless set).
 wrk_run() {
   label=$1
   shift
@@ -139,7 +148,8 @@ wrk_run() {
   errors=""
   requests=0
   for _ in $(seq "$repeat"); do
-    out=$(taskset -c "$client_cpus" wrk -t "$client_threads" -c 64 -d "${seconds}s" --latency "$@")
+    out=$(taskset -c "$client_cpus" wrk -t "$client_threads" -c "${conns:-64}" -d "${seconds}s" \
+      --latency "$@")
     rps=$(echo "$out" | awk '/Requests\/sec/ {print $2}')
     requests=$(( requests + $(echo "$out" | awk '/requests in/ {print $1}') ))
     # p99 in ms, whatever unit wrk chose
@@ -233,12 +243,11 @@ seed "https://127.0.0.1:$sqlite_port"
 curl -sS --cacert "$cert" -H "token: $app" -H "Authorization: Bearer $access" \
   "https://127.0.0.1:$sqlite_port/api/user/$id" > "$work/record.json"
 
-if [ -z "$only" ] || [ "$only" = sqlite ]; then
-  # nginx: a static file as large as that record, over TLS, on the SQLite process's cores.
-  mkdir -p "$work/www"
-  cp "$work/record.json" "$work/www/record.json"
-  nginx_port=$(( sqlite_port + 1 ))
-  cat > "$work/site.conf" <<NGINX
+# nginx: a static file as large as that record, over TLS, on the SQLite process's cores.
+mkdir -p "$work/www"
+cp "$work/record.json" "$work/www/record.json"
+nginx_port=$(( sqlite_port + 1 ))
+cat > "$work/site.conf" <<NGINX
 server {
   listen 127.0.0.1:$nginx_port ssl;
   ssl_certificate $cert;
@@ -247,10 +256,35 @@ server {
   keepalive_requests 100000;
 }
 NGINX
+static_label="nginx, static file of $(wc -c < "$work/www/record.json") bytes"
+if [ -z "$only" ] || [ "$only" = sqlite ]; then
   nginx_start static "$server_cpus" "$work/site.conf"
-  wrk_run "nginx, static file of $(wc -c < "$work/www/record.json") bytes" \
-    "https://127.0.0.1:$nginx_port/record.json"
+  wrk_run "$static_label" "https://127.0.0.1:$nginx_port/record.json"
   nginx_stop static
+fi
+rss() { awk '/^VmRSS/ {printf "%.0f MB", $2 / 1024}' "/proc/$1/status"; }
+if [ -z "$only" ] || [ "$only" = sqlite ] || [ "$only" = many ]; then
+  # Many connections at once: the tail and the memory they cost, and whether it is returned.
+  for conns in $many; do
+    nginx_start static "$server_cpus" "$work/site.conf"
+    wrk_run "$static_label, $conns connections" "https://127.0.0.1:$nginx_port/record.json"
+    nginx_stop static
+    before=$(rss "$sqlite_pid")
+    wrk_run "GET user record, SQLite, 1 process, $conns connections" -H "token: $app" \
+      -H "Authorization: Bearer $access" "https://127.0.0.1:$sqlite_port/api/user/$id" &
+    wrk_pid=$!
+    sleep $(( seconds - 1 > 1 ? seconds - 1 : 1 ))
+    during=$(rss "$sqlite_pid")
+    wait "$wrk_pid"
+    sleep 3
+    echo "SQLite process's memory with $conns connections: $before before, $during at the end" \
+      "of the run, $(rss "$sqlite_pid") 3 s after they closed" >> "$work/cpu-notes"
+  done
+  unset conns
+fi
+if [ "$only" = many ]; then
+  cat "$work/cpu-notes"
+  exit 0
 fi
 if [ "$only" != put ]; then
   ticks "$sqlite_pid" > "$work/cpu-before"

@@ -9,6 +9,7 @@
 // finished one more often finds the next read already waiting.
 #include "http_server.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -39,6 +40,13 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 // is not reset before it has read the reply.
 constexpr std::size_t kDrainLimit = 4 << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
+// A connection keeps buffers up to this size between requests; a larger one (a big body, a
+// big reply) is given back, so an idle connection costs little whatever it once carried.
+constexpr std::size_t kKeptBuffer = 16 * 1024;
+// Freed memory goes back to the system once this many connections have closed since the last
+// time (the allocator keeps it otherwise), looked at this often.
+constexpr int kTrimAfterClosed = 256;
+constexpr auto kTrimEvery = std::chrono::seconds(2);
 
 // The whole reply in one buffer: one write, one TLS record for a small reply.
 std::string Serialized(const HttpResponse& res, bool withBody, bool keepAlive) {
@@ -101,11 +109,13 @@ struct Shared {
   std::atomic<bool> stopping = false;
   std::uint64_t nextId = 0;
   std::unordered_map<std::uint64_t, std::weak_ptr<SessionBase>> sessions;
+  std::atomic<int> closedSinceTrim = 0;
 
   bool Stopping() const { return stopping.load(std::memory_order_relaxed); }
   void Forget(std::uint64_t id) {
     std::lock_guard lock(mutex);
     sessions.erase(id);
+    closedSinceTrim.fetch_add(1, std::memory_order_relaxed);
   }
 };
 
@@ -142,7 +152,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
       ReadHeader();
     } else {
-      Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
+      Lowest().expires_after(std::chrono::seconds(shared_.options.handshakeTimeout));
       stream_.async_handshake(ssl::stream_base::server,
                               [self = this->shared_from_this()](error_code ec) {
                                 if (ec) return self->Close();
@@ -155,6 +165,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
 
   void ReadHeader() {
     if (stopping_ || shared_.Stopping()) return Close();
+    if (buffer_.capacity() > kKeptBuffer && buffer_.size() <= kKeptBuffer) buffer_.shrink_to_fit();
+    if (out_.capacity() > kKeptBuffer) std::string().swap(out_);
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
     parser_->body_limit(shared_.router.MaxBody());
@@ -296,11 +308,17 @@ struct HttpServer::Impl {
     }
     acceptor.emplace(*loops[0]);
     retry.emplace(*loops[0]);
+    trim.emplace(*loops[0]);
   }
 
   void Accept() {
     net::io_context& loop = *loops[next++ % loops.size()];
     acceptor->async_accept(loop, [this](error_code ec, tcp::socket socket) {
+      if (!ec && Full()) {
+        // Refused before any buffer or TLS state is made for it.
+        socket.close(ec);
+        return Accept();
+      }
       if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors or the like: try again shortly rather than spin.
@@ -312,6 +330,25 @@ struct HttpServer::Impl {
       }
       Start(std::move(socket));
       Accept();
+    });
+  }
+
+  bool Full() {
+    std::lock_guard lock(shared.mutex);
+    return shared.sessions.size() >= static_cast<std::size_t>(shared.options.maxConnections);
+  }
+
+  // Connections come and go in crowds; what a crowd took is returned once it has gone.
+  void Trim() {
+    trim->expires_after(kTrimEvery);
+    trim->async_wait([this](error_code ec) {
+      if (ec) return;
+      if (shared.closedSinceTrim.load(std::memory_order_relaxed) >= kTrimAfterClosed) {
+        shared.closedSinceTrim = 0;
+        // Off the loop: trimming a large heap takes a while.
+        net::post(shared.workers, [] { malloc_trim(0); });
+      }
+      Trim();
     });
   }
 
@@ -350,6 +387,7 @@ struct HttpServer::Impl {
   std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
   std::optional<tcp::acceptor> acceptor;  // on the first loop
   std::optional<net::steady_timer> retry;
+  std::optional<net::steady_timer> trim;
   std::size_t next = 0;
 };
 
@@ -367,6 +405,13 @@ int HttpServer::Listen() {
       m.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+      // The key exchange costs a connection most of its start: the curves with fast code go
+      // first, whatever the system's OpenSSL settings prefer (P-384 costs several times more).
+      if (SSL_CTX_set1_groups_list(m.tls->native_handle(), "X25519:P-256") != 1) {
+        throw std::runtime_error("cannot set the TLS key exchange groups");
+      }
+      // An idle connection holds no TLS record buffers.
+      SSL_CTX_set_mode(m.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
       m.tls->use_certificate_chain_file(o.cert);
       m.tls->use_private_key_file(o.key, ssl::context::pem);
     } catch (const boost::system::system_error&) {
@@ -382,7 +427,10 @@ int HttpServer::Listen() {
   } catch (const boost::system::system_error&) {
     throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
   }
-  net::post(*m.loops[0], [&m] { m.Accept(); });
+  net::post(*m.loops[0], [&m] {
+    m.Accept();
+    m.Trim();
+  });
   return m.acceptor->local_endpoint().port();
 }
 
@@ -396,6 +444,11 @@ void HttpServer::Run() {
   for (auto& t : threads) t.join();
   m.shared.workers.join();
   if (m.shared.readers) m.shared.readers->join();
+}
+
+int HttpServer::OpenConnections() const {
+  std::lock_guard lock(impl_->shared.mutex);
+  return static_cast<int>(impl_->shared.sessions.size());
 }
 
 void HttpServer::Stop() {
@@ -413,6 +466,7 @@ void HttpServer::Stop() {
     error_code ignored;
     m.acceptor->close(ignored);
     m.retry->cancel();
+    m.trim->cancel();
   });
   for (auto& s : open) s->Shutdown();
   // Each loop returns once its last connection has closed.

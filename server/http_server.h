@@ -22,6 +22,9 @@ struct HttpServerOptions {
   int readers = 0;
   int readTimeout = 10;  // seconds for a request once it started, and for a reply
   int idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
+  int handshakeTimeout = 5;  // seconds a new connection has to finish its TLS handshake
+  // Open connections at most; one more is closed as soon as it is accepted.
+  int maxConnections = 10000;
 };
 
 // The cores this process may run on (its affinity, so taskset is honoured).
@@ -41,6 +44,7 @@ class HttpServer {
   int Listen();
   // Serves on the calling thread and the pool until Stop() and the requests in flight are done.
   void Run();
+  int OpenConnections() const;
   // From any thread: accept no more, close idle connections, let the requests in flight finish.
   void Stop();
 

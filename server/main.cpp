@@ -1,5 +1,6 @@
 // kelvo-server: the game's backend. One binary, a few flags, migrations applied at start.
 #include <sodium.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +15,18 @@
 #include "storage.h"
 
 using namespace kelvo::server;
+
+// Every connection is a descriptor, so the soft limit (often 1,024) goes up to the hard one.
+// Returns the limit now in force.
+rlim_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  return limit.rlim_cur;
+}
 
 int main(int argc, char** argv) {
   auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -57,6 +70,16 @@ int main(int argc, char** argv) {
     http.loops = loops;
     http.workers = options.threads;
     http.readers = storage->ReadsBlock() ? readers : 0;
+    http.handshakeTimeout = options.handshakeTimeout;
+    // Room beside the connections for the database's descriptors, the logs and the like.
+    const rlim_t files = RaiseOpenFileLimit();
+    const rlim_t reserve = static_cast<rlim_t>(options.threads + std::max(loops, readers)) + 64;
+    http.maxConnections = static_cast<int>(std::min<rlim_t>(
+        static_cast<rlim_t>(options.maxConnections), files > reserve ? files - reserve : 1));
+    if (http.maxConnections < options.maxConnections) {
+      std::cerr << "kelvo-server: at most " << http.maxConnections
+                << " connections: the open-file limit is " << files << std::endl;
+    }
     auto server = std::make_unique<HttpServer>(
         http, router,
         [&log](const HttpRequest& req, const HttpResponse& res) { log.Write(req, res); });

@@ -65,6 +65,11 @@ ArgReader Table(ServerOptions& o) {
       .Integer("--loops", o.loops, 1, 1024, "N",
                "event loops, a thread each, serving the connections and the reads (default: "
                "one a core the process may run on)")
+      .Integer("--max-connections", o.maxConnections, 1, 1 << 24, "N",
+               "open connections at most; one more is closed when accepted (default\n"
+               "10000, and never more than the open-file limit leaves room for)")
+      .Integer("--handshake-timeout", o.handshakeTimeout, 1, 3600, "S",
+               "seconds a new connection has to finish its TLS handshake (default 5)")
       .Path("--access-log", o.accessLog, "FILE|-|off",
             "one JSON line a request (default - for stdout)")
       .Integer("--analytics-per-request", o.api.analyticsLinesPerRequest, 1, kRateMax, "N",

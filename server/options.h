@@ -19,6 +19,8 @@ struct ServerOptions {
   int threads = 64;             // workers for the requests that write
   int loops = 0;                // event loops; 0: one a core
   int readers = 0;              // readers, when reads wait on a database server; 0: four a loop
+  int maxConnections = 10000;   // open connections at most
+  int handshakeTimeout = 5;     // seconds
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
   bool help = false;

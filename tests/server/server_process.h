@@ -18,6 +18,7 @@ class ServerProcess {
   explicit ServerProcess(const std::vector<std::string>& args);
   ~ServerProcess();
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // Sends SIGTERM and returns the exit status (-1 when it had to be killed).
   int Stop(int timeoutMs = 10000);
   void Signal(int sig);

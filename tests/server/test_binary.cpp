@@ -1,10 +1,15 @@
 // The real kelvo-server over TLS: its flags, its access log and its shutdown.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
 
@@ -164,6 +169,89 @@ TEST_F(BinaryTest, LogsTheCauseOfEveryStorageFailure) {
   EXPECT_NE(out.find("cannot write the access log: No space left on device"), std::string::npos)
       << out;
   EXPECT_EQ(out.find(token), std::string::npos) << "no credential in the log";
+}
+
+// A bare TCP connection to the server's port; closes when it goes.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<std::uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  }
+  ~RawConnection() { close(fd_); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool connected() const { return connected_; }
+  // True when the server closes it within the time.
+  bool ClosedWithin(std::chrono::milliseconds limit) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(limit.count())) <= 0) return false;
+    char c;
+    return recv(fd_, &c, 1, 0) <= 0;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+long ResidentKib(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long kib = 0;
+  while (in >> key) {
+    if (key == "VmRSS:") {
+      in >> kib;
+      break;
+    }
+  }
+  return kib;
+}
+
+TEST_F(BinaryTest, ConnectionsPastTheCapAreRefusedAndMemoryIsReturnedWhenTheyClose) {
+  constexpr int kCap = 400;
+  ServerProcess server(Args({"--max-connections", std::to_string(kCap)}));
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  ASSERT_TRUE(Client(server.port())->Get("/terms"));
+  const long before = ResidentKib(server.pid());
+  long held = 0;
+  {
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < kCap; ++i) {
+      open.push_back(std::make_unique<RawConnection>(server.port()));
+      ASSERT_TRUE(open.back()->connected());
+    }
+    // The server takes them in as fast as it can; the next one finds it full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RawConnection extra(server.port());
+    EXPECT_TRUE(extra.ClosedWithin(std::chrono::milliseconds(2000))) << "closed at accept";
+    EXPECT_FALSE(open.front()->ClosedWithin(std::chrono::milliseconds(100)))
+        << "those within the cap stay";
+    held = ResidentKib(server.pid()) - before;
+  }
+  // Once they are gone, what they held is given back (most of it: the allocator keeps a little).
+  long kept = held;
+  for (int i = 0; i < 50 && kept > held / 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kept = ResidentKib(server.pid()) - before;
+  }
+  EXPECT_LT(kept, held / 5) << held << " KiB held by the connections, " << kept << " kept after";
+  auto c = Client(server.port());
+  auto r = c->Get("/terms");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+}
+
+TEST_F(BinaryTest, AConnectionThatDoesNotFinishItsHandshakeIsClosed) {
+  ServerProcess server(Args({"--handshake-timeout", "1"}));
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  RawConnection silent(server.port());
+  ASSERT_TRUE(silent.connected());
+  EXPECT_FALSE(silent.ClosedWithin(std::chrono::milliseconds(500)));
+  EXPECT_TRUE(silent.ClosedWithin(std::chrono::milliseconds(3000)));
 }
 
 TEST_F(BinaryTest, BadCommandLinesFailWithUsage) {

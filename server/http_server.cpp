@@ -10,7 +10,11 @@
 #include "http_server.h"
 
 #include <malloc.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +22,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -126,94 +131,102 @@ struct Exchange {
   bool wantsMore = false;
 };
 
-template <class Stream>
-class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+// One connection, plain or TLS, on one loop for its life. Whatever the socket has is read,
+// decrypted, parsed and answered in one go while it lasts, as nginx does; only when the socket
+// would block does the connection wait for it. (Asio's TLS stream took a trip through the loop's
+// queue for every step, and kept four record buffers a connection, busy or not.)
+class Session : public SessionBase, public std::enable_shared_from_this<Session> {
  public:
-  Session(Shared& shared, std::uint64_t id, std::string remote, Stream stream)
-      : shared_(shared), id_(id), remote_(std::move(remote)), stream_(std::move(stream)) {}
-  ~Session() override { shared_.Forget(id_); }
+  Session(Shared& shared, std::uint64_t id, std::string remote, tcp::socket socket, SSL* tls)
+      : shared_(shared),
+        id_(id),
+        remote_(std::move(remote)),
+        socket_(std::move(socket)),
+        tls_(tls),
+        timer_(socket_.get_executor()) {}
+  ~Session() override {
+    if (tls_) SSL_free(tls_);
+    shared_.Forget(id_);
+  }
 
-  // Starts on the connection's strand.
   void Begin() {
-    net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->Start(); });
+    net::post(socket_.get_executor(), [self = shared_from_this()] { self->Start(); });
   }
 
   void Shutdown() override {
-    net::post(stream_.get_executor(), [self = this->shared_from_this()] {
+    net::post(socket_.get_executor(), [self = shared_from_this()] {
       self->stopping_ = true;
       // A connection waiting for its next request goes now; one with a request in flight
       // goes once its reply is written.
-      if (self->idle_) self->Lowest().cancel();
+      if (self->idle_) self->Close();
     });
   }
 
  private:
+  using Step = void (Session::*)();
+  using Clock = net::steady_timer::clock_type;
+  enum class Io { Done, WantRead, WantWrite, End };
+
   void Start() {
-    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-      ReadHeader();
-    } else {
-      Lowest().expires_after(std::chrono::seconds(shared_.options.handshakeTimeout));
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = this->shared_from_this()](error_code ec) {
-                                if (ec) return self->Close();
-                                self->ReadHeader();
-                              });
-    }
+    error_code ec;
+    socket_.non_blocking(true, ec);
+    if (ec) return Close();
+    if (!tls_) return NextRequest();
+    SetDeadline(std::chrono::seconds(shared_.options.handshakeTimeout));
+    Handshake();
   }
 
-  beast::tcp_stream& Lowest() { return beast::get_lowest_layer(stream_); }
+  void Handshake() {
+    const int r = SSL_accept(tls_);
+    if (r == 1) return NextRequest();
+    Await(TlsError(r), &Session::Handshake);
+  }
 
-  void ReadHeader() {
+  void NextRequest() {
     if (stopping_ || shared_.Stopping()) return Close();
-    if (buffer_.capacity() > kKeptBuffer && buffer_.size() <= kKeptBuffer) buffer_.shrink_to_fit();
-    if (out_.capacity() > kKeptBuffer) std::string().swap(out_);
+    Shrink(in_);
+    Shrink(out_);
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
     parser_->body_limit(shared_.router.MaxBody());
     idle_ = true;
-    Lowest().expires_after(std::chrono::seconds(shared_.options.idleTimeout));
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = this->shared_from_this()](error_code ec, std::size_t) {
-                              self->idle_ = false;
-                              self->OnHeader(ec);
-                            });
+    continued_ = false;
+    SetDeadline(std::chrono::seconds(shared_.options.idleTimeout));
+    Parse();
   }
 
-  void OnHeader(error_code ec) {
-    if (ec) return Refuse(ec);
-    Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
-    auto& msg = parser_->get();
-    if (parser_->is_done()) return Dispatch();
-    if (beast::iequals(msg[http::field::expect], "100-continue")) {
-      out_ = "HTTP/1.1 100 Continue\r\n\r\n";
-      net::async_write(stream_, net::buffer(out_),
-                       [self = this->shared_from_this()](error_code ec, std::size_t) {
-                         if (ec) return self->Close();
-                         self->ReadBody();
-                       });
-      return;
+  // Feeds what was read to the parser, reading more while it needs it.
+  void Parse() {
+    for (;;) {
+      if (!in_.empty()) {
+        error_code ec;
+        const std::size_t used = parser_->put(net::buffer(in_), ec);
+        in_.erase(0, used);
+        if (ec && ec != http::error::need_more) return Refuse(ec);
+        if (idle_ && parser_->is_header_done()) {
+          idle_ = false;
+          SetDeadline(std::chrono::seconds(shared_.options.readTimeout));
+        }
+        if (parser_->is_done()) return Dispatch();
+        if (!ec && !in_.empty()) continue;  // the header ended; the body follows
+        if (parser_->is_header_done() && !continued_ &&
+            beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+          continued_ = true;
+          out_ = "HTTP/1.1 100 Continue\r\n\r\n";
+          return Send(&Session::Parse);
+        }
+      }
+      std::size_t n = 0;
+      if (const Io io = Receive(scratch, sizeof scratch, n); io != Io::Done) {
+        return Await(io, &Session::Parse);
+      }
+      in_.append(scratch, n);
     }
-    ReadBody();
   }
 
-  void ReadBody() {
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](error_code ec, std::size_t) {
-                       if (ec) return self->Refuse(ec);
-                       self->Dispatch();
-                     });
-  }
-
-  // A request that cannot be read: too large, malformed, or the connection ended or timed out.
+  // A request that cannot be read: too large or malformed.
   void Refuse(error_code ec) {
-    int status = 0;
-    if (ec == http::error::body_limit) {
-      status = 413;
-    } else if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
-               ec != http::error::end_of_stream && ec != http::error::partial_message) {
-      status = 400;
-    }
-    if (status == 0) return Close();
+    const int status = ec == http::error::body_limit ? 413 : 400;
     HttpRequest req = FromMessage(parser_->get(), remote_);
     Write(req, shared_.router.Error(status), false);
   }
@@ -229,10 +242,12 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
       shared_.router.Handle(exchange->req, exchange->res);
       return Answer(*exchange);
     }
+    // No deadline while a worker has the request: the reply is on its way.
+    deadline_ = Clock::time_point::max();
     // The loop must not run out of work (and return, at a stop) while the worker has it.
-    auto loop = net::prefer(stream_.get_executor(), net::execution::outstanding_work.tracked);
+    auto loop = net::prefer(socket_.get_executor(), net::execution::outstanding_work.tracked);
     net::post(read ? *shared_.readers : shared_.workers,
-              [self = this->shared_from_this(), exchange, loop] {
+              [self = shared_from_this(), exchange, loop] {
                 self->shared_.router.Handle(exchange->req, exchange->res);
                 net::post(loop, [self, exchange] { self->Answer(*exchange); });
               });
@@ -245,50 +260,183 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   void Write(const HttpRequest& req, const HttpResponse& res, bool keepAlive) {
     out_ = Serialized(res, req.method != "HEAD", keepAlive);
     if (shared_.logger) shared_.logger(req, res);
+    SetDeadline(std::chrono::seconds(shared_.options.readTimeout));
+    if (keepAlive) return Send(&Session::NextRequest);
     // Whatever of a refused request is still on its way is read and dropped before closing.
-    const bool drain = !keepAlive && parser_ && !parser_->is_done();
-    Lowest().expires_after(std::chrono::seconds(shared_.options.readTimeout));
-    net::async_write(
-        stream_, net::buffer(out_),
-        [self = this->shared_from_this(), keepAlive, drain](error_code ec, std::size_t) {
-          if (ec) return self->Close();
-          if (keepAlive) return self->ReadHeader();
-          if (drain) {
-            self->drained_ = 0;
-            self->Lowest().expires_after(kDrainTime);
-            return self->Drain();
-          }
-          self->Close();
-        });
+    if (parser_ && !parser_->is_done()) return Send(&Session::StartDrain);
+    Send(&Session::Close);
+  }
+
+  // Sends out_, then takes the step `then`.
+  void Send(Step then) {
+    after_ = then;
+    sent_ = 0;
+    SendMore();
+  }
+
+  void SendMore() {
+    while (sent_ < out_.size()) {
+      std::size_t n = 0;
+      if (const Io io = Transmit(out_.data() + sent_, out_.size() - sent_, n); io != Io::Done) {
+        return Await(io, &Session::SendMore);
+      }
+      sent_ += n;
+    }
+    out_.clear();
+    // A client that keeps sending (pipelining) would otherwise nest request in request here.
+    if (depth_ >= kMaxDepth) {
+      return net::post(socket_.get_executor(),
+                       [self = shared_from_this(), then = after_] { (self.get()->*then)(); });
+    }
+    ++depth_;
+    (this->*after_)();
+    --depth_;
+  }
+
+  void StartDrain() {
+    drained_ = 0;
+    in_.clear();
+    SetDeadline(kDrainTime);
+    Drain();
   }
 
   void Drain() {
-    buffer_.clear();
-    stream_.async_read_some(buffer_.prepare(64 * 1024),
-                            [self = this->shared_from_this()](error_code ec, std::size_t n) {
-                              self->drained_ += n;
-                              if (ec || self->drained_ > kDrainLimit) return self->Close();
-                              self->Drain();
-                            });
+    for (;;) {
+      std::size_t n = 0;
+      if (const Io io = Receive(scratch, sizeof scratch, n); io != Io::Done) {
+        return Await(io, &Session::Drain);
+      }
+      drained_ += n;
+      if (drained_ > kDrainLimit) return Close();
+    }
+  }
+
+  Io Receive(char* to, std::size_t size, std::size_t& n) {
+    if (tls_) {
+      const int r = SSL_read(tls_, to, static_cast<int>(size));
+      if (r > 0) {
+        n = static_cast<std::size_t>(r);
+        return Io::Done;
+      }
+      return TlsError(r);
+    }
+    const ssize_t r = ::recv(socket_.native_handle(), to, size, 0);
+    if (r > 0) {
+      n = static_cast<std::size_t>(r);
+      return Io::Done;
+    }
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Io::WantRead;
+    if (r < 0 && errno == EINTR) return Receive(to, size, n);
+    return Io::End;
+  }
+
+  Io Transmit(const char* from, std::size_t size, std::size_t& n) {
+    if (tls_) {
+      const int r = SSL_write(tls_, from, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+      if (r > 0) {
+        n = static_cast<std::size_t>(r);
+        return Io::Done;
+      }
+      return TlsError(r);
+    }
+    const ssize_t r = ::send(socket_.native_handle(), from, size, MSG_NOSIGNAL);
+    if (r >= 0) {
+      n = static_cast<std::size_t>(r);
+      return Io::Done;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return Io::WantWrite;
+    if (errno == EINTR) return Transmit(from, size, n);
+    return Io::End;
+  }
+
+  // What a TLS call that returned `r` waits for. The thread's error queue is left empty, as
+  // the next call on this thread (another connection's) needs it.
+  Io TlsError(int r) {
+    switch (SSL_get_error(tls_, r)) {
+      case SSL_ERROR_WANT_READ:
+        return Io::WantRead;
+      case SSL_ERROR_WANT_WRITE:
+        return Io::WantWrite;
+      default:
+        ERR_clear_error();
+        return Io::End;
+    }
+  }
+
+  // Takes the step `then` once the socket is ready for what `io` waits for; closes at its end.
+  void Await(Io io, Step then) {
+    if (io == Io::End || io == Io::Done) return Close();
+    const auto what = io == Io::WantRead ? tcp::socket::wait_read : tcp::socket::wait_write;
+    socket_.async_wait(what, [self = shared_from_this(), then](error_code ec) {
+      if (ec || self->closed_) return self->Close();
+      (self.get()->*then)();
+    });
+  }
+
+  // One timer a connection, armed for the nearest deadline; a later deadline only moves a mark,
+  // so the steps of a request do not each cancel and re-arm it.
+  void SetDeadline(Clock::duration after) {
+    deadline_ = Clock::now() + after;
+    if (timerArmed_ && deadline_ >= timer_.expiry()) return;
+    timerArmed_ = true;
+    timer_.expires_at(deadline_);
+    timer_.async_wait([self = shared_from_this()](error_code ec) { self->OnTimer(ec); });
+  }
+
+  void OnTimer(error_code ec) {
+    if (ec || closed_) return;  // moved sooner, or closed
+    if (Clock::now() < deadline_) {
+      timer_.expires_at(deadline_ == Clock::time_point::max()
+                            ? Clock::now() + std::chrono::seconds(shared_.options.readTimeout)
+                            : deadline_);
+      timer_.async_wait([self = shared_from_this()](error_code e) { self->OnTimer(e); });
+      return;
+    }
+    timerArmed_ = false;
+    Close();
   }
 
   void Close() {
+    if (closed_) return;
+    closed_ = true;
+    timer_.cancel();
     error_code ignored;
-    Lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
-    Lowest().close();
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
   }
+
+  static void Shrink(std::string& buffer) {
+    if (buffer.capacity() > kKeptBuffer && buffer.size() <= kKeptBuffer / 2) {
+      buffer.shrink_to_fit();
+    }
+  }
+
+  static constexpr int kMaxDepth = 8;
+  // Where a loop's connections read to: the bytes go on to the connection at once.
+  static thread_local char scratch[16 * 1024];
 
   Shared& shared_;
   const std::uint64_t id_;
   const std::string remote_;
-  Stream stream_;
-  beast::flat_buffer buffer_;
+  tcp::socket socket_;
+  SSL* const tls_;  // null: plain HTTP
+  net::steady_timer timer_;
+  Clock::time_point deadline_ = Clock::time_point::max();
+  bool timerArmed_ = false;
+  std::string in_;  // read and not yet parsed
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string out_;
+  std::size_t sent_ = 0;
+  Step after_ = nullptr;
   std::size_t drained_ = 0;
   bool idle_ = false;
+  bool continued_ = false;
   bool stopping_ = false;
+  bool closed_ = false;
+  int depth_ = 0;
 };
+
+thread_local char Session::scratch[16 * 1024];
 
 }  // namespace
 
@@ -306,30 +454,35 @@ struct HttpServer::Impl {
       loops.push_back(std::make_unique<net::io_context>(1));
       busy.push_back(net::make_work_guard(*loops.back()));
     }
-    acceptor.emplace(*loops[0]);
-    retry.emplace(*loops[0]);
+    for (auto& loop : loops) {
+      acceptors.emplace_back(*loop);
+      retries.emplace_back(*loop);
+    }
     trim.emplace(*loops[0]);
   }
 
-  void Accept() {
-    net::io_context& loop = *loops[next++ % loops.size()];
-    acceptor->async_accept(loop, [this](error_code ec, tcp::socket socket) {
+  // Every loop accepts from the one listening socket, so a loop takes new connections as it
+  // has time for them, and their handshakes with them: a busy loop takes fewer.
+  void Accept(std::size_t i) {
+    tcp::acceptor& acceptor = acceptors[i];
+    acceptor.async_accept([this, i](error_code ec, tcp::socket socket) {
+      tcp::acceptor& acceptor = acceptors[i];
+      if (ec == net::error::operation_aborted || !acceptor.is_open()) return;
       if (!ec && Full()) {
         // Refused before any buffer or TLS state is made for it.
         socket.close(ec);
-        return Accept();
+        return Accept(i);
       }
-      if (ec == net::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors or the like: try again shortly rather than spin.
-        retry->expires_after(std::chrono::milliseconds(50));
-        retry->async_wait([this](error_code) {
-          if (acceptor->is_open()) Accept();
+        retries[i].expires_after(std::chrono::milliseconds(50));
+        retries[i].async_wait([this, i](error_code) {
+          if (acceptors[i].is_open()) Accept(i);
         });
         return;
       }
       Start(std::move(socket));
-      Accept();
+      Accept(i);
     });
   }
 
@@ -357,23 +510,24 @@ struct HttpServer::Impl {
     socket.set_option(tcp::no_delay(true), ec);
     const auto peer = socket.remote_endpoint(ec);
     if (ec) return;
-    std::string remote = peer.address().to_string();
-    beast::tcp_stream stream(std::move(socket));
-    if (tls) {
-      Launch(std::move(remote), ssl::stream<beast::tcp_stream>(std::move(stream), *tls));
-    } else {
-      Launch(std::move(remote), std::move(stream));
+    SSL* tls = nullptr;
+    if (this->tls) {
+      tls = SSL_new(this->tls->native_handle());
+      if (!tls || SSL_set_fd(tls, socket.native_handle()) != 1) {
+        if (tls) SSL_free(tls);
+        return;
+      }
     }
-  }
-
-  template <class Stream>
-  void Launch(std::string remote, Stream stream) {
-    std::shared_ptr<Session<Stream>> session;
+    std::shared_ptr<Session> session;
     {
       std::lock_guard lock(shared.mutex);
-      if (shared.stopping) return;
+      if (shared.stopping) {
+        if (tls) SSL_free(tls);
+        return;
+      }
       const std::uint64_t id = shared.nextId++;
-      session = std::make_shared<Session<Stream>>(shared, id, std::move(remote), std::move(stream));
+      session =
+          std::make_shared<Session>(shared, id, peer.address().to_string(), std::move(socket), tls);
       shared.sessions.emplace(id, session);
     }
     // Not under the lock: a session that ends at once forgets itself under it.
@@ -385,10 +539,9 @@ struct HttpServer::Impl {
   std::optional<ssl::context> tls;
   std::vector<std::unique_ptr<net::io_context>> loops;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> busy;
-  std::optional<tcp::acceptor> acceptor;  // on the first loop
-  std::optional<net::steady_timer> retry;
+  std::vector<tcp::acceptor> acceptors;  // one a loop, all on one socket
+  std::vector<net::steady_timer> retries;
   std::optional<net::steady_timer> trim;
-  std::size_t next = 0;
 };
 
 HttpServer::HttpServer(HttpServerOptions options, const Router& router, Logger logger)
@@ -411,7 +564,9 @@ int HttpServer::Listen() {
         throw std::runtime_error("cannot set the TLS key exchange groups");
       }
       // An idle connection holds no TLS record buffers.
-      SSL_CTX_set_mode(m.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS);
+      SSL_CTX_set_mode(m.tls->native_handle(), SSL_MODE_RELEASE_BUFFERS |
+                                                   SSL_MODE_ENABLE_PARTIAL_WRITE |
+                                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
       m.tls->use_certificate_chain_file(o.cert);
       m.tls->use_private_key_file(o.key, ssl::context::pem);
     } catch (const boost::system::system_error&) {
@@ -420,18 +575,24 @@ int HttpServer::Listen() {
   }
   try {
     const tcp::endpoint at(net::ip::make_address(o.host), static_cast<unsigned short>(o.port));
-    m.acceptor->open(at.protocol());
-    m.acceptor->set_option(tcp::acceptor::reuse_address(true));
-    m.acceptor->bind(at);
-    m.acceptor->listen(net::socket_base::max_listen_connections);
+    tcp::acceptor& first = m.acceptors[0];
+    first.open(at.protocol());
+    first.set_option(tcp::acceptor::reuse_address(true));
+    first.bind(at);
+    first.listen(net::socket_base::max_listen_connections);
+    for (std::size_t i = 1; i < m.acceptors.size(); ++i) {
+      const int fd = dup(first.native_handle());
+      if (fd < 0) throw boost::system::system_error(errno, boost::system::system_category());
+      m.acceptors[i].assign(at.protocol(), fd);
+    }
   } catch (const boost::system::system_error&) {
     throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
   }
-  net::post(*m.loops[0], [&m] {
-    m.Accept();
-    m.Trim();
-  });
-  return m.acceptor->local_endpoint().port();
+  for (std::size_t i = 0; i < m.loops.size(); ++i) {
+    net::post(*m.loops[i], [&m, i] { m.Accept(i); });
+  }
+  net::post(*m.loops[0], [&m] { m.Trim(); });
+  return m.acceptors[0].local_endpoint().port();
 }
 
 void HttpServer::Run() {
@@ -462,12 +623,14 @@ void HttpServer::Stop() {
       if (auto s = weak.lock()) open.push_back(std::move(s));
     }
   }
-  net::post(*m.loops[0], [&m] {
-    error_code ignored;
-    m.acceptor->close(ignored);
-    m.retry->cancel();
-    m.trim->cancel();
-  });
+  for (std::size_t i = 0; i < m.loops.size(); ++i) {
+    net::post(*m.loops[i], [&m, i] {
+      error_code ignored;
+      m.acceptors[i].close(ignored);
+      m.retries[i].cancel();
+      if (i == 0) m.trim->cancel();
+    });
+  }
   for (auto& s : open) s->Shutdown();
   // Each loop returns once its last connection has closed.
   for (auto& guard : m.busy) guard.reset();

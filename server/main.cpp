@@ -1,6 +1,7 @@
 // kelvo-server: the game's backend. One binary, a few flags, migrations applied at start.
 #include <sodium.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,14 @@ rlim_t RaiseOpenFileLimit() {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
   }
   return limit.rlim_cur;
+}
+
+// The kernel grows a process's table of descriptors by doubling it, and once the process has
+// threads each growth waits for every CPU to pass a quiescent point, stalling the loops that
+// accept and close meanwhile. Grown once here, before there are threads, it never grows again.
+void ReserveDescriptors(rlim_t count) {
+  const int highest = static_cast<int>(std::min<rlim_t>(count, 1 << 20)) - 1;
+  if (highest > STDERR_FILENO && dup2(STDERR_FILENO, highest) == highest) close(highest);
 }
 
 int main(int argc, char** argv) {
@@ -55,8 +64,15 @@ int main(int argc, char** argv) {
   try {
     const int loops = options.loops > 0 ? options.loops : CoresAvailable();
     const int readers = options.readers > 0 ? options.readers : 4 * loops;
+    const int databaseConnections = options.threads + std::max(loops, readers);
+    // Room beside the connections for the database's descriptors, the logs and the like.
+    const rlim_t files = RaiseOpenFileLimit();
+    const rlim_t reserve = static_cast<rlim_t>(databaseConnections) + 64;
+    const int maxConnections = static_cast<int>(std::min<rlim_t>(
+        static_cast<rlim_t>(options.maxConnections), files > reserve ? files - reserve : 1));
+    ReserveDescriptors(static_cast<rlim_t>(maxConnections) + reserve);
     // Reads run on the loops or on the readers, writes on the workers.
-    auto storage = OpenStorage(options.db, options.threads + std::max(loops, readers));
+    auto storage = OpenStorage(options.db, databaseConnections);
     Router router;
     MountApi(router, *storage, options.api);
     AccessLog log(options.accessLog);
@@ -71,11 +87,7 @@ int main(int argc, char** argv) {
     http.workers = options.threads;
     http.readers = storage->ReadsBlock() ? readers : 0;
     http.handshakeTimeout = options.handshakeTimeout;
-    // Room beside the connections for the database's descriptors, the logs and the like.
-    const rlim_t files = RaiseOpenFileLimit();
-    const rlim_t reserve = static_cast<rlim_t>(options.threads + std::max(loops, readers)) + 64;
-    http.maxConnections = static_cast<int>(std::min<rlim_t>(
-        static_cast<rlim_t>(options.maxConnections), files > reserve ? files - reserve : 1));
+    http.maxConnections = maxConnections;
     if (http.maxConnections < options.maxConnections) {
       std::cerr << "kelvo-server: at most " << http.maxConnections
                 << " connections: the open-file limit is " << files << std::endl;

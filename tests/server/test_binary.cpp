@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "server_fixture.h"
 #include "server_process.h"
@@ -243,6 +244,29 @@ TEST_F(BinaryTest, ConnectionsPastTheCapAreRefusedAndMemoryIsReturnedWhenTheyClo
   auto r = c->Get("/terms");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
+}
+
+TEST_F(BinaryTest, RaisesItsOpenFileLimitToTheHardLimit) {
+  rlimit saved{};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_GT(saved.rlim_max, 512u) << "the hard limit leaves nothing to raise";
+  rlimit low = saved;
+  low.rlim_cur = 256;
+  setrlimit(RLIMIT_NOFILE, &low);
+  ServerProcess server(Args());
+  setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  std::ifstream limits("/proc/" + std::to_string(server.pid()) + "/limits");
+  std::string line;
+  while (std::getline(limits, line) && line.rfind("Max open files", 0) != 0) {
+  }
+  std::istringstream fields(line.substr(std::string("Max open files").size()));
+  std::string soft, hard;
+  fields >> soft >> hard;
+  EXPECT_EQ(soft, hard) << line;
+  if (saved.rlim_max != RLIM_INFINITY) {
+    EXPECT_EQ(soft, std::to_string(saved.rlim_max)) << line;
+  }
 }
 
 TEST_F(BinaryTest, AConnectionThatDoesNotFinishItsHandshakeIsClosed) {

@@ -558,8 +558,8 @@ int HttpServer::Listen() {
       m.tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                          ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
                          ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
-      // The key exchange costs a connection most of its start: the curves with fast code go
-      // first, whatever the system's OpenSSL settings prefer (P-384 costs several times more).
+      // The key exchange is most of a connection's start: only the curves with fast code,
+      // whatever the system's OpenSSL settings prefer (P-384 costs several times more).
       if (SSL_CTX_set1_groups_list(m.tls->native_handle(), "X25519:P-256") != 1) {
         throw std::runtime_error("cannot set the TLS key exchange groups");
       }

@@ -607,11 +607,6 @@ void HttpServer::Run() {
   if (m.shared.readers) m.shared.readers->join();
 }
 
-int HttpServer::OpenConnections() const {
-  std::lock_guard lock(impl_->shared.mutex);
-  return static_cast<int>(impl_->shared.sessions.size());
-}
-
 void HttpServer::Stop() {
   Impl& m = *impl_;
   std::vector<std::shared_ptr<SessionBase>> open;

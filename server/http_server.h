@@ -44,7 +44,6 @@ class HttpServer {
   int Listen();
   // Serves on the calling thread and the pool until Stop() and the requests in flight are done.
   void Run();
-  int OpenConnections() const;
   // From any thread: accept no more, close idle connections, let the requests in flight finish.
   void Stop();
 

@@ -30,6 +30,8 @@ struct HttpServerOptions {
 // The cores this process may run on (its affinity, so taskset is honoured).
 int CoresAvailable();
 
+// OpenSSL writes to the socket itself, so a peer gone mid-reply raises SIGPIPE: the process
+// ignores it (main does).
 class HttpServer {
  public:
   using Logger = std::function<void(const HttpRequest&, const HttpResponse&)>;

@@ -73,7 +73,8 @@ ArgReader Table(ServerOptions& o) {
       .Path("--access-log", o.accessLog, "FILE|-|off",
             "one JSON line a request (default - for stdout)")
       .Integer("--analytics-per-request", o.api.analyticsLinesPerRequest, 1, kRateMax, "N",
-               "analytics lines one upload may carry; more is refused with 429 (default 5000)")
+               "analytics lines one upload may carry; more is refused with 429\n"
+               "(default 5000)")
       .Integer("--analytics-per-day", o.api.analytics.linesPerDay, 1, kRateMax, "N",
                "analytics lines stored for one account in a day (UTC); an upload that\n"
                "would pass it is refused with 429 (default 20000)")

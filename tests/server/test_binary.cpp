@@ -234,6 +234,9 @@ TEST_F(BinaryTest, ConnectionsPastTheCapAreRefusedAndMemoryIsReturnedWhenTheyClo
     held = ResidentKib(server.pid()) - before;
   }
   // Once they are gone, what they held is given back (most of it: the allocator keeps a little).
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in quarantine";
+#endif
   long kept = held;
   for (int i = 0; i < 50 && kept > held / 5; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -13,6 +13,7 @@ rank() {
     platform/video/*) echo "2 platform/video" ;;
     platform/render/*) echo "3 platform/render" ;;
     platform/hosts/*) echo "4 platform/hosts" ;;
+    game/*) echo "9 game" ;;
     state/*) echo "10 state" ;;
     online/*) echo "11 online" ;;
     ads/*) echo "12 ads" ;;
@@ -35,6 +36,15 @@ for file in $(find src -name '*.cpp' -o -name '*.h' | sort); do
       bad=1
     fi
   done
+  # The rules know nothing of the engine but its shared generator, so a seed deals as before.
+  case "$own" in
+    game/*)
+      if grep -n '^#include "platform/' "$file" | grep -v '"platform/core/random.h"'; then
+        echo "$file: the rules include the engine"
+        bad=1
+      fi
+      ;;
+  esac
   case "$own" in
     platform/*) ;;
     *)

@@ -2,6 +2,7 @@
 // The per-tile record of a play, owned by the board controller.
 #include <string>
 
+#include "game/play.h"
 #include "platform/core/math.h"
 
 namespace kelvo {
@@ -11,7 +12,7 @@ class Transform;
 class SpriteRenderer;
 class Tile;
 
-enum class TileState { Active = 0, Inactive = 1, InBox = 2, Removed = 3 };
+using game::TileState;
 const char* ToString(TileState s);
 
 struct TileUnit {

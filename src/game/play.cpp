@@ -1,0 +1,175 @@
+#include "game/play.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/random.h"
+
+namespace kelvo::game {
+
+namespace {
+void EraseFirst(std::vector<int>& list, int value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it != list.end()) list.erase(it);
+}
+}  // namespace
+
+Play::Play(const Board& board, std::vector<int> kinds, int capacity)
+    : board_(&board),
+      kinds_(std::move(kinds)),
+      states_(kinds_.size(), TileState::Inactive),
+      capacity_(capacity) {}
+
+void Play::Refresh() {
+  auto on = [this](int t) { return OnBoard(t); };
+  for (int t = 0; t < size(); ++t)
+    if (OnBoard(t)) states_[t] = board_->Covered(t, on) ? TileState::Inactive : TileState::Active;
+}
+
+TrayMove Play::Take(int tile) {
+  states_[tile] = TileState::InBox;
+  const int k = kinds_[tile];
+  const int c = static_cast<int>(tray_.size());
+  int first = 0;
+  while (first < c && kinds_[tray_[first]] != k) ++first;
+  if (first < c - 1 && kinds_[tray_[first + 1]] == k) {
+    // The third of its kind: the triple leaves and the tail closes the gap.
+    const int a = tray_[first], b = tray_[first + 1];
+    states_[a] = states_[b] = states_[tile] = TileState::Removed;
+    tray_.erase(tray_.begin() + first, tray_.begin() + first + 2);
+    EraseFirst(undo_, a);
+    EraseFirst(undo_, b);
+    ++triples_;
+    return {first + 2, first};
+  }
+  const int slot = first < c ? first + 1 : c;
+  tray_.insert(tray_.begin() + slot, tile);
+  undo_.push_back(tile);
+  return {slot, -1};
+}
+
+Outcome Play::Judge() const {
+  if (!tray_.empty())
+    return static_cast<int>(tray_.size()) == capacity_ ? Outcome::Lost : Outcome::Playing;
+  for (TileState s : states_)
+    if (s != TileState::Removed) return Outcome::Playing;
+  return Outcome::Won;
+}
+
+int Play::UndoChoice() const {
+  return undo_.empty() ? -1 : undo_.back();
+}
+
+void Play::SendHome(int tile) {
+  ++helps_;
+  states_[tile] = TileState::Active;
+  EraseFirst(tray_, tile);
+  EraseFirst(undo_, tile);
+}
+
+bool Play::CanShuffle() const {
+  int first = -1;
+  for (int t = 0; t < size(); ++t) {
+    if (!OnBoard(t)) continue;
+    if (first < 0) first = kinds_[t];
+    if (kinds_[t] != first) return true;
+  }
+  return false;
+}
+
+std::vector<int> Play::Shuffle() {
+  std::vector<int> tiles, kinds;
+  for (int t = 0; t < size(); ++t)
+    if (OnBoard(t)) tiles.push_back(t), kinds.push_back(kinds_[t]);
+  Random::Shuffle(kinds);
+  for (std::size_t i = 0; i < tiles.size(); ++i) kinds_[tiles[i]] = kinds[i];
+  ++helps_;
+  return tiles;
+}
+
+QuickEraseOffer Play::QuickEraseState() const {
+  if (tray_.size() > 3) return QuickEraseOffer::Withdraw;
+  for (TileState s : states_)
+    if (s == TileState::Inactive) return QuickEraseOffer::Unchanged;
+  return QuickEraseOffer::Offer;
+}
+
+int Play::QuickErase() {
+  tray_.clear();
+  // A covered tile pays too: an undo can put a tile back over another while the offer shows.
+  const int paid = static_cast<int>(std::count_if(
+      states_.begin(), states_.end(), [](TileState s) { return s != TileState::Removed; }));
+  std::fill(states_.begin(), states_.end(), TileState::Removed);
+  triples_ = size() / 3;
+  return paid;
+}
+
+HintChoice Play::Hint() const {
+  HintChoice choice;
+  if (tray_.empty()) return choice;
+  std::vector<int> freeList;
+  for (int t = 0; t < size(); ++t)
+    if (states_[t] == TileState::Active) freeList.push_back(t);
+
+  std::vector<int> pairKinds, singleKinds;
+  const int c = static_cast<int>(tray_.size());
+  auto kindAt = [this](int slot) { return kinds_[tray_[slot]]; };
+  for (int j = 0; j < c - 1;) {
+    if (kindAt(j) == kindAt(j + 1)) {
+      pairKinds.push_back(kindAt(j));
+      j += 2;
+    } else {
+      singleKinds.push_back(kindAt(j));
+      if (j == c - 2) singleKinds.push_back(kindAt(j + 1));
+      j += 1;
+    }
+  }
+
+  // The first tile of a kind other than `skip`: among the free ones in the order they were
+  // listed, or among all on the board by number.
+  auto freeOne = [&](int kind, int skip = -1) {
+    for (int t : freeList)
+      if (t != skip && kinds_[t] == kind) return t;
+    return -1;
+  };
+  auto boardOne = [&](int kind, int skip = -1) {
+    for (int t = 0; t < size(); ++t)
+      if (t != skip && kinds_[t] == kind && OnBoard(t)) return t;
+    return -1;
+  };
+  auto takeOne = [&](int t) {
+    if (t < 0) return false;
+    choice.takes = {t};
+    return true;
+  };
+  auto takeTwo = [&](const std::function<int(int, int)>& find, int kind) {
+    const int a = find(kind, -1);
+    const int b = a < 0 ? -1 : find(kind, a);
+    if (b < 0) return false;
+    choice.takes = {a, b};
+    return true;
+  };
+
+  if (pairKinds.empty()) {
+    if (singleKinds.size() >= 5) {
+      choice.sendHome = UndoChoice();
+      return choice;
+    }
+    if (!takeTwo(freeOne, kindAt(0))) takeTwo(boardOne, kindAt(0));
+    return choice;
+  }
+  if (pairKinds.size() == 1) {
+    const int p = pairKinds[0];
+    if (takeOne(freeOne(p))) return choice;
+    if (!singleKinds.empty() && takeTwo(freeOne, singleKinds[0])) return choice;
+    if (takeOne(boardOne(p))) return choice;
+    if (!singleKinds.empty()) takeTwo(boardOne, singleKinds[0]);
+    return choice;
+  }
+  const int p1 = pairKinds[0], p2 = pairKinds[1];
+  if (takeOne(freeOne(p1)) || takeOne(freeOne(p2)) || takeOne(boardOne(p1))) return choice;
+  takeOne(boardOne(p2));
+  return choice;
+}
+
+}  // namespace kelvo::game

@@ -131,6 +131,13 @@ Result<LevelLayout> LoadLevelFile(const std::string& path) {
   return ParseLevel(*text, path);
 }
 
+game::Board CoverBoardOf(const LevelLayout& layout) {
+  std::vector<game::Spot> spots;
+  for (auto t = layout.tiles.rbegin(); t != layout.tiles.rend(); ++t)
+    spots.push_back({t->col, t->row, t->layer});
+  return game::Board(std::move(spots), layout.toCheckNextLayer);
+}
+
 int LevelNumberFromFileName(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
   const std::string prefix = "level_", suffix = ".json";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board.h"
 #include "platform/core/result.h"
 #include "state/game_types.h"
 
@@ -35,6 +36,10 @@ inline constexpr std::size_t kMaxLevelFileBytes = std::size_t{256} << 10;
 // Parses and checks a layout. A failure names the source and the fault.
 Result<LevelLayout> ParseLevel(const std::string& text, const std::string& source);
 Result<LevelLayout> LoadLevelFile(const std::string& path);
+
+// The layout's cover relation, the tiles numbered as the board numbers them: the last tile of
+// the file is tile 0.
+game::Board CoverBoardOf(const LevelLayout& layout);
 
 // The number a level file's name gives it: "level_07.json" is level 7; 0 for any other name.
 int LevelNumberFromFileName(const std::string& path);

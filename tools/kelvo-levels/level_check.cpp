@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "board/board_geometry.h"
-#include "board_model.h"
+#include "strong_player.h"
 
 namespace kelvo::levels {
 
@@ -43,7 +43,9 @@ int TopRowUnder(NumberOfTiles n) {
   return row;
 }
 
-std::string At(const Pos& p) {
+// A tile of the file or of the cover board.
+template <class Place>
+std::string At(const Place& p) {
   std::ostringstream s;
   s << "[" << p.col << ", " << p.row << "] on layer " << p.layer;
   return s.str();
@@ -127,11 +129,11 @@ CheckReport CheckLayout(const LevelLayout& l, const CheckRules& rules) {
                        " asks more than the 50 kinds of a pack at Very Hard");
   // Reachable: covers only point upward, so clearing from the top frees every tile; what can
   // still fail is a stack the tray cannot hold apart, which measure finds.
-  const BoardModel board = BoardModel::Of(l);
-  for (std::size_t i = 0; i < board.tiles.size(); ++i)
-    for (int j : board.coveredBy[i])
-      if (board.tiles[j].layer <= board.tiles[i].layer)
-        r.faults.push_back("tile " + At(board.tiles[i]) + " is covered from its own layer");
+  const game::Board board = CoverBoardOf(l);
+  for (int i = 0; i < board.size(); ++i)
+    for (int j : board.coveredBy(i))
+      if (board.spot(j).layer <= board.spot(i).layer)
+        r.faults.push_back("tile " + At(board.spot(i)) + " is covered from its own layer");
   return r;
 }
 

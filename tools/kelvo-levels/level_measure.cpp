@@ -17,12 +17,12 @@
 #include "board/level_file.h"
 #include "board/level_script.h"
 #include "board/tile.h"
-#include "board_model.h"
 #include "bot.h"
 #include "level_check.h"
 #include "platform/core/log.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "strong_player.h"
 
 namespace kelvo::levels {
 

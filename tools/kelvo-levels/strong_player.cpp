@@ -1,4 +1,4 @@
-#include "board_model.h"
+#include "strong_player.h"
 
 #include <algorithm>
 #include <array>
@@ -10,32 +10,26 @@ namespace kelvo::levels {
 
 BoardModel BoardModel::Of(const LevelLayout& layout) {
   BoardModel b;
-  b.tiles.assign(layout.tiles.rbegin(), layout.tiles.rend());
+  b.rules = CoverBoardOf(layout);
   b.capacity = layout.slots;
-  const int n = static_cast<int>(b.tiles.size());
-  b.coveredBy.assign(n, {});
-  b.covers.assign(n, {});
+  const int n = b.rules.size();
   b.hiders.assign(n, {});
   for (int i = 0; i < n; ++i) {
-    const auto& t = b.tiles[i];
+    const game::Spot& t = b.rules.spot(i);
     for (int j = 0; j < n; ++j) {
-      const auto& u = b.tiles[j];
-      const bool above = u.layer == t.layer + 1 ||
-                         (layout.toCheckNextLayer && t.layer <= 13 && u.layer == t.layer + 2);
-      if (above && Overlap(t, u)) {
-        b.coveredBy[i].push_back(j);
-        b.covers[j].push_back(i);
-      } else if (u.layer > t.layer && Overlap(t, u)) {
-        // The bot's finger points: the centre, then a 5x5 grid at tenths 1, 3, 5, 7, 9.
-        std::uint32_t points = 0;
-        for (int p = 0; p < 26; ++p) {
-          const double fx = p == 0 ? 0.5 : 0.1 + 0.2 * ((p - 1) % 5);
-          const double fy = p == 0 ? 0.5 : 0.1 + 0.2 * ((p - 1) / 5);
-          const double px = t.col - 1 + 2 * fx, py = t.row - 1 + 2 * fy;
-          if (std::abs(px - u.col) <= 1 && std::abs(py - u.row) <= 1) points |= 1u << p;
-        }
-        if (points) b.hiders[i].push_back({j, points});
+      const game::Spot& u = b.rules.spot(j);
+      if (u.layer <= t.layer || !game::Overlap(t, u) ||
+          game::Covers(u, t, b.rules.checksTwoLayers()))
+        continue;
+      // The bot's finger points: the centre, then a 5x5 grid at tenths 1, 3, 5, 7, 9.
+      std::uint32_t points = 0;
+      for (int p = 0; p < 26; ++p) {
+        const double fx = p == 0 ? 0.5 : 0.1 + 0.2 * ((p - 1) % 5);
+        const double fy = p == 0 ? 0.5 : 0.1 + 0.2 * ((p - 1) / 5);
+        const double px = t.col - 1 + 2 * fx, py = t.row - 1 + 2 * fy;
+        if (std::abs(px - u.col) <= 1 && std::abs(py - u.row) <= 1) points |= 1u << p;
       }
+      if (points) b.hiders[i].push_back({j, points});
     }
   }
   return b;
@@ -50,7 +44,7 @@ class Search {
   Search(const BoardModel& b, const std::vector<int>& kinds, long budget)
       : b_(b), kinds_(kinds), budget_(budget) {
     std::mt19937_64 rng(7);
-    const int n = static_cast<int>(b.tiles.size());
+    const int n = b.rules.size();
     tileKey_.resize(n);
     for (auto& k : tileKey_) k = rng();
     for (auto& row : trayKey_)
@@ -60,14 +54,14 @@ class Search {
   }
 
   SearchResult Run(const std::vector<bool>& onBoard, const std::vector<int>& tray) {
-    const int n = static_cast<int>(b_.tiles.size());
+    const int n = b_.rules.size();
     for (int i = 0; i < n; ++i) {
       on_[i] = onBoard[i];
       if (on_[i]) ++left_, hash_ ^= tileKey_[i];
     }
     for (int i = 0; i < n; ++i)
       if (on_[i])
-        for (int c : b_.covers[i]) ++cover_[c];
+        for (int c : b_.rules.covers(i)) ++cover_[c];
     for (int k : tray) {
       const int old = count_[k & 255]++;
       hash_ ^= trayKey_[k & 255][old] ^ trayKey_[k & 255][old + 1];
@@ -90,7 +84,7 @@ class Search {
     on_[t] = false;
     --left_;
     hash_ ^= tileKey_[t];
-    for (int c : b_.covers[t]) --cover_[c];
+    for (int c : b_.rules.covers(t)) --cover_[c];
     const int after = u.before == 2 ? 0 : u.before + 1;
     traySize_ += u.before == 2 ? -2 : 1;
     hash_ ^= trayKey_[k][u.before] ^ trayKey_[k][after];
@@ -105,7 +99,7 @@ class Search {
     hash_ ^= trayKey_[u.kind][after] ^ trayKey_[u.kind][u.before];
     count_[u.kind] = u.before;
     traySize_ -= u.before == 2 ? -2 : 1;
-    for (int c : b_.covers[u.tile]) ++cover_[c];
+    for (int c : b_.rules.covers(u.tile)) ++cover_[c];
     hash_ ^= tileKey_[u.tile];
     ++left_;
     on_[u.tile] = true;
@@ -115,7 +109,7 @@ class Search {
     if (left_ == 0) return traySize_ == 0;
     if (++states_ > budget_) return false;
     if (!seen_.insert(hash_).second) return false;
-    const int n = static_cast<int>(b_.tiles.size());
+    const int n = b_.rules.size();
     std::vector<int> free;
     std::array<int, kKinds> freeOfKind{};
     for (int i = 0; i < n; ++i)
@@ -137,8 +131,8 @@ class Search {
       if (count_[k] == 1) score += freeOfKind[k] >= 2 ? 1000 : 300;
       if (count_[k] == 0) score += freeOfKind[k] >= 3 ? 500 : freeOfKind[k] == 2 ? 200 : 0;
       if (count_[k] == 0 && traySize_ + 3 >= b_.capacity) score -= 800;
-      for (int c : b_.covers[t]) score += cover_[c] == 1 ? 20 : 0;
-      score += b_.tiles[t].layer;
+      for (int c : b_.rules.covers(t)) score += cover_[c] == 1 ? 20 : 0;
+      score += b_.rules.spot(t).layer;
       order.push_back({-score, t});
     }
     std::sort(order.begin(), order.end());

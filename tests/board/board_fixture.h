@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,24 @@ inline LevelLayout Row(int n, int slots = 7) {
   std::vector<LevelLayout::TilePos> t;
   for (int i = 0; i < n; ++i) t.push_back({(i % 6) * 2 - 5, (i / 6) * 2 - 6, 0});
   return Layout(t, false, slots);
+}
+
+// A random stack of tiles: each layer a random subset of a half-tile grid, no overlaps inside
+// a layer, tile count a multiple of 3.
+inline LevelLayout RandomBoard(std::mt19937& rng, bool nextLayer) {
+  std::vector<LevelLayout::TilePos> tiles;
+  const int layers = std::uniform_int_distribution<>(2, 9)(rng);
+  for (int layer = 0; layer < layers; ++layer) {
+    const int dc = std::uniform_int_distribution<>(0, 1)(rng);
+    const int dr = std::uniform_int_distribution<>(0, 1)(rng);
+    for (int col = -6 + dc; col <= 6; col += 2)
+      for (int row = -6 + dr; row <= 6; row += 2)
+        if (std::uniform_int_distribution<>(0, 99)(rng) < 55) tiles.push_back({col, row, layer});
+  }
+  while (tiles.size() % 3 != 0 || tiles.size() < 3) tiles.pop_back();
+  LevelLayout l = Layout(tiles, nextLayer, 7);
+  l.similarTiles = std::uniform_int_distribution<>(3, 9)(rng);
+  return l;
 }
 
 // The managers the main menu creates, except sound.

@@ -1,30 +1,10 @@
 // The re-test after a change visits only the tiles near what changed; at every raise of
 // CheckIsActive it must leave exactly the states a re-test of every tile gives, whatever the
 // board and the actions (taps, undo while tiles fly, the extra chance, hints, shuffles).
-#include <random>
-
 #include "board_fixture.h"
 
 namespace kelvo::testing {
 namespace {
-
-// A random stack of tiles: each layer a random subset of a half-tile grid, no overlaps inside
-// a layer, tile count a multiple of 3.
-LevelLayout RandomBoard(std::mt19937& rng, bool nextLayer) {
-  std::vector<LevelLayout::TilePos> tiles;
-  const int layers = std::uniform_int_distribution<>(2, 9)(rng);
-  for (int layer = 0; layer < layers; ++layer) {
-    const int dc = std::uniform_int_distribution<>(0, 1)(rng);
-    const int dr = std::uniform_int_distribution<>(0, 1)(rng);
-    for (int col = -6 + dc; col <= 6; col += 2)
-      for (int row = -6 + dr; row <= 6; row += 2)
-        if (std::uniform_int_distribution<>(0, 99)(rng) < 55) tiles.push_back({col, row, layer});
-  }
-  while (tiles.size() % 3 != 0 || tiles.size() < 3) tiles.pop_back();
-  LevelLayout l = Layout(tiles, nextLayer, 7);
-  l.similarTiles = std::uniform_int_distribution<>(3, 9)(rng);
-  return l;
-}
 
 class RetestTest : public BoardTest {
  protected:

@@ -198,6 +198,7 @@ TEST(PlayHelps, HintCompletesAKindOfTheTrayFreeTilesFirst) {
       {"two pairs: a free one of the first", "AABBXBA", "", {0, 1, 2, 3}, {6}},
       {"two pairs: else of the second", "AABBXBY", "A", {0, 1, 2, 3}, {5}},
       {"two pairs, none free: the first's on the board", "AABBXYZ", "BA", {0, 1, 2, 3}, {8}},
+      {"four singles: still slot 0's kind", "ABCDAA", "", {0, 1, 2, 3}, {4, 5}},
       {"five singles: the newest goes home", "ABCDEF", "", {0, 1, 2, 3, 4}, {}, 4},
       {"nothing of the kind anywhere", "ABC", "", {0}, {}},
   };

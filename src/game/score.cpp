@@ -4,9 +4,8 @@
 
 namespace kelvo::game {
 
-int PlayScore(int seconds, int extra, int helpsUsed) {
-  const int v = kFullScore - extra - kHelpCost * helpsUsed - seconds;
-  return v >= 250 ? v : Random::Range(250, 500);
+int PlayScore(int formulaScore) {
+  return formulaScore >= 250 ? formulaScore : Random::Range(250, 500);
 }
 
 int Stars(int score) {

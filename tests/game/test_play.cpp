@@ -216,10 +216,10 @@ TEST(PlayHelps, HintCompletesAKindOfTheTrayFreeTilesFirst) {
 TEST(Score, ScoreStarsAndProgressFollowTheThresholds) {
   EXPECT_EQ(PointsPerTriple(30), 150);
   EXPECT_EQ(PointsPerTriple(2), 0);
-  EXPECT_EQ(PlayScore(100, 0, 2), 1500 - 100 - 160);
-  EXPECT_EQ(PlayScore(1000, 250, 0), 250);
+  EXPECT_EQ(FormulaScore(100, 20, 2), 1500 - 100 - 20 - 160);
+  EXPECT_EQ(PlayScore(FormulaScore(1000, 250, 0)), 250);
   Random::Seed(3);
-  const int low = PlayScore(1300, 0, 0);
+  const int low = PlayScore(FormulaScore(1300, 0, 0));
   EXPECT_GE(low, 250);
   EXPECT_LT(low, 500);
 

@@ -31,12 +31,14 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
   if (user.id != 0) return;
   user.password = password;
   if (r.IsSuccess() && ParseTokenData(r.body, true)) {
+    registerFailures_ = 0;
     GPGSSave();
     Log("Success ==> REGISTERED NEW USER");
     return;
   }
-  Invoke("RegisterNewUser", 120, [this] { RegisterNewUser(); });
   Log("Error ==> NOT REGISTERED NEW USER");
+  ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
+                [this] { RegisterNewUser(); });
 }
 
 void ApiManager::GPGSSave() {
@@ -93,9 +95,9 @@ void ApiManager::GetTokenAndUserData() {
 
 void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
+  // Spent retries leave the takeover pending for the next start or a press of RESTORE.
   auto retry = [this] {
-    ++respInt;
-    Invoke("GetTokenAndUserData", RetryDelay(respInt), [this] { GetTokenAndUserData(); });
+    ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep, [this] { GetTokenAndUserData(); });
   };
   if (!r.finished) {
     Raise(serverError, false);
@@ -108,10 +110,10 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
     }
     respInt = 0;
     Raise(restoreSuccess, true);
-    const bool wasTakeover = takeoverPending;
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.
-    if (wasTakeover || backupPending) OnTokenStored();
+    backupWaitsForToken_ = backupPending;
+    OnTokenStored();
   } else if (r.status == 401 || r.status == 403) {
     Raise(restoreFail, false);
     retry();
@@ -155,15 +157,28 @@ void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
 }
 
 void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
-  // Whatever happens below, this progress is not on the backend until a 200 says so.
+  // A new backup starts a fresh round of retries.
+  backupFailures_ = 0;
+  backupRefused_ = false;
+  CancelInvoke("ResendBackup");
+  SendBackup(data);
+}
+
+void ApiManager::SendBackup(const std::vector<std::uint8_t>& data) {
+  // Whatever happens below, this progress is not on the backend until its receipt says so.
   SetBackupPending(true);
-  if (user.id == 0) return;
+  backupWaitsForToken_ = false;
+  if (user.id == 0) {
+    backupWaitsForToken_ = true;  // the registration's token sends it
+    return;
+  }
   if (takeoverPending) {
     // The adopted account's own progress has not come back yet: sending now would replace it.
     Raise(backupFail, false);
     return;
   }
   if (user.token.empty()) {
+    backupWaitsForToken_ = true;
     GetToken();
     Raise(backupFail, false);
     return;
@@ -177,39 +192,42 @@ void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
 
 void ApiManager::ResendBackup() {
   CancelInvoke("ResendBackup");
-  if (!backupPending) return;
-  if (GameManager::Instance) GameManager::Instance->BackupGameData();
+  if (!backupPending || !GameManager::Instance) return;
+  SendBackup(GameManager::Instance->FromCloudData2());
 }
 
 void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
   if (id != user.id) return;
+  const bool receipt = r.finished && r.status == 200 && IsBackupReceipt(r.body, id);
   // Every backup carries the whole progress: only the latest one decides whether it arrived.
-  const bool latest = seq == backupSeq_;
-  auto retry = [this, latest] {
-    if (!latest) return;
-    ++backupFailures_;
-    Invoke("ResendBackup", RetryDelay(backupFailures_), [this] { ResendBackup(); });
-  };
-  if (!r.finished || (r.status == 200 && !IsJsonObject(r.body))) {
-    Raise(serverError, false);
-    retry();
-  } else if (r.status == 200) {
-    if (latest) {
-      backupFailures_ = 0;
-      CancelInvoke("ResendBackup");
-      SetBackupPending(false);
-    }
+  if (seq != backupSeq_) {
+    Raise(receipt ? backupSuccess : backupFail, receipt);
+    return;
+  }
+  const bool refused = r.finished && (r.status == 401 || r.status == 403);
+  if (receipt) {
+    backupFailures_ = 0;
+    backupRefused_ = false;
+    CancelInvoke("ResendBackup");
+    SetBackupPending(false);
     Raise(backupSuccess, true);
-  } else if (r.status == 401 || r.status == 403) {
-    // The next token sends it again.
+  } else if (refused && !backupRefused_) {
+    // Once: a new token, and the backup goes once more with it.
+    backupRefused_ = true;
+    backupWaitsForToken_ = true;
     GetTokenWithRefreshToken();
     Raise(backupFail, false);
-  } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
-    retry();
-  } else if (r.status >= 500) {
-    Raise(serverError, false);
-    retry();
+  } else if (refused) {
+    // Refused again with a fresh token: this try ends; the backup stays pending for the next.
+    backupRefused_ = false;
+    Log("Backup refused twice: it waits for the next backup");
+    Raise(backupFail, false);
+  } else {
+    // No answer, a busy or broken server, or an answer that is no receipt: all retried alike.
+    const bool busy = r.finished && r.status == 429;
+    const bool known = !r.finished || r.status == 200 || r.status >= 500;
+    Raise(busy ? tooManyRequests : known ? serverError : backupFail, false);
+    ScheduleRetry("ResendBackup", backupFailures_, kRetryStep, [this] { ResendBackup(); });
   }
 }
 

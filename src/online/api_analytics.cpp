@@ -19,9 +19,16 @@ void ApiManager::UpdateAnalyticsData(const std::string& line) {
   } else {
     userUnsaved_ = true;  // stored at the latest when the app quits or goes to the background
   }
-  if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch) || user.id == 0 ||
-      user.token.empty())
+  if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch)) return;
+  if (user.id == 0 || user.token.empty()) {
+    analyticsWaitsForToken_ = true;
     return;
+  }
+  // A new upload starts a fresh round of retries.
+  if (analyticsInFlight_ == 0) {
+    analyticsFailures_ = 0;
+    analyticsRefused_ = false;
+  }
   SendAnalytics();
 }
 
@@ -51,6 +58,7 @@ void ApiManager::SendAnalytics() {
   // One upload at a time: the next one carries whatever this one leaves unacknowledged.
   if (user.id == 0 || user.token.empty() || analyticsInFlight_ > 0) return;
   CancelInvoke("ResendAnalytics");
+  analyticsWaitsForToken_ = false;
   auto& sending = user.savinAnalyticsData;
   sending.insert(sending.end(), user.analyticsData.begin(), user.analyticsData.end());
   user.analyticsData.clear();
@@ -70,25 +78,28 @@ void ApiManager::SendAnalytics() {
 void ApiManager::OnAnalyticsDataResponse(const HttpResponse& r, int id, std::size_t sent) {
   analyticsInFlight_ = 0;
   if (id != user.id) return;
-  auto retry = [this] {
-    ++analyticsFailures_;
-    Invoke("ResendAnalytics", RetryDelay(analyticsFailures_), [this] { SendAnalytics(); });
-  };
-  if (r.finished && r.status == 200 && IsJsonObject(r.body)) {
+  const bool refused = r.finished && (r.status == 401 || r.status == 403);
+  if (r.finished && r.status == 200 && IsAnalyticsReceipt(r.body, id, sent)) {
     // Only what this upload carried: lines trimmed meanwhile were among them.
     auto& lines = user.savinAnalyticsData;
     const std::size_t done = std::min(lines.size(), sent - std::min(sent, droppedWhileSending_));
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
     analyticsFailures_ = 0;
+    analyticsRefused_ = false;
     SaveUser();
     Log("Success ==> ANALYTICS DATA UPLOADED");
-  } else if (r.finished && (r.status == 401 || r.status == 403)) {
+  } else if (refused && !analyticsRefused_) {
+    // Once: a new token, and the lines go once more with it.
+    analyticsRefused_ = true;
+    analyticsWaitsForToken_ = true;
     GetTokenWithRefreshToken();
-  } else if (r.finished && r.status == 429) {
-    Log("Too Many Request");
-    retry();
+  } else if (refused) {
+    // Refused again with a fresh token: the lines stay for the next upload.
+    analyticsRefused_ = false;
+    Log("Analytics upload refused twice: the lines wait for the next upload");
   } else {
-    retry();
+    if (r.finished && r.status == 429) Log("Too Many Request");
+    ScheduleRetry("ResendAnalytics", analyticsFailures_, kRetryStep, [this] { SendAnalytics(); });
   }
 }
 

@@ -166,8 +166,20 @@ void ApiManager::Raise(const std::string& message, bool success) {
   backupSuccesful.Raise(message, success);
 }
 
-float ApiManager::RetryDelay(int failures) {
-  return std::min(kRetryStep * static_cast<float>(std::max(failures, 1)), kRetryCap);
+std::optional<float> ApiManager::RetryWait(int failures, float step) {
+  if (failures > kMaxRetries) return std::nullopt;
+  return std::min(step * static_cast<float>(std::max(failures, 1)), kRetryCap);
+}
+
+bool ApiManager::ScheduleRetry(const std::string& name, int& failures, float step,
+                               std::function<void()> run) {
+  if (auto wait = RetryWait(++failures, step)) {
+    Invoke(name, *wait, std::move(run));
+    return true;
+  }
+  failures = 0;
+  LogWarning(name + ": no more retries until the next try starts afresh");
+  return false;
 }
 
 // --- applying responses ---
@@ -237,11 +249,12 @@ void ApiManager::OnTokenResponse(const HttpResponse& r, int id) {
   // An answer for an account this device no longer holds changes nothing.
   if (id != user.id) return;
   if (r.IsSuccess() && ParseTokenData(r.body, false)) {
+    tokenFailures_ = 0;
     Log("Success ==> TOKEN GENERATED");
     return;
   }
-  Invoke("GetToken", 120, [this] { GetToken(); });
   Log("Error");
+  ScheduleRetry("GetToken", tokenFailures_, kTokenRetryStep, [this] { GetToken(); });
 }
 
 void ApiManager::GetTokenWithRefreshToken() {
@@ -259,7 +272,8 @@ void ApiManager::GetTokenWithRefreshToken() {
 void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
   auto retry = [this] {
-    Invoke("GetTokenWithRefreshToken", 120, [this] { GetTokenWithRefreshToken(); });
+    ScheduleRetry("GetTokenWithRefreshToken", refreshFailures_, kTokenRetryStep,
+                  [this] { GetTokenWithRefreshToken(); });
   };
   if (!r.finished) {
     Log("Error");
@@ -268,8 +282,10 @@ void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) 
     Log("=====> TOO MANY REQUESTS");
     retry();
   } else if (r.status == 200 && ParseTokenData(r.body, false)) {
+    refreshFailures_ = 0;
     Log("Success ==> TOKEN GENERATED");
   } else {
+    refreshFailures_ = 0;
     // A refused refresh token (or a reply that does not read) goes back to the password.
     GetToken();
   }
@@ -277,10 +293,10 @@ void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) 
 
 void ApiManager::OnTokenStored() {
   if (takeoverPending) return;  // the takeover's own answer decides what follows
-  if (backupPending) ResendBackup();
-  if (user.analyticsData.size() >= static_cast<std::size_t>(kAnalyticsBatch) ||
-      !user.savinAnalyticsData.empty())
-    SendAnalytics();
+  // Only what asked for this token goes: a token got for anything else resends nothing, so a
+  // backend that refuses the account cannot keep a resend going.
+  if (backupWaitsForToken_) ResendBackup();
+  if (analyticsWaitsForToken_) SendAnalytics();
 }
 
 }  // namespace kelvo

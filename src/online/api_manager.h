@@ -4,12 +4,16 @@
 // the access token usable. Requests go through the platform's HTTPS client, which this
 // manager drives once a frame; every answer is handled on the game thread.
 //
-// Beyond the plain flows it keeps four promises: one registration at a time; an account taken
+// Beyond the plain flows it keeps five promises: one registration at a time; an account taken
 // over from the saved game is never overwritten by a backup before its own progress has come
-// back; a backup that did not reach the backend is sent again (the flag survives a restart);
-// and the unsent analytics lines never grow past kMaxAnalyticsLines.
+// back; a backup counts as delivered only on the backend's receipt, and one that did not reach
+// the backend is sent again (the flag survives a restart); every retry has a growing wait and
+// a bound, and a refused credential is refreshed once and the request resent once; and the
+// unsent analytics lines never grow past kMaxAnalyticsLines.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +48,13 @@ class ApiManager : public Component, public OnlineAccount {
   // Both lists together; the oldest lines go first.
   static constexpr std::size_t kMaxAnalyticsLines = 1000;
   static constexpr int kAnalyticsBatch = 100;
-  // Waits between retries grow by this much per failure, up to the cap.
+  // Waits between retries grow by a step per failure in a row, up to the cap; after
+  // kMaxRetries the work waits for its next trigger (a player's action, a new token, the
+  // next start).
   static constexpr float kRetryStep = 30;
+  static constexpr float kTokenRetryStep = 120;  // token and registration requests
   static constexpr float kRetryCap = 600;
+  static constexpr int kMaxRetries = 6;
 
   UserApiData user;
   bool isGPGSSaved = false;
@@ -108,8 +116,9 @@ class ApiManager : public Component, public OnlineAccount {
   void UpdateUserReference();
   void GetReferData();
 
-  // The wait before the next try after this many failures in a row.
-  static float RetryDelay(int failures);
+  // The wait before the retry after this many failures in a row, or nothing once the retries
+  // are spent.
+  static std::optional<float> RetryWait(int failures, float step = kRetryStep);
 
   HttpClient& http() { return *http_; }
   bool registering() const { return registering_; }
@@ -137,14 +146,27 @@ class ApiManager : public Component, public OnlineAccount {
   void OnTokenStored();
   void SetBackupPending(bool pending);
   void SetTakeoverPending(bool pending);
+  void SendBackup(const std::vector<std::uint8_t>& data);
   void ResendBackup();
+  // Schedules the named retry after `failures` (counted up here) failures in a row; false once
+  // the retries are spent, and the count starts again.
+  bool ScheduleRetry(const std::string& name, int& failures, float step, std::function<void()> run);
 
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<SecretStore> secrets_;
   std::string storedSecret_;  // what the secret store holds, to skip rewriting it
   bool registering_ = false;
+  int registerFailures_ = 0;
+  int tokenFailures_ = 0;
+  int refreshFailures_ = 0;
   int backupFailures_ = 0;
   int backupSeq_ = 0;
+  // A backup, or an upload, that a refused credential sent for a new token: the token sends it
+  // once more; a second refusal ends the attempt.
+  bool backupWaitsForToken_ = false;
+  bool backupRefused_ = false;
+  bool analyticsWaitsForToken_ = false;
+  bool analyticsRefused_ = false;
   int analyticsFailures_ = 0;
   int analyticsInFlight_ = 0;
   std::size_t droppedWhileSending_ = 0;  // unacknowledged lines trimmed during an upload

@@ -22,6 +22,7 @@ namespace kelvo {
 class GameManager : public Component, public Palette {
  public:
   static GameManager* Instance;
+  static constexpr int kStartingCoins = 500;  // a fresh install's balance
 
   // --- progress and settings ---
   std::vector<Sprite> sprites;  // the tile icons, indexed by kind
@@ -187,7 +188,9 @@ class GameManager : public Component, public Palette {
   static constexpr const char* _tileUnlockDataPath = "/tud2.save";
   static constexpr const char* _legacySavePath = "/gamesave.save";
 
-  // Both record forms; coins follow the record only together with a level advance.
+  // Both record forms; coins follow the record together with a level advance, or onto a
+  // device that has never played.
+  bool NeverPlayed() const;
   void MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                      const std::vector<bool>& unlockedIcons, const std::vector<int>& recordScores);
   void MigrateLegacyScores(const Save& legacy);

@@ -1,4 +1,6 @@
 // Registration, the account in the game-services saved game, takeover, backup and restore.
+#include <utility>
+
 #include "online/api_manager.h"
 #include "online/api_records.h"
 #include "platform/core/log.h"
@@ -25,20 +27,45 @@ void ApiManager::RegisterNewUser() {
        [this, password](const HttpResponse& r) { OnNewUserRegistered(r, password); });
 }
 
+void ApiManager::SignIn() {
+  if (user.id != 0) {
+    signInSuccess.Raise();
+    return Tell(signedIn);
+  }
+  signInAsked_ = true;
+  registerFailures_ = 0;  // the player's press starts a fresh round of retries
+  Tell(signingIn);
+  RegisterNewUser();
+  updateMainText.Raise();
+}
+
+std::string ApiManager::SignInState() const {
+  if (user.id != 0) return std::to_string(user.id);
+  if (registering_) return signingIn;
+  return signInFailed_ ? "Not signed in: no answer yet" : "Not signed in";
+}
+
 void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& password) {
   registering_ = false;
   // An account taken over while this was under way stays.
   if (user.id != 0) return;
   user.password = password;
+  const bool asked = std::exchange(signInAsked_, false);
   if (r.IsSuccess() && ParseTokenData(r.body, true)) {
     registerFailures_ = 0;
+    signInFailed_ = false;
+    if (asked) Tell(signedIn);
     GPGSSave();
     Log("Success ==> REGISTERED NEW USER");
     return;
   }
   Log("Error ==> NOT REGISTERED NEW USER");
-  ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
-                [this] { RegisterNewUser(); });
+  signInFailed_ = true;
+  TellRetry(asked,
+            ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
+                          [this] { RegisterNewUser(); }),
+            r.finished ? signInRefused : noConnection);
+  updateMainText.Raise();
 }
 
 void ApiManager::GPGSSave() {
@@ -95,9 +122,13 @@ void ApiManager::GetTokenAndUserData() {
 
 void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
+  const bool asked = std::exchange(restoreAsked_, false);
   // Spent retries leave the takeover pending for the next start or a press of RESTORE.
-  auto retry = [this] {
-    ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep, [this] { GetTokenAndUserData(); });
+  auto retry = [this, asked] {
+    TellRetry(asked,
+              ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
+                            [this] { GetTokenAndUserData(); }),
+              restoreFailed);
   };
   if (!r.finished) {
     Raise(serverError, false);
@@ -109,7 +140,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
       return;
     }
     respInt = 0;
-    Raise(restoreSuccess, true);
+    Raise(restoreSuccess, true, asked);
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.
     backupWaitsForToken_ = backupPending;
@@ -123,6 +154,8 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   } else if (r.status >= 500) {
     Raise(serverError, false);
     retry();
+  } else {
+    Raise(restoreFail, false, asked);
   }
 }
 
@@ -137,23 +170,36 @@ void ApiManager::GetUserData() {
        [this, id](const HttpResponse& r) { OnUserDataResponse(r, id); });
 }
 
+void ApiManager::RestoreByPlayer() {
+  restoreAsked_ = true;
+  GetUserData();
+}
+
 void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
+  const bool asked = std::exchange(restoreAsked_, false);
   if (!r.finished) {
-    Raise(serverError, false);
+    Raise(serverError, false, asked);
   } else if (r.status == 200) {
     if (ParseGameData(r.body))
-      Raise(restoreSuccess, true);
+      Raise(restoreSuccess, true, asked);
     else
-      Raise(serverError, false);
+      Raise(serverError, false, asked);
   } else if (r.status == 401 || r.status == 403) {
     GetTokenWithRefreshToken();
-    Raise(restoreFail, false);
+    Raise(restoreFail, false, asked);
   } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
+    Raise(tooManyRequests, false, asked);
   } else if (r.status >= 500) {
-    Raise(serverError, false);
+    Raise(serverError, false, asked);
+  } else {
+    Raise(restoreFail, false, asked);
   }
+}
+
+void ApiManager::BackupByPlayer() {
+  backupAsked_ = true;
+  if (GameManager::Instance) GameManager::Instance->BackupGameData();
 }
 
 void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
@@ -174,13 +220,13 @@ void ApiManager::SendBackup(const std::vector<std::uint8_t>& data) {
   }
   if (takeoverPending) {
     // The adopted account's own progress has not come back yet: sending now would replace it.
-    Raise(backupFail, false);
+    Raise(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   if (user.token.empty()) {
     backupWaitsForToken_ = true;
     GetToken();
-    Raise(backupFail, false);
+    Raise(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   const int id = user.id;
@@ -204,30 +250,35 @@ void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
     Raise(receipt ? backupSuccess : backupFail, receipt);
     return;
   }
+  const bool asked = std::exchange(backupAsked_, false);
   const bool refused = r.finished && (r.status == 401 || r.status == 403);
   if (receipt) {
     backupFailures_ = 0;
     backupRefused_ = false;
     CancelInvoke("ResendBackup");
     SetBackupPending(false);
-    Raise(backupSuccess, true);
+    Raise(backupSuccess, true, asked);
   } else if (refused && !backupRefused_) {
-    // Once: a new token, and the backup goes once more with it.
+    // Once: a new token, and the backup goes once more with it, still on the player's behalf.
     backupRefused_ = true;
     backupWaitsForToken_ = true;
+    backupAsked_ = asked;
     GetTokenWithRefreshToken();
-    Raise(backupFail, false);
+    if (!asked) Raise(backupFail, false);
   } else if (refused) {
     // Refused again with a fresh token: this try ends; the backup stays pending for the next.
     backupRefused_ = false;
     Log("Backup refused twice: it waits for the next backup");
-    Raise(backupFail, false);
+    Raise(backupFail, false, asked);
   } else {
     // No answer, a busy or broken server, or an answer that is no receipt: all retried alike.
     const bool busy = r.finished && r.status == 429;
     const bool known = !r.finished || r.status == 200 || r.status >= 500;
     Raise(busy ? tooManyRequests : known ? serverError : backupFail, false);
-    ScheduleRetry("ResendBackup", backupFailures_, kRetryStep, [this] { ResendBackup(); });
+    TellRetry(
+        asked,
+        ScheduleRetry("ResendBackup", backupFailures_, kRetryStep, [this] { ResendBackup(); }),
+        backupFailed);
   }
 }
 

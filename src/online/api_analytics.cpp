@@ -1,4 +1,6 @@
 // The analytics upload and the referral requests.
+#include <utility>
+
 #include "online/api_manager.h"
 #include "online/api_records.h"
 #include "online/referral_link.h"
@@ -112,10 +114,21 @@ std::string ApiManager::MenuShareText() const {
 }
 
 void ApiManager::ReferredByUser(int refBy) {
-  if (refBy == 0 || user.referred) return;
+  // Nobody refers themselves: the backend would refuse it at every poll.
+  if (refBy == 0 || user.referred || refBy == user.id) return;
   user.referredBy = refBy;
   SaveUser();
   UpdateUserReference();
+}
+
+void ApiManager::SendReferralCode(int refBy) {
+  if (refBy == user.id) return Tell(ownCode);
+  if (user.id == 0 || user.token.empty()) {
+    ReferredByUser(refBy);
+    return Tell(codeAfterSignIn);
+  }
+  codeAsked_ = true;
+  ReferredByUser(refBy);
 }
 
 void ApiManager::UpdateUserReference() {
@@ -126,15 +139,26 @@ void ApiManager::UpdateUserReference() {
 }
 
 void ApiManager::OnUserReferredResponse(const HttpResponse& r, int id) {
-  if (id != user.id || !r.finished) return;
-  if (r.status == 200) {
+  if (id != user.id) return;
+  const bool asked = std::exchange(codeAsked_, false);
+  if (!r.finished) {
+    if (asked) Tell(std::string(noConnection) + " " + codeLater);
+  } else if (r.status == 200) {
     user.referred = true;
     ParseTokenData(r.body, false);
     if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
     CancelInvoke("UpdateUserReference");
+    if (asked) Tell(codeAccepted);
     Log("Success ==> REFFERED BY USER");
-  } else if (r.status == 401 || r.status == 403) {
-    GetTokenWithRefreshToken();
+  } else if (r.status == 400 || r.status == 404) {
+    // A referrer the backend will never take (unknown, or this player): forgotten, so the
+    // repeating run stops sending it.
+    user.referredBy = 0;
+    SaveUser();
+    if (asked) Tell(r.status == 404 ? unknownCode : codeRefused);
+  } else {
+    if (r.status == 401 || r.status == 403) GetTokenWithRefreshToken();
+    if (asked) Tell(codeLater);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/services/secrets.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -162,8 +163,24 @@ void ApiManager::Send(const std::string& method, const std::string& path,
   http_->Send(request, std::move(handler));
 }
 
-void ApiManager::Raise(const std::string& message, bool success) {
+void ApiManager::Raise(const std::string& message, bool success, bool asked) {
   backupSuccesful.Raise(message, success);
+  GameManager* gm = GameManager::Instance;
+  const bool panelOpen = gm && std::find(gm->panelTypes.begin(), gm->panelTypes.end(),
+                                         PanelType::User) != gm->panelTypes.end();
+  if (asked && !panelOpen) Tell(message);
+}
+
+void ApiManager::Tell(const std::string& message) {
+  Toast::Show(engine(), message);
+}
+
+void ApiManager::TellRetry(bool asked, std::optional<float> wait, const std::string& what) {
+  if (!asked) return;
+  if (!wait) return Tell(what + " Please try again later.");
+  const int seconds = static_cast<int>(*wait);
+  Tell(what + (seconds < 120 ? " Trying again in " + std::to_string(seconds) + " s."
+                             : " Trying again in " + std::to_string(seconds / 60) + " min."));
 }
 
 std::optional<float> ApiManager::RetryWait(int failures, float step) {
@@ -171,15 +188,16 @@ std::optional<float> ApiManager::RetryWait(int failures, float step) {
   return std::min(step * static_cast<float>(std::max(failures, 1)), kRetryCap);
 }
 
-bool ApiManager::ScheduleRetry(const std::string& name, int& failures, float step,
-                               std::function<void()> run) {
-  if (auto wait = RetryWait(++failures, step)) {
+std::optional<float> ApiManager::ScheduleRetry(const std::string& name, int& failures, float step,
+                                               std::function<void()> run) {
+  auto wait = RetryWait(++failures, step);
+  if (wait) {
     Invoke(name, *wait, std::move(run));
-    return true;
+  } else {
+    failures = 0;
+    LogWarning(name + ": no more retries until the next try starts afresh");
   }
-  failures = 0;
-  LogWarning(name + ": no more retries until the next try starts afresh");
-  return false;
+  return wait;
 }
 
 // --- applying responses ---

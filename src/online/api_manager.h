@@ -44,6 +44,21 @@ class ApiManager : public Component, public OnlineAccount {
   static constexpr const char* restoreFail = "Failed : Unable to Restore Data";
   static constexpr const char* tooManyRequests = "Too Many Requests. Try Again Later.";
   static constexpr const char* serverError = "Server Error. Try Again Later.";
+  // What the player is told of the actions they started, beside the texts above.
+  static constexpr const char* signingIn = "Signing in...";
+  static constexpr const char* signedIn = "Signed in";
+  static constexpr const char* noConnection = "No connection to the server.";
+  static constexpr const char* signInRefused = "The server did not sign you in.";
+  static constexpr const char* backupFailed = "Backup failed.";
+  static constexpr const char* restoreFailed = "Restore failed.";
+  static constexpr const char* backingUp = "Backing up...";
+  static constexpr const char* restoring = "Restoring...";
+  static constexpr const char* ownCode = "That is your own code: share it with a friend.";
+  static constexpr const char* unknownCode = "No player has that code.";
+  static constexpr const char* codeRefused = "That code cannot be used.";
+  static constexpr const char* codeAccepted = "Code accepted. Thank you!";
+  static constexpr const char* codeLater = "The code will be sent when the server answers.";
+  static constexpr const char* codeAfterSignIn = "The code will be sent once you are signed in.";
 
   // Both lists together; the oldest lines go first.
   static constexpr std::size_t kMaxAnalyticsLines = 1000;
@@ -96,6 +111,14 @@ class ApiManager : public Component, public OnlineAccount {
   void GetToken();
   void GetTokenWithRefreshToken();
 
+  // The actions a player starts; each ends in something the player is told.
+  void SignIn();
+  void BackupByPlayer();
+  void RestoreByPlayer();
+  void SendReferralCode(int refBy);
+  // Why the account has no id yet, for the account panel.
+  std::string SignInState() const;
+
   // Account, backup and restore.
   void RegisterNewUser() override;
   static std::string GenerateRandomAlphanumericString(int length);
@@ -127,7 +150,13 @@ class ApiManager : public Component, public OnlineAccount {
   // Sends a request of the given endpoint path with the credential; the handler gets the answer.
   void Send(const std::string& method, const std::string& path, const std::string& credential,
             const std::string* jsonBody, HttpClient::Handler handler);
-  void Raise(const std::string& message, bool success);
+  // A backup or restore result for the account panel; one the player asked for is told even
+  // with the panel closed.
+  void Raise(const std::string& message, bool success, bool asked = false);
+  // A short notice over everything.
+  void Tell(const std::string& message);
+  // Tells the player, who asked for it, what failed and when it is tried again.
+  void TellRetry(bool asked, std::optional<float> wait, const std::string& what);
 
   void OnNewUserRegistered(const HttpResponse& r, const std::string& password);
   void OnTokenResponse(const HttpResponse& r, int id);
@@ -148,14 +177,18 @@ class ApiManager : public Component, public OnlineAccount {
   void SetTakeoverPending(bool pending);
   void SendBackup(const std::vector<std::uint8_t>& data);
   void ResendBackup();
-  // Schedules the named retry after `failures` (counted up here) failures in a row; false once
-  // the retries are spent, and the count starts again.
-  bool ScheduleRetry(const std::string& name, int& failures, float step, std::function<void()> run);
+  // Schedules the named retry after `failures` (counted up here) failures in a row; its wait,
+  // or nothing once the retries are spent, and the count starts again.
+  std::optional<float> ScheduleRetry(const std::string& name, int& failures, float step,
+                                     std::function<void()> run);
 
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<SecretStore> secrets_;
   std::string storedSecret_;  // what the secret store holds, to skip rewriting it
   bool registering_ = false;
+  bool signInAsked_ = false;  // the player pressed SIGN IN and waits for its outcome
+  bool signInFailed_ = false;
+  bool backupAsked_ = false, restoreAsked_ = false, codeAsked_ = false;
   int registerFailures_ = 0;
   int tokenFailures_ = 0;
   int refreshFailures_ = 0;

@@ -37,7 +37,7 @@ void UserPanelScript::OnDisable() {
 void UserPanelScript::UpdateTexts() {
   ApiManager* api = ApiManager::Instance;
   if (!idText) return;
-  idText->text = api && api->user.id != 0 ? std::to_string(api->user.id) : "Unable to SignIn";
+  idText->text = api ? api->SignInState() : "Not signed in";
 }
 
 void UserPanelScript::UpdateBottomTile(const std::string& message, bool isSuccess) {
@@ -46,6 +46,13 @@ void UserPanelScript::UpdateBottomTile(const std::string& message, bool isSucces
   if (bottomObj) bottomObj->SetActive(true);
   // Earlier hides stay scheduled: a strip shown again soon goes when the first timer ends.
   Invoke("CloseBottomObj" + std::to_string(++hideCount_), 5, [this] { CloseBottomObj(); });
+}
+
+void UserPanelScript::ShowPending(const std::string& message) {
+  // Until the answer comes, whenever that is: its result replaces this.
+  if (bottomIcon) bottomIcon->text.clear();
+  if (bottomText) bottomText->text = message;
+  if (bottomObj) bottomObj->SetActive(true);
 }
 
 void UserPanelScript::CloseBottomObj() {
@@ -67,7 +74,8 @@ void UserPanelScript::RestoreData() {
     if (bottomObj) bottomObj->SetActive(false);
     if (restore) restore->interactable = false;
     Invoke("RestoreDataButtonActive", 60, [this] { RestoreDataButtonActive(); });
-    api->GetUserData();
+    ShowPending(ApiManager::restoring);
+    api->RestoreByPlayer();
   } else if (GameManager::Instance) {
     GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
   }
@@ -80,7 +88,8 @@ void UserPanelScript::BackupData() {
     if (bottomObj) bottomObj->SetActive(false);
     if (backup) backup->interactable = false;
     Invoke("BackUpDataButtonActive", 60, [this] { BackUpDataButtonActive(); });
-    if (GameManager::Instance) GameManager::Instance->BackupGameData();
+    ShowPending(ApiManager::backingUp);
+    api->BackupByPlayer();
   } else if (GameManager::Instance) {
     GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
   }

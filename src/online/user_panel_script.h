@@ -44,6 +44,7 @@ class UserPanelScript : public Component {
 
  private:
   void ColorChange();
+  void ShowPending(const std::string& message);
   EventToken textToken_ = 0, resultToken_ = 0;
   int hideCount_ = 0;  // every strip shown schedules its own hide
 };

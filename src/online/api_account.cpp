@@ -124,19 +124,17 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
   const bool asked = std::exchange(restoreAsked_, false);
   // Spent retries leave the takeover pending for the next start or a press of RESTORE.
-  auto retry = [this, asked] {
-    TellRetry(asked,
-              ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
-                            [this] { GetTokenAndUserData(); }),
-              restoreFailed);
+  auto retry = [this, asked, &r](const char* message) {
+    RaiseRetry(asked, message,
+               ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
+                             [this] { GetTokenAndUserData(); }),
+               FailureReason(r));
   };
   if (!r.finished) {
-    Raise(serverError, false);
-    retry();
+    retry(serverError);
   } else if (r.status == 200) {
     if (!ParseTokenUserData(r.body)) {
-      Raise(serverError, false);
-      retry();
+      retry(serverError);
       return;
     }
     respInt = 0;
@@ -146,14 +144,11 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
     backupWaitsForToken_ = backupPending;
     OnTokenStored();
   } else if (r.status == 401 || r.status == 403) {
-    Raise(restoreFail, false);
-    retry();
+    retry(restoreFail);
   } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
-    retry();
+    retry(tooManyRequests);
   } else if (r.status >= 500) {
-    Raise(serverError, false);
-    retry();
+    retry(serverError);
   } else {
     Raise(restoreFail, false, asked);
   }
@@ -175,11 +170,30 @@ void ApiManager::RestoreByPlayer() {
   GetUserData();
 }
 
+namespace {
+// Levels completed on this device and in the backup a reply carries, when the device is ahead.
+std::optional<std::pair<int, int>> DeviceAhead(const std::string& body) {
+  GameManager* gm = GameManager::Instance;
+  auto data = ReadGameDataResponse(body);
+  if (!gm || !data || !data->gamedata || data->gamedata->data.empty()) return std::nullopt;
+  auto bytes = Base64Decode(data->gamedata->data);
+  auto record = bytes ? gm->ToCloudData2(*bytes) : std::nullopt;
+  const int here = gm->currentLevel - 1;
+  if (!record || record->levelCompleted >= here) return std::nullopt;
+  return std::pair{here, record->levelCompleted};
+}
+}  // namespace
+
 void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
   const bool asked = std::exchange(restoreAsked_, false);
   if (!r.finished) {
     Raise(serverError, false, asked);
+  } else if (r.status == 200 && asked && UserPanelOpen() && DeviceAhead(r.body)) {
+    // The player decides whether the backup goes over the progress made since.
+    const auto [here, backup] = *DeviceAhead(r.body);
+    heldRestore_ = r.body;
+    restoreBehind.Raise(here, backup);
   } else if (r.status == 200) {
     if (ParseGameData(r.body))
       Raise(restoreSuccess, true, asked);
@@ -195,6 +209,21 @@ void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   } else {
     Raise(restoreFail, false, asked);
   }
+}
+
+void ApiManager::ConfirmRestore() {
+  if (heldRestore_.empty()) return;
+  const std::string body = std::exchange(heldRestore_, {});
+  if (ParseGameData(body, true))
+    Raise(restoreSuccess, true, true);
+  else
+    Raise(serverError, false, true);
+}
+
+void ApiManager::CancelRestore() {
+  if (heldRestore_.empty()) return;
+  heldRestore_.clear();
+  Raise(restoreCancelled, true, true);
 }
 
 void ApiManager::BackupByPlayer() {
@@ -274,11 +303,13 @@ void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
     // No answer, a busy or broken server, or an answer that is no receipt: all retried alike.
     const bool busy = r.finished && r.status == 429;
     const bool known = !r.finished || r.status == 200 || r.status >= 500;
-    Raise(busy ? tooManyRequests : known ? serverError : backupFail, false);
-    TellRetry(
+    RaiseRetry(
         asked,
+        busy    ? tooManyRequests
+        : known ? serverError
+                : backupFail,
         ScheduleRetry("ResendBackup", backupFailures_, kRetryStep, [this] { ResendBackup(); }),
-        backupFailed);
+        FailureReason(r));
   }
 }
 

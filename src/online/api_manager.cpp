@@ -165,22 +165,44 @@ void ApiManager::Send(const std::string& method, const std::string& path,
 
 void ApiManager::Raise(const std::string& message, bool success, bool asked) {
   backupSuccesful.Raise(message, success);
+  if (asked && !UserPanelOpen()) Tell(message);
+}
+
+bool ApiManager::UserPanelOpen() const {
   GameManager* gm = GameManager::Instance;
-  const bool panelOpen = gm && std::find(gm->panelTypes.begin(), gm->panelTypes.end(),
-                                         PanelType::User) != gm->panelTypes.end();
-  if (asked && !panelOpen) Tell(message);
+  return gm && std::find(gm->panelTypes.begin(), gm->panelTypes.end(), PanelType::User) !=
+                   gm->panelTypes.end();
 }
 
 void ApiManager::Tell(const std::string& message) {
   Toast::Show(engine(), message);
 }
 
-void ApiManager::TellRetry(bool asked, std::optional<float> wait, const std::string& what) {
-  if (!asked) return;
-  if (!wait) return Tell(what + " Please try again later.");
+namespace {
+std::string RetryNote(std::optional<float> wait) {
+  if (!wait) return " Please try again later.";
   const int seconds = static_cast<int>(*wait);
-  Tell(what + (seconds < 120 ? " Trying again in " + std::to_string(seconds) + " s."
-                             : " Trying again in " + std::to_string(seconds / 60) + " min."));
+  return seconds < 120 ? " Trying again in " + std::to_string(seconds) + " s."
+                       : " Trying again in " + std::to_string(seconds / 60) + " min.";
+}
+}  // namespace
+
+std::string ApiManager::FailureReason(const HttpResponse& r) {
+  if (!r.finished) return noConnection;
+  return r.status == 429 ? "The server is busy." : "The server had a problem.";
+}
+
+void ApiManager::TellRetry(bool asked, std::optional<float> wait, const std::string& what) {
+  if (asked) Tell(what + RetryNote(wait));
+}
+
+void ApiManager::RaiseRetry(bool asked, const std::string& message, std::optional<float> wait,
+                            const std::string& reason) {
+  // The player watching the account panel reads why and when on its strip; otherwise the
+  // strip keeps its text and the player who asked gets a toast.
+  if (asked && UserPanelOpen()) return backupSuccesful.Raise(reason + RetryNote(wait), false);
+  backupSuccesful.Raise(message, false);
+  TellRetry(asked, wait, reason);
 }
 
 std::optional<float> ApiManager::RetryWait(int failures, float step) {
@@ -237,7 +259,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   return true;
 }
 
-bool ApiManager::ParseGameData(const std::string& body) {
+bool ApiManager::ParseGameData(const std::string& body, bool replaceLevel) {
   auto data = ReadGameDataResponse(body);
   if (!data) return false;
   user.referredTo = data->referred_to;
@@ -246,7 +268,8 @@ bool ApiManager::ParseGameData(const std::string& body) {
   if (!data->gamedata->data.empty()) {
     auto bytes = Base64Decode(data->gamedata->data);
     if (!bytes) return false;
-    if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
+    if (GameManager* gm = GameManager::Instance)
+      replaceLevel ? gm->RestoreGameData(*bytes) : gm->UpdateGameData(*bytes);
   }
   if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
   SaveUser();

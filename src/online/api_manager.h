@@ -49,8 +49,6 @@ class ApiManager : public Component, public OnlineAccount {
   static constexpr const char* signedIn = "Signed in";
   static constexpr const char* noConnection = "No connection to the server.";
   static constexpr const char* signInRefused = "The server did not sign you in.";
-  static constexpr const char* backupFailed = "Backup failed.";
-  static constexpr const char* restoreFailed = "Restore failed.";
   static constexpr const char* backingUp = "Backing up...";
   static constexpr const char* restoring = "Restoring...";
   static constexpr const char* ownCode = "That is your own code: share it with a friend.";
@@ -81,6 +79,9 @@ class ApiManager : public Component, public OnlineAccount {
   Event<> updateMainText;
   Event<> signInSuccess;
   Event<std::string, bool> backupSuccesful;
+  // A restore the player asked for found a backup behind this device (levels completed here,
+  // in the backup): it waits for ConfirmRestore or CancelRestore.
+  Event<int, int> restoreBehind;
 
   ApiManager();
   ~ApiManager() override;
@@ -106,7 +107,7 @@ class ApiManager : public Component, public OnlineAccount {
   // Apply a response body; false when it does not read or a step fails (later steps skipped).
   bool ParseTokenData(const std::string& body, bool newUser);
   bool ParseTokenUserData(const std::string& body);
-  bool ParseGameData(const std::string& body);
+  bool ParseGameData(const std::string& body, bool replaceLevel = false);
 
   void GetToken();
   void GetTokenWithRefreshToken();
@@ -115,6 +116,9 @@ class ApiManager : public Component, public OnlineAccount {
   void SignIn();
   void BackupByPlayer();
   void RestoreByPlayer();
+  void ConfirmRestore();
+  void CancelRestore();
+  static constexpr const char* restoreCancelled = "Restore cancelled: your progress stays.";
   void SendReferralCode(int refBy);
   // Why the account has no id yet, for the account panel.
   std::string SignInState() const;
@@ -153,10 +157,16 @@ class ApiManager : public Component, public OnlineAccount {
   // A backup or restore result for the account panel; one the player asked for is told even
   // with the panel closed.
   void Raise(const std::string& message, bool success, bool asked = false);
+  bool UserPanelOpen() const;
   // A short notice over everything.
   void Tell(const std::string& message);
   // Tells the player, who asked for it, what failed and when it is tried again.
   void TellRetry(bool asked, std::optional<float> wait, const std::string& what);
+  // A backup or restore result (`message`) that is tried again after `wait`.
+  void RaiseRetry(bool asked, const std::string& message, std::optional<float> wait,
+                  const std::string& reason);
+  // Why a request failed, in a player's words.
+  static std::string FailureReason(const HttpResponse& r);
 
   void OnNewUserRegistered(const HttpResponse& r, const std::string& password);
   void OnTokenResponse(const HttpResponse& r, int id);
@@ -189,6 +199,7 @@ class ApiManager : public Component, public OnlineAccount {
   bool signInAsked_ = false;  // the player pressed SIGN IN and waits for its outcome
   bool signInFailed_ = false;
   bool backupAsked_ = false, restoreAsked_ = false, codeAsked_ = false;
+  std::string heldRestore_;  // the backup's reply while the player decides
   int registerFailures_ = 0;
   int tokenFailures_ = 0;
   int refreshFailures_ = 0;

@@ -17,7 +17,10 @@ void UserPanelScript::OnEnable() {
     textToken_ = api->updateMainText.Add([this] { UpdateTexts(); });
     resultToken_ = api->backupSuccesful.Add(
         [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
+    questionToken_ =
+        api->restoreBehind.Add([this](int device, int backup) { AskRestore(device, backup); });
   }
+  if (question) question->SetActive(false);
   UpdateTexts();
   ColorChange();
   if (bottomObj) bottomObj->SetActive(false);
@@ -29,8 +32,11 @@ void UserPanelScript::OnDisable() {
   if (ApiManager* api = ApiManager::Instance) {
     api->updateMainText.Remove(textToken_);
     api->backupSuccesful.Remove(resultToken_);
+    api->restoreBehind.Remove(questionToken_);
+    // Closing the panel over the question keeps the progress.
+    if (question && question->activeSelf()) api->CancelRestore();
   }
-  textToken_ = resultToken_ = 0;
+  textToken_ = resultToken_ = questionToken_ = 0;
   CancelInvoke();
 }
 
@@ -93,6 +99,26 @@ void UserPanelScript::BackupData() {
   } else if (GameManager::Instance) {
     GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
   }
+}
+
+void UserPanelScript::AskRestore(int deviceLevels, int backupLevels) {
+  if (bottomObj) bottomObj->SetActive(false);
+  auto done = [](int n) { return std::to_string(n) + (n == 1 ? " level" : " levels") + " done"; };
+  if (questionDevice) questionDevice->text = "This device: " + done(deviceLevels);
+  if (questionBackup) questionBackup->text = "The backup: " + done(backupLevels);
+  if (question) question->SetActive(true);
+}
+
+void UserPanelScript::RestoreAnyway() {
+  ButtonSound();
+  if (question) question->SetActive(false);
+  if (ApiManager::Instance) ApiManager::Instance->ConfirmRestore();
+}
+
+void UserPanelScript::KeepProgress() {
+  ButtonSound();
+  if (question) question->SetActive(false);
+  if (ApiManager::Instance) ApiManager::Instance->CancelRestore();
 }
 
 void UserPanelScript::OnClosePanelButtonClick() {

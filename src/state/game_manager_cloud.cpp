@@ -53,13 +53,23 @@ void GameManager::UpdateGameData(const CloudData2& record) {
   MergeProgress(record.levelCompleted, record.coins, record.unlockedIcons, record.scores);
 }
 
+void GameManager::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
+  auto record = CloudData2::Decode(bytes);
+  if (!record) {
+    LogWarning("Cloud record refused: " + record.Error());
+    return;
+  }
+  const CloudData2& r = record.Value();
+  MergeProgress(r.levelCompleted, r.coins, r.unlockedIcons, r.scores, true);
+}
+
 void GameManager::PutData(const CloudData& record) {
   MergeProgress(record.levelCompleted, std::nullopt, record.unlockedIcons, record.scores);
 }
 
 void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                                 const std::vector<bool>& unlockedIcons,
-                                const std::vector<int>& recordScores) {
+                                const std::vector<int>& recordScores, bool replaceLevel) {
   if (auto why = Refusal(recordCoins, recordScores)) {
     LogWarning("Cloud record refused: " + *why);
     return;
@@ -72,7 +82,7 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
   // Completed against completed: a record that completed more levels moves the level and
   // brings its coins. A device that has never played takes the record's coins even at the same
   // level, so a reinstall gets back what the account earned.
-  const bool recordAhead = levelCompleted > currentLevel - 1;
+  const bool recordAhead = replaceLevel || levelCompleted > currentLevel - 1;
   if (recordAhead) {
     currentLevel = levelCompleted + 1;
     progressChanged = true;

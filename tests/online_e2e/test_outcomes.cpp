@@ -5,6 +5,7 @@
 #include "online/api_manager.h"
 #include "online_fixture.h"
 #include "platform/ui/ui.h"
+#include "state/game_manager.h"
 
 namespace kelvo::testing {
 namespace {
@@ -54,14 +55,13 @@ TEST_F(OnlineOutcomeTest, ABackupShowsItIsUnderWayThenItsResultAndWhenItTriesAga
   proxy_->Down();
   Run("open:User,press:BackupButton");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::backingUp) << "at once, before any answer";
-  auto lines = Run("online");
-  EXPECT_EQ(TextOf("BottomText"), ApiManager::serverError);
-  EXPECT_EQ(lines.back()["toast"], "Backup failed. Trying again in 30 s.");
+  Run("online");
+  EXPECT_EQ(TextOf("BottomText"), "No connection to the server. Trying again in 30 s.");
 
   // With the panel closed before the answer, the result still shows.
   proxy_->Up();
   Run("wait:61");  // the button is usable again
-  lines = Run("press:BackupButton,press:CloseButton,wait:1,online");
+  auto lines = Run("press:BackupButton,press:CloseButton,wait:1,online");
   EXPECT_EQ(lines.back()["panelTypes"], nlohmann::json::array());
   EXPECT_EQ(lines.back()["toast"], ApiManager::backupSuccess);
   EXPECT_EQ(lines.back()["backupPending"], false);
@@ -106,6 +106,41 @@ TEST_F(OnlineOutcomeTest, EveryReferralCodeSentGetsAnAnswer) {
         << "an own code is not even sent";
   }
   EXPECT_TRUE(ApiManager::Instance->user.referred);
+}
+
+TEST_F(OnlineOutcomeTest, RestoreAsksBeforeItPutsABackupOverProgressThatIsAheadOfIt) {
+  StartGame("a");
+  Run("online");
+  Consent();
+  GameManager& gm = *GameManager::Instance;
+  gm.currentLevel = 3;
+  gm.coins = 800;
+  gm.BackupGameData();
+  Run("online");
+  gm.currentLevel = 9;  // played on since the backup
+  gm.coins = 2000;
+
+  Run("open:User,press:RestoreButton,online");
+  EXPECT_EQ(TextOf("QuestionDevice"), "This device: 8 levels done");
+  EXPECT_EQ(TextOf("QuestionBackup"), "The backup: 2 levels done");
+  EXPECT_EQ(gm.currentLevel, 9) << "nothing changes before the answer";
+  Run("press:KeepProgress");
+  EXPECT_EQ(TextOf("RestoreQuestion"), "<hidden>");
+  EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreCancelled);
+  EXPECT_EQ(gm.currentLevel, 9);
+  EXPECT_EQ(gm.coins, 2000);
+
+  Run("wait:61,press:RestoreButton,online,press:RestoreAnyway");
+  EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
+  EXPECT_EQ(gm.currentLevel, 3);
+  EXPECT_EQ(gm.coins, 800);
+
+  // A backup level with the device or ahead of it restores without a question.
+  gm.currentLevel = 2;
+  Run("wait:61,press:RestoreButton,online");
+  EXPECT_EQ(TextOf("QuestionDevice"), "<hidden>");
+  EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
+  EXPECT_EQ(gm.currentLevel, 3);
 }
 
 }  // namespace

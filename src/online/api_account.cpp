@@ -42,7 +42,7 @@ void ApiManager::SignIn() {
 std::string ApiManager::SignInState() const {
   if (user.id != 0) return std::to_string(user.id);
   if (registering_) return signingIn;
-  return signInFailed_ ? "Not signed in: no answer yet" : "Not signed in";
+  return "Not signed in";
 }
 
 void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& password) {
@@ -53,14 +53,12 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
   const bool asked = std::exchange(signInAsked_, false);
   if (r.IsSuccess() && ParseTokenData(r.body, true)) {
     registerFailures_ = 0;
-    signInFailed_ = false;
     if (asked) Tell(signedIn);
     GPGSSave();
     Log("Success ==> REGISTERED NEW USER");
     return;
   }
   Log("Error ==> NOT REGISTERED NEW USER");
-  signInFailed_ = true;
   TellRetry(asked,
             ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
                           [this] { RegisterNewUser(); }),

@@ -123,6 +123,7 @@ void ApiManager::ReferredByUser(int refBy) {
 
 void ApiManager::SendReferralCode(int refBy) {
   if (refBy == user.id) return Tell(ownCode);
+  if (user.referred) return Tell(codeAccepted);  // the backend has one already
   if (user.id == 0 || user.token.empty()) {
     ReferredByUser(refBy);
     return Tell(codeAfterSignIn);

@@ -197,7 +197,6 @@ class ApiManager : public Component, public OnlineAccount {
   std::string storedSecret_;  // what the secret store holds, to skip rewriting it
   bool registering_ = false;
   bool signInAsked_ = false;  // the player pressed SIGN IN and waits for its outcome
-  bool signInFailed_ = false;
   bool backupAsked_ = false, restoreAsked_ = false, codeAsked_ = false;
   std::string heldRestore_;  // the backup's reply while the player decides
   int registerFailures_ = 0;

@@ -32,7 +32,7 @@ TEST_F(OnlineOutcomeTest, SignInWithoutAServerSaysSoAndSignsInOnceTheServerAnswe
   Consent();
   ASSERT_EQ(ApiManager::Instance->user.id, 0);
   Run("open:User");
-  EXPECT_EQ(TextOf("IdText"), "Not signed in: no answer yet");
+  EXPECT_EQ(TextOf("IdText"), "Not signed in");
 
   auto lines = Run("press:BackupButton,wait:1,press:SignInButton");
   EXPECT_EQ(lines.back()["toast"], ApiManager::signingIn);

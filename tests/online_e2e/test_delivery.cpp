@@ -67,23 +67,34 @@ TEST_F(DeliveryTest, EveryFailedBackupIsRetriedOnOneGrowingScheduleThatEnds) {
       {"200 that is no receipt", FaultProxy::Mode::Status, 200},
       {"garbage", FaultProxy::Mode::Garbage, 0},
   };
+  Engine& e = bot_->app().engine();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     proxy_->Set(c.mode, c.status, put);
-    const int first = proxy_->Count(put);
     GameManager::Instance->BackupGameData();
     Run("online");
-    ASSERT_EQ(proxy_->Count(put), first + 1);
-    for (int retry = 1; retry <= ApiManager::kMaxRetries; ++retry) {
-      const int wait = static_cast<int>(*ApiManager::RetryWait(retry));
-      EXPECT_EQ(wait, 30 * retry) << "the waits grow";
-      Run("wait:" + std::to_string(wait - 1) + ",online");
-      EXPECT_EQ(proxy_->Count(put), first + retry) << "retry " << retry << " waits its turn";
-      Run("wait:2,online");
-      EXPECT_EQ(proxy_->Count(put), first + retry + 1) << "retry " << retry;
+    // Game time runs fast between tries; each try is waited for at the wall clock's pace, so
+    // the wait after an answer is what the game chose.
+    std::vector<float> waits;
+    float answered = e.time();
+    int puts = proxy_->Count(put);
+    while (e.time() - answered < 400) {
+      e.Step();  // a frame at a time: an answer can come within a few
+      if (api.http().InFlight() == 0) continue;
+      const float sent = e.time();
+      Run("online");
+      if (proxy_->Count(put) == puts) continue;  // not a backup
+      puts = proxy_->Count(put);
+      waits.push_back(sent - answered);
+      answered = e.time();
     }
-    Run("wait:400,online");
-    EXPECT_EQ(proxy_->Count(put), first + 1 + ApiManager::kMaxRetries) << "and then they end";
+    ASSERT_EQ(waits.size(), static_cast<std::size_t>(ApiManager::kMaxRetries)) << "then they end";
+    for (std::size_t k = 0; k < waits.size(); ++k) {
+      const float wait = *ApiManager::RetryWait(static_cast<int>(k) + 1);
+      EXPECT_EQ(wait, 30.f * static_cast<float>(k + 1)) << "the waits grow";
+      EXPECT_GE(waits[k], wait - 0.1f) << "retry " << k + 1;
+      EXPECT_LE(waits[k], wait + 0.2f) << "retry " << k + 1;
+    }
     EXPECT_TRUE(api.backupPending) << "the backup waits for the next one";
   }
   // The next backup, a new start of the schedule, goes through.
@@ -181,8 +192,9 @@ TEST_F(DeliveryTest, TheAccountsRetriesEndToo) {
       GameManager::Instance->BackupGameData();
     else
       StartGame("game" + std::to_string(++game));
-    // Longer than the whole schedule of the slowest path.
-    for (int i = 0; i < 6; ++i) Run("wait:600,online");
+    // Each round outlasts the longest wait, whenever the answer before it came: more rounds
+    // than the schedule has tries.
+    for (int i = 0; i < ApiManager::kMaxRetries + 3; ++i) Run("wait:600,online");
     EXPECT_EQ(proxy_->Count(c.match) - before, 1 + ApiManager::kMaxRetries);
     proxy_->Set(FaultProxy::Mode::Pass);
   }

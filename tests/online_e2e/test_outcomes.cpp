@@ -34,13 +34,16 @@ TEST_F(OnlineOutcomeTest, SignInWithoutAServerSaysSoAndSignsInOnceTheServerAnswe
   Run("open:User");
   EXPECT_EQ(TextOf("IdText"), "Not signed in");
 
+  // A server that does not answer: the press is seen at once, its failure when the wait ends.
+  proxy_->Up();
+  proxy_->Set(FaultProxy::Mode::Hang, 0, "POST /api/user");
   auto lines = Run("press:BackupButton,wait:1,press:SignInButton");
   EXPECT_EQ(lines.back()["toast"], ApiManager::signingIn);
   lines = Run("online");
   EXPECT_EQ(lines.back()["toast"], "No connection to the server. Trying again in 2 min.");
   EXPECT_EQ(lines.back()["panelTypes"].back(), "AskPanel") << "the question stays open";
 
-  proxy_->Up();
+  proxy_->Set(FaultProxy::Mode::Pass);
   lines = Run("press:SignInButton,online");
   EXPECT_EQ(lines.back()["toast"], ApiManager::signedIn);
   EXPECT_NE(lines.back()["account"]["id"], 0);
@@ -52,14 +55,15 @@ TEST_F(OnlineOutcomeTest, ABackupShowsItIsUnderWayThenItsResultAndWhenItTriesAga
   StartGame("a");
   Run("online");
   Consent();
-  proxy_->Down();
+  const std::string put = "PUT /api/user/" + std::to_string(ApiManager::Instance->user.id);
+  proxy_->Set(FaultProxy::Mode::Hang, 0, put);
   Run("open:User,press:BackupButton");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::backingUp) << "at once, before any answer";
   Run("online");
   EXPECT_EQ(TextOf("BottomText"), "No connection to the server. Trying again in 30 s.");
 
-  // With the panel closed before the answer, the result still shows.
-  proxy_->Up();
+  // With the panel closed before the (slow) answer, the result still shows.
+  proxy_->Set(FaultProxy::Mode::Slow, 0, put);
   Run("wait:61");  // the button is usable again
   auto lines = Run("press:BackupButton,press:CloseButton,wait:1,online");
   EXPECT_EQ(lines.back()["panelTypes"], nlohmann::json::array());

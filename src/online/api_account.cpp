@@ -1,4 +1,6 @@
 // Registration, the account in the game-services saved game, takeover, backup and restore.
+#include <utility>
+
 #include "online/api_manager.h"
 #include "online/api_records.h"
 #include "platform/core/log.h"
@@ -25,18 +27,43 @@ void ApiManager::RegisterNewUser() {
        [this, password](const HttpResponse& r) { OnNewUserRegistered(r, password); });
 }
 
+void ApiManager::SignIn() {
+  if (user.id != 0) {
+    signInSuccess.Raise();
+    return Tell(signedIn);
+  }
+  signInAsked_ = true;
+  registerFailures_ = 0;  // the player's press starts a fresh round of retries
+  Tell(signingIn);
+  RegisterNewUser();
+  updateMainText.Raise();
+}
+
+std::string ApiManager::SignInState() const {
+  if (user.id != 0) return std::to_string(user.id);
+  if (registering_) return signingIn;
+  return "Not signed in";
+}
+
 void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& password) {
   registering_ = false;
   // An account taken over while this was under way stays.
   if (user.id != 0) return;
   user.password = password;
+  const bool asked = std::exchange(signInAsked_, false);
   if (r.IsSuccess() && ParseTokenData(r.body, true)) {
+    registerFailures_ = 0;
+    if (asked) Tell(signedIn);
     GPGSSave();
     Log("Success ==> REGISTERED NEW USER");
     return;
   }
-  Invoke("RegisterNewUser", 120, [this] { RegisterNewUser(); });
   Log("Error ==> NOT REGISTERED NEW USER");
+  TellRetry(asked,
+            ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
+                          [this] { RegisterNewUser(); }),
+            r.finished ? signInRefused : noConnection);
+  updateMainText.Raise();
 }
 
 void ApiManager::GPGSSave() {
@@ -93,34 +120,35 @@ void ApiManager::GetTokenAndUserData() {
 
 void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
-  auto retry = [this] {
-    ++respInt;
-    Invoke("GetTokenAndUserData", RetryDelay(respInt), [this] { GetTokenAndUserData(); });
+  const bool asked = std::exchange(restoreAsked_, false);
+  // Spent retries leave the takeover pending for the next start or a press of RESTORE.
+  auto retry = [this, asked, &r](const char* message) {
+    RaiseRetry(asked, message,
+               ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
+                             [this] { GetTokenAndUserData(); }),
+               FailureReason(r));
   };
   if (!r.finished) {
-    Raise(serverError, false);
-    retry();
+    retry(serverError);
   } else if (r.status == 200) {
     if (!ParseTokenUserData(r.body)) {
-      Raise(serverError, false);
-      retry();
+      retry(serverError);
       return;
     }
     respInt = 0;
-    Raise(restoreSuccess, true);
-    const bool wasTakeover = takeoverPending;
+    Raise(restoreSuccess, true, asked);
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.
-    if (wasTakeover || backupPending) OnTokenStored();
+    backupWaitsForToken_ = backupPending;
+    OnTokenStored();
   } else if (r.status == 401 || r.status == 403) {
-    Raise(restoreFail, false);
-    retry();
+    retry(restoreFail);
   } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
-    retry();
+    retry(tooManyRequests);
   } else if (r.status >= 500) {
-    Raise(serverError, false);
-    retry();
+    retry(serverError);
+  } else {
+    Raise(restoreFail, false, asked);
   }
 }
 
@@ -135,37 +163,97 @@ void ApiManager::GetUserData() {
        [this, id](const HttpResponse& r) { OnUserDataResponse(r, id); });
 }
 
+void ApiManager::RestoreByPlayer() {
+  restoreAsked_ = true;
+  GetUserData();
+}
+
+namespace {
+// Levels completed on this device and in the backup a reply carries, when the device is ahead.
+std::optional<std::pair<int, int>> DeviceAhead(const std::string& body) {
+  GameManager* gm = GameManager::Instance;
+  auto data = ReadGameDataResponse(body);
+  if (!gm || !data || !data->gamedata || data->gamedata->data.empty()) return std::nullopt;
+  auto bytes = Base64Decode(data->gamedata->data);
+  auto record = bytes ? gm->ToCloudData2(*bytes) : std::nullopt;
+  const int here = gm->currentLevel - 1;
+  if (!record || record->levelCompleted >= here) return std::nullopt;
+  return std::pair{here, record->levelCompleted};
+}
+}  // namespace
+
 void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
+  const bool asked = std::exchange(restoreAsked_, false);
   if (!r.finished) {
-    Raise(serverError, false);
+    Raise(serverError, false, asked);
+  } else if (r.status == 200 && asked && UserPanelOpen() && DeviceAhead(r.body)) {
+    // The player decides whether the backup goes over the progress made since.
+    const auto [here, backup] = *DeviceAhead(r.body);
+    heldRestore_ = r.body;
+    restoreBehind.Raise(here, backup);
   } else if (r.status == 200) {
     if (ParseGameData(r.body))
-      Raise(restoreSuccess, true);
+      Raise(restoreSuccess, true, asked);
     else
-      Raise(serverError, false);
+      Raise(serverError, false, asked);
   } else if (r.status == 401 || r.status == 403) {
     GetTokenWithRefreshToken();
-    Raise(restoreFail, false);
+    Raise(restoreFail, false, asked);
   } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
+    Raise(tooManyRequests, false, asked);
   } else if (r.status >= 500) {
-    Raise(serverError, false);
+    Raise(serverError, false, asked);
+  } else {
+    Raise(restoreFail, false, asked);
   }
 }
 
+void ApiManager::ConfirmRestore() {
+  if (heldRestore_.empty()) return;
+  const std::string body = std::exchange(heldRestore_, {});
+  if (ParseGameData(body, true))
+    Raise(restoreSuccess, true, true);
+  else
+    Raise(serverError, false, true);
+}
+
+void ApiManager::CancelRestore() {
+  if (heldRestore_.empty()) return;
+  heldRestore_.clear();
+  Raise(restoreCancelled, true, true);
+}
+
+void ApiManager::BackupByPlayer() {
+  backupAsked_ = true;
+  if (GameManager::Instance) GameManager::Instance->BackupGameData();
+}
+
 void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
-  // Whatever happens below, this progress is not on the backend until a 200 says so.
+  // A new backup starts a fresh round of retries.
+  backupFailures_ = 0;
+  backupRefused_ = false;
+  CancelInvoke("ResendBackup");
+  SendBackup(data);
+}
+
+void ApiManager::SendBackup(const std::vector<std::uint8_t>& data) {
+  // Whatever happens below, this progress is not on the backend until its receipt says so.
   SetBackupPending(true);
-  if (user.id == 0) return;
+  backupWaitsForToken_ = false;
+  if (user.id == 0) {
+    backupWaitsForToken_ = true;  // the registration's token sends it
+    return;
+  }
   if (takeoverPending) {
     // The adopted account's own progress has not come back yet: sending now would replace it.
-    Raise(backupFail, false);
+    Raise(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   if (user.token.empty()) {
+    backupWaitsForToken_ = true;
     GetToken();
-    Raise(backupFail, false);
+    Raise(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   const int id = user.id;
@@ -177,39 +265,49 @@ void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
 
 void ApiManager::ResendBackup() {
   CancelInvoke("ResendBackup");
-  if (!backupPending) return;
-  if (GameManager::Instance) GameManager::Instance->BackupGameData();
+  if (!backupPending || !GameManager::Instance) return;
+  SendBackup(GameManager::Instance->FromCloudData2());
 }
 
 void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
   if (id != user.id) return;
+  const bool receipt = r.finished && r.status == 200 && IsBackupReceipt(r.body, id);
   // Every backup carries the whole progress: only the latest one decides whether it arrived.
-  const bool latest = seq == backupSeq_;
-  auto retry = [this, latest] {
-    if (!latest) return;
-    ++backupFailures_;
-    Invoke("ResendBackup", RetryDelay(backupFailures_), [this] { ResendBackup(); });
-  };
-  if (!r.finished || (r.status == 200 && !IsJsonObject(r.body))) {
-    Raise(serverError, false);
-    retry();
-  } else if (r.status == 200) {
-    if (latest) {
-      backupFailures_ = 0;
-      CancelInvoke("ResendBackup");
-      SetBackupPending(false);
-    }
-    Raise(backupSuccess, true);
-  } else if (r.status == 401 || r.status == 403) {
-    // The next token sends it again.
+  if (seq != backupSeq_) {
+    Raise(receipt ? backupSuccess : backupFail, receipt);
+    return;
+  }
+  const bool asked = std::exchange(backupAsked_, false);
+  const bool refused = r.finished && (r.status == 401 || r.status == 403);
+  if (receipt) {
+    backupFailures_ = 0;
+    backupRefused_ = false;
+    CancelInvoke("ResendBackup");
+    SetBackupPending(false);
+    Raise(backupSuccess, true, asked);
+  } else if (refused && !backupRefused_) {
+    // Once: a new token, and the backup goes once more with it, still on the player's behalf.
+    backupRefused_ = true;
+    backupWaitsForToken_ = true;
+    backupAsked_ = asked;
     GetTokenWithRefreshToken();
-    Raise(backupFail, false);
-  } else if (r.status == 429) {
-    Raise(tooManyRequests, false);
-    retry();
-  } else if (r.status >= 500) {
-    Raise(serverError, false);
-    retry();
+    if (!asked) Raise(backupFail, false);
+  } else if (refused) {
+    // Refused again with a fresh token: this try ends; the backup stays pending for the next.
+    backupRefused_ = false;
+    Log("Backup refused twice: it waits for the next backup");
+    Raise(backupFail, false, asked);
+  } else {
+    // No answer, a busy or broken server, or an answer that is no receipt: all retried alike.
+    const bool busy = r.finished && r.status == 429;
+    const bool known = !r.finished || r.status == 200 || r.status >= 500;
+    RaiseRetry(
+        asked,
+        busy    ? tooManyRequests
+        : known ? serverError
+                : backupFail,
+        ScheduleRetry("ResendBackup", backupFailures_, kRetryStep, [this] { ResendBackup(); }),
+        FailureReason(r));
   }
 }
 

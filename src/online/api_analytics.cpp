@@ -1,4 +1,6 @@
 // The analytics upload and the referral requests.
+#include <utility>
+
 #include "online/api_manager.h"
 #include "online/api_records.h"
 #include "online/referral_link.h"
@@ -19,9 +21,16 @@ void ApiManager::UpdateAnalyticsData(const std::string& line) {
   } else {
     userUnsaved_ = true;  // stored at the latest when the app quits or goes to the background
   }
-  if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch) || user.id == 0 ||
-      user.token.empty())
+  if (user.analyticsData.size() < static_cast<std::size_t>(kAnalyticsBatch)) return;
+  if (user.id == 0 || user.token.empty()) {
+    analyticsWaitsForToken_ = true;
     return;
+  }
+  // A new upload starts a fresh round of retries.
+  if (analyticsInFlight_ == 0) {
+    analyticsFailures_ = 0;
+    analyticsRefused_ = false;
+  }
   SendAnalytics();
 }
 
@@ -51,6 +60,7 @@ void ApiManager::SendAnalytics() {
   // One upload at a time: the next one carries whatever this one leaves unacknowledged.
   if (user.id == 0 || user.token.empty() || analyticsInFlight_ > 0) return;
   CancelInvoke("ResendAnalytics");
+  analyticsWaitsForToken_ = false;
   auto& sending = user.savinAnalyticsData;
   sending.insert(sending.end(), user.analyticsData.begin(), user.analyticsData.end());
   user.analyticsData.clear();
@@ -70,25 +80,28 @@ void ApiManager::SendAnalytics() {
 void ApiManager::OnAnalyticsDataResponse(const HttpResponse& r, int id, std::size_t sent) {
   analyticsInFlight_ = 0;
   if (id != user.id) return;
-  auto retry = [this] {
-    ++analyticsFailures_;
-    Invoke("ResendAnalytics", RetryDelay(analyticsFailures_), [this] { SendAnalytics(); });
-  };
-  if (r.finished && r.status == 200 && IsJsonObject(r.body)) {
+  const bool refused = r.finished && (r.status == 401 || r.status == 403);
+  if (r.finished && r.status == 200 && IsAnalyticsReceipt(r.body, id, sent)) {
     // Only what this upload carried: lines trimmed meanwhile were among them.
     auto& lines = user.savinAnalyticsData;
     const std::size_t done = std::min(lines.size(), sent - std::min(sent, droppedWhileSending_));
     lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(done));
     analyticsFailures_ = 0;
+    analyticsRefused_ = false;
     SaveUser();
     Log("Success ==> ANALYTICS DATA UPLOADED");
-  } else if (r.finished && (r.status == 401 || r.status == 403)) {
+  } else if (refused && !analyticsRefused_) {
+    // Once: a new token, and the lines go once more with it.
+    analyticsRefused_ = true;
+    analyticsWaitsForToken_ = true;
     GetTokenWithRefreshToken();
-  } else if (r.finished && r.status == 429) {
-    Log("Too Many Request");
-    retry();
+  } else if (refused) {
+    // Refused again with a fresh token: the lines stay for the next upload.
+    analyticsRefused_ = false;
+    Log("Analytics upload refused twice: the lines wait for the next upload");
   } else {
-    retry();
+    if (r.finished && r.status == 429) Log("Too Many Request");
+    ScheduleRetry("ResendAnalytics", analyticsFailures_, kRetryStep, [this] { SendAnalytics(); });
   }
 }
 
@@ -101,10 +114,22 @@ std::string ApiManager::MenuShareText() const {
 }
 
 void ApiManager::ReferredByUser(int refBy) {
-  if (refBy == 0 || user.referred) return;
+  // Nobody refers themselves: the backend would refuse it at every poll.
+  if (refBy == 0 || user.referred || refBy == user.id) return;
   user.referredBy = refBy;
   SaveUser();
   UpdateUserReference();
+}
+
+void ApiManager::SendReferralCode(int refBy) {
+  if (refBy == user.id) return Tell(ownCode);
+  if (user.referred) return Tell(codeAccepted);  // the backend has one already
+  if (user.id == 0 || user.token.empty()) {
+    ReferredByUser(refBy);
+    return Tell(codeAfterSignIn);
+  }
+  codeAsked_ = true;
+  ReferredByUser(refBy);
 }
 
 void ApiManager::UpdateUserReference() {
@@ -115,15 +140,26 @@ void ApiManager::UpdateUserReference() {
 }
 
 void ApiManager::OnUserReferredResponse(const HttpResponse& r, int id) {
-  if (id != user.id || !r.finished) return;
-  if (r.status == 200) {
+  if (id != user.id) return;
+  const bool asked = std::exchange(codeAsked_, false);
+  if (!r.finished) {
+    if (asked) Tell(std::string(noConnection) + " " + codeLater);
+  } else if (r.status == 200) {
     user.referred = true;
     ParseTokenData(r.body, false);
     if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
     CancelInvoke("UpdateUserReference");
+    if (asked) Tell(codeAccepted);
     Log("Success ==> REFFERED BY USER");
-  } else if (r.status == 401 || r.status == 403) {
-    GetTokenWithRefreshToken();
+  } else if (r.status == 400 || r.status == 404) {
+    // A referrer the backend will never take (unknown, or this player): forgotten, so the
+    // repeating run stops sending it.
+    user.referredBy = 0;
+    SaveUser();
+    if (asked) Tell(r.status == 404 ? unknownCode : codeRefused);
+  } else {
+    if (r.status == 401 || r.status == 403) GetTokenWithRefreshToken();
+    if (asked) Tell(codeLater);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/services/secrets.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -162,12 +163,63 @@ void ApiManager::Send(const std::string& method, const std::string& path,
   http_->Send(request, std::move(handler));
 }
 
-void ApiManager::Raise(const std::string& message, bool success) {
+void ApiManager::Raise(const std::string& message, bool success, bool asked) {
   backupSuccesful.Raise(message, success);
+  if (asked && !UserPanelOpen()) Tell(message);
 }
 
-float ApiManager::RetryDelay(int failures) {
-  return std::min(kRetryStep * static_cast<float>(std::max(failures, 1)), kRetryCap);
+bool ApiManager::UserPanelOpen() const {
+  GameManager* gm = GameManager::Instance;
+  return gm && std::find(gm->panelTypes.begin(), gm->panelTypes.end(), PanelType::User) !=
+                   gm->panelTypes.end();
+}
+
+void ApiManager::Tell(const std::string& message) {
+  Toast::Show(engine(), message);
+}
+
+namespace {
+std::string RetryNote(std::optional<float> wait) {
+  if (!wait) return " Please try again later.";
+  const int seconds = static_cast<int>(*wait);
+  return seconds < 120 ? " Trying again in " + std::to_string(seconds) + " s."
+                       : " Trying again in " + std::to_string(seconds / 60) + " min.";
+}
+}  // namespace
+
+std::string ApiManager::FailureReason(const HttpResponse& r) {
+  if (!r.finished) return noConnection;
+  return r.status == 429 ? "The server is busy." : "The server had a problem.";
+}
+
+void ApiManager::TellRetry(bool asked, std::optional<float> wait, const std::string& what) {
+  if (asked) Tell(what + RetryNote(wait));
+}
+
+void ApiManager::RaiseRetry(bool asked, const std::string& message, std::optional<float> wait,
+                            const std::string& reason) {
+  // The player watching the account panel reads why and when on its strip; otherwise the
+  // strip keeps its text and the player who asked gets a toast.
+  if (asked && UserPanelOpen()) return backupSuccesful.Raise(reason + RetryNote(wait), false);
+  backupSuccesful.Raise(message, false);
+  TellRetry(asked, wait, reason);
+}
+
+std::optional<float> ApiManager::RetryWait(int failures, float step) {
+  if (failures > kMaxRetries) return std::nullopt;
+  return std::min(step * static_cast<float>(std::max(failures, 1)), kRetryCap);
+}
+
+std::optional<float> ApiManager::ScheduleRetry(const std::string& name, int& failures, float step,
+                                               std::function<void()> run) {
+  auto wait = RetryWait(++failures, step);
+  if (wait) {
+    Invoke(name, *wait, std::move(run));
+  } else {
+    failures = 0;
+    LogWarning(name + ": no more retries until the next try starts afresh");
+  }
+  return wait;
 }
 
 // --- applying responses ---
@@ -207,7 +259,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   return true;
 }
 
-bool ApiManager::ParseGameData(const std::string& body) {
+bool ApiManager::ParseGameData(const std::string& body, bool replaceLevel) {
   auto data = ReadGameDataResponse(body);
   if (!data) return false;
   user.referredTo = data->referred_to;
@@ -216,7 +268,8 @@ bool ApiManager::ParseGameData(const std::string& body) {
   if (!data->gamedata->data.empty()) {
     auto bytes = Base64Decode(data->gamedata->data);
     if (!bytes) return false;
-    if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
+    if (GameManager* gm = GameManager::Instance)
+      replaceLevel ? gm->RestoreGameData(*bytes) : gm->UpdateGameData(*bytes);
   }
   if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
   SaveUser();
@@ -237,11 +290,12 @@ void ApiManager::OnTokenResponse(const HttpResponse& r, int id) {
   // An answer for an account this device no longer holds changes nothing.
   if (id != user.id) return;
   if (r.IsSuccess() && ParseTokenData(r.body, false)) {
+    tokenFailures_ = 0;
     Log("Success ==> TOKEN GENERATED");
     return;
   }
-  Invoke("GetToken", 120, [this] { GetToken(); });
   Log("Error");
+  ScheduleRetry("GetToken", tokenFailures_, kTokenRetryStep, [this] { GetToken(); });
 }
 
 void ApiManager::GetTokenWithRefreshToken() {
@@ -259,7 +313,8 @@ void ApiManager::GetTokenWithRefreshToken() {
 void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
   auto retry = [this] {
-    Invoke("GetTokenWithRefreshToken", 120, [this] { GetTokenWithRefreshToken(); });
+    ScheduleRetry("GetTokenWithRefreshToken", refreshFailures_, kTokenRetryStep,
+                  [this] { GetTokenWithRefreshToken(); });
   };
   if (!r.finished) {
     Log("Error");
@@ -268,8 +323,10 @@ void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) 
     Log("=====> TOO MANY REQUESTS");
     retry();
   } else if (r.status == 200 && ParseTokenData(r.body, false)) {
+    refreshFailures_ = 0;
     Log("Success ==> TOKEN GENERATED");
   } else {
+    refreshFailures_ = 0;
     // A refused refresh token (or a reply that does not read) goes back to the password.
     GetToken();
   }
@@ -277,10 +334,10 @@ void ApiManager::OnTokenWithRefreshTokenResponse(const HttpResponse& r, int id) 
 
 void ApiManager::OnTokenStored() {
   if (takeoverPending) return;  // the takeover's own answer decides what follows
-  if (backupPending) ResendBackup();
-  if (user.analyticsData.size() >= static_cast<std::size_t>(kAnalyticsBatch) ||
-      !user.savinAnalyticsData.empty())
-    SendAnalytics();
+  // Only what asked for this token goes: a token got for anything else resends nothing, so a
+  // backend that refuses the account cannot keep a resend going.
+  if (backupWaitsForToken_) ResendBackup();
+  if (analyticsWaitsForToken_) SendAnalytics();
 }
 
 }  // namespace kelvo

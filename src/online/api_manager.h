@@ -4,12 +4,16 @@
 // the access token usable. Requests go through the platform's HTTPS client, which this
 // manager drives once a frame; every answer is handled on the game thread.
 //
-// Beyond the plain flows it keeps four promises: one registration at a time; an account taken
+// Beyond the plain flows it keeps five promises: one registration at a time; an account taken
 // over from the saved game is never overwritten by a backup before its own progress has come
-// back; a backup that did not reach the backend is sent again (the flag survives a restart);
-// and the unsent analytics lines never grow past kMaxAnalyticsLines.
+// back; a backup counts as delivered only on the backend's receipt, and one that did not reach
+// the backend is sent again (the flag survives a restart); every retry has a growing wait and
+// a bound, and a refused credential is refreshed once and the request resent once; and the
+// unsent analytics lines never grow past kMaxAnalyticsLines.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,13 +44,30 @@ class ApiManager : public Component, public OnlineAccount {
   static constexpr const char* restoreFail = "Failed : Unable to Restore Data";
   static constexpr const char* tooManyRequests = "Too Many Requests. Try Again Later.";
   static constexpr const char* serverError = "Server Error. Try Again Later.";
+  // What the player is told of the actions they started, beside the texts above.
+  static constexpr const char* signingIn = "Signing in...";
+  static constexpr const char* signedIn = "Signed in";
+  static constexpr const char* noConnection = "No connection to the server.";
+  static constexpr const char* signInRefused = "The server did not sign you in.";
+  static constexpr const char* backingUp = "Backing up...";
+  static constexpr const char* restoring = "Restoring...";
+  static constexpr const char* ownCode = "That is your own code: share it with a friend.";
+  static constexpr const char* unknownCode = "No player has that code.";
+  static constexpr const char* codeRefused = "That code cannot be used.";
+  static constexpr const char* codeAccepted = "Code accepted. Thank you!";
+  static constexpr const char* codeLater = "The code will be sent when the server answers.";
+  static constexpr const char* codeAfterSignIn = "The code will be sent once you are signed in.";
 
   // Both lists together; the oldest lines go first.
   static constexpr std::size_t kMaxAnalyticsLines = 1000;
   static constexpr int kAnalyticsBatch = 100;
-  // Waits between retries grow by this much per failure, up to the cap.
+  // Waits between retries grow by a step per failure in a row, up to the cap; after
+  // kMaxRetries the work waits for its next trigger (a player's action, a new token, the
+  // next start).
   static constexpr float kRetryStep = 30;
+  static constexpr float kTokenRetryStep = 120;  // token and registration requests
   static constexpr float kRetryCap = 600;
+  static constexpr int kMaxRetries = 6;
 
   UserApiData user;
   bool isGPGSSaved = false;
@@ -58,6 +79,9 @@ class ApiManager : public Component, public OnlineAccount {
   Event<> updateMainText;
   Event<> signInSuccess;
   Event<std::string, bool> backupSuccesful;
+  // A restore the player asked for found a backup behind this device (levels completed here,
+  // in the backup): it waits for ConfirmRestore or CancelRestore.
+  Event<int, int> restoreBehind;
 
   ApiManager();
   ~ApiManager() override;
@@ -83,10 +107,21 @@ class ApiManager : public Component, public OnlineAccount {
   // Apply a response body; false when it does not read or a step fails (later steps skipped).
   bool ParseTokenData(const std::string& body, bool newUser);
   bool ParseTokenUserData(const std::string& body);
-  bool ParseGameData(const std::string& body);
+  bool ParseGameData(const std::string& body, bool replaceLevel = false);
 
   void GetToken();
   void GetTokenWithRefreshToken();
+
+  // The actions a player starts; each ends in something the player is told.
+  void SignIn();
+  void BackupByPlayer();
+  void RestoreByPlayer();
+  void ConfirmRestore();
+  void CancelRestore();
+  static constexpr const char* restoreCancelled = "Restore cancelled: your progress stays.";
+  void SendReferralCode(int refBy);
+  // Why the account has no id yet, for the account panel.
+  std::string SignInState() const;
 
   // Account, backup and restore.
   void RegisterNewUser() override;
@@ -108,8 +143,9 @@ class ApiManager : public Component, public OnlineAccount {
   void UpdateUserReference();
   void GetReferData();
 
-  // The wait before the next try after this many failures in a row.
-  static float RetryDelay(int failures);
+  // The wait before the retry after this many failures in a row, or nothing once the retries
+  // are spent.
+  static std::optional<float> RetryWait(int failures, float step = kRetryStep);
 
   HttpClient& http() { return *http_; }
   bool registering() const { return registering_; }
@@ -118,7 +154,19 @@ class ApiManager : public Component, public OnlineAccount {
   // Sends a request of the given endpoint path with the credential; the handler gets the answer.
   void Send(const std::string& method, const std::string& path, const std::string& credential,
             const std::string* jsonBody, HttpClient::Handler handler);
-  void Raise(const std::string& message, bool success);
+  // A backup or restore result for the account panel; one the player asked for is told even
+  // with the panel closed.
+  void Raise(const std::string& message, bool success, bool asked = false);
+  bool UserPanelOpen() const;
+  // A short notice over everything.
+  void Tell(const std::string& message);
+  // Tells the player, who asked for it, what failed and when it is tried again.
+  void TellRetry(bool asked, std::optional<float> wait, const std::string& what);
+  // A backup or restore result (`message`) that is tried again after `wait`.
+  void RaiseRetry(bool asked, const std::string& message, std::optional<float> wait,
+                  const std::string& reason);
+  // Why a request failed, in a player's words.
+  static std::string FailureReason(const HttpResponse& r);
 
   void OnNewUserRegistered(const HttpResponse& r, const std::string& password);
   void OnTokenResponse(const HttpResponse& r, int id);
@@ -137,14 +185,31 @@ class ApiManager : public Component, public OnlineAccount {
   void OnTokenStored();
   void SetBackupPending(bool pending);
   void SetTakeoverPending(bool pending);
+  void SendBackup(const std::vector<std::uint8_t>& data);
   void ResendBackup();
+  // Schedules the named retry after `failures` (counted up here) failures in a row; its wait,
+  // or nothing once the retries are spent, and the count starts again.
+  std::optional<float> ScheduleRetry(const std::string& name, int& failures, float step,
+                                     std::function<void()> run);
 
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<SecretStore> secrets_;
   std::string storedSecret_;  // what the secret store holds, to skip rewriting it
   bool registering_ = false;
+  bool signInAsked_ = false;  // the player pressed SIGN IN and waits for its outcome
+  bool backupAsked_ = false, restoreAsked_ = false, codeAsked_ = false;
+  std::string heldRestore_;  // the backup's reply while the player decides
+  int registerFailures_ = 0;
+  int tokenFailures_ = 0;
+  int refreshFailures_ = 0;
   int backupFailures_ = 0;
   int backupSeq_ = 0;
+  // A backup, or an upload, that a refused credential sent for a new token: the token sends it
+  // once more; a second refusal ends the attempt.
+  bool backupWaitsForToken_ = false;
+  bool backupRefused_ = false;
+  bool analyticsWaitsForToken_ = false;
+  bool analyticsRefused_ = false;
   int analyticsFailures_ = 0;
   int analyticsInFlight_ = 0;
   std::size_t droppedWhileSending_ = 0;  // unacknowledged lines trimmed during an upload

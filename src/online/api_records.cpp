@@ -130,6 +130,38 @@ bool IsJsonObject(const std::string& body) {
   return Parse(body).is_object();
 }
 
+namespace {
+// The receipt's record when it names the account; the counts it must hold go in `counts`.
+bool ReadReceipt(const std::string& body, int id, std::initializer_list<const char*> names,
+                 std::uint64_t* counts) {
+  const json root = Parse(body);
+  const json* data = DataOf(root);
+  if (!data || !data->contains("id") || !(*data)["id"].is_number_integer() ||
+      (*data)["id"].get<std::int64_t>() != id)
+    return false;
+  for (const char* name : names) {
+    if (!data->contains(name) || !(*data)[name].is_number_unsigned()) return false;
+    *counts++ = (*data)[name].get<std::uint64_t>();
+  }
+  return true;
+}
+}  // namespace
+
+bool IsBackupReceipt(const std::string& body, int id) {
+  return id != 0 && ReadReceipt(body, id, {}, nullptr);
+}
+
+bool IsAnalyticsReceipt(const std::string& body, int id, std::size_t lines) {
+  std::uint64_t counts[3] = {};
+  if (id == 0 || !ReadReceipt(body, id, {"stored", "skipped", "dropped"}, counts)) return false;
+  std::uint64_t sum = 0;
+  for (std::uint64_t n : counts) {
+    if (n > lines) return false;
+    sum += n;
+  }
+  return sum == lines;
+}
+
 std::string WriteBasicCredential(int id, const std::string& game, const std::string& password) {
   // nlohmann keeps insertion order only with ordered_json: the members go in this order.
   nlohmann::ordered_json j;

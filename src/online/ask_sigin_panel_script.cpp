@@ -19,7 +19,7 @@ void AskSiginPanelScript::OnDisable() {
 
 void AskSiginPanelScript::SignInButton() {
   if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-  if (ApiManager::Instance) ApiManager::Instance->RegisterNewUser();
+  if (ApiManager::Instance) ApiManager::Instance->SignIn();
 }
 
 void AskSiginPanelScript::CloseAskPanelButton() {

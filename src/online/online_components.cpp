@@ -93,6 +93,11 @@ void RegisterOnlineComponents(ComponentRegistry& registry) {
     p.darkImgs = c.NodeComponents<Image>("darkImgs");
     p.background = c.OptionalNodeComponent<Image>("background");
     p.bottomBackground = c.OptionalNodeComponent<Image>("bottomBackground");
+    p.question = &c.Node("question");
+    p.questionDevice = &c.NodeComponent<Text>("questionDevice");
+    p.questionBackup = &c.NodeComponent<Text>("questionBackup");
+    EnsureButton(c.Node("restoreAnyway")).onClick.Add([&p] { p.RestoreAnyway(); });
+    EnsureButton(c.Node("keepProgress")).onClick.Add([&p] { p.KeepProgress(); });
   });
   registry.Register("AskSiginPanelScript", [](ComponentContext& c) {
     auto& p = c.object().AddComponent<AskSiginPanelScript>();

@@ -115,7 +115,9 @@ void ReferPanelScript::SendCodeButtonClick() {
   const std::string code = inputFieldText ? inputFieldText->text() : std::string();
   int refBy = 0;
   if (code.size() > 3 && ReadCode(code, refBy) && ApiManager::Instance)
-    ApiManager::Instance->ReferredByUser(refBy);
+    ApiManager::Instance->SendReferralCode(refBy);
+  else
+    Toast::Show(engine(), "A code is a player id: digits only.");
 }
 
 void ReferPanelScript::ColorChange() {

@@ -17,7 +17,10 @@ void UserPanelScript::OnEnable() {
     textToken_ = api->updateMainText.Add([this] { UpdateTexts(); });
     resultToken_ = api->backupSuccesful.Add(
         [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
+    questionToken_ =
+        api->restoreBehind.Add([this](int device, int backup) { AskRestore(device, backup); });
   }
+  if (question) question->SetActive(false);
   UpdateTexts();
   ColorChange();
   if (bottomObj) bottomObj->SetActive(false);
@@ -29,15 +32,18 @@ void UserPanelScript::OnDisable() {
   if (ApiManager* api = ApiManager::Instance) {
     api->updateMainText.Remove(textToken_);
     api->backupSuccesful.Remove(resultToken_);
+    api->restoreBehind.Remove(questionToken_);
+    // Closing the panel over the question keeps the progress.
+    if (question && question->activeSelf()) api->CancelRestore();
   }
-  textToken_ = resultToken_ = 0;
+  textToken_ = resultToken_ = questionToken_ = 0;
   CancelInvoke();
 }
 
 void UserPanelScript::UpdateTexts() {
   ApiManager* api = ApiManager::Instance;
   if (!idText) return;
-  idText->text = api && api->user.id != 0 ? std::to_string(api->user.id) : "Unable to SignIn";
+  idText->text = api ? api->SignInState() : "Not signed in";
 }
 
 void UserPanelScript::UpdateBottomTile(const std::string& message, bool isSuccess) {
@@ -46,6 +52,13 @@ void UserPanelScript::UpdateBottomTile(const std::string& message, bool isSucces
   if (bottomObj) bottomObj->SetActive(true);
   // Earlier hides stay scheduled: a strip shown again soon goes when the first timer ends.
   Invoke("CloseBottomObj" + std::to_string(++hideCount_), 5, [this] { CloseBottomObj(); });
+}
+
+void UserPanelScript::ShowPending(const std::string& message) {
+  // Until the answer comes, whenever that is: its result replaces this.
+  if (bottomIcon) bottomIcon->text.clear();
+  if (bottomText) bottomText->text = message;
+  if (bottomObj) bottomObj->SetActive(true);
 }
 
 void UserPanelScript::CloseBottomObj() {
@@ -67,7 +80,8 @@ void UserPanelScript::RestoreData() {
     if (bottomObj) bottomObj->SetActive(false);
     if (restore) restore->interactable = false;
     Invoke("RestoreDataButtonActive", 60, [this] { RestoreDataButtonActive(); });
-    api->GetUserData();
+    ShowPending(ApiManager::restoring);
+    api->RestoreByPlayer();
   } else if (GameManager::Instance) {
     GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
   }
@@ -80,10 +94,31 @@ void UserPanelScript::BackupData() {
     if (bottomObj) bottomObj->SetActive(false);
     if (backup) backup->interactable = false;
     Invoke("BackUpDataButtonActive", 60, [this] { BackUpDataButtonActive(); });
-    if (GameManager::Instance) GameManager::Instance->BackupGameData();
+    ShowPending(ApiManager::backingUp);
+    api->BackupByPlayer();
   } else if (GameManager::Instance) {
     GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
   }
+}
+
+void UserPanelScript::AskRestore(int deviceLevels, int backupLevels) {
+  if (bottomObj) bottomObj->SetActive(false);
+  auto done = [](int n) { return std::to_string(n) + (n == 1 ? " level" : " levels") + " done"; };
+  if (questionDevice) questionDevice->text = "This device: " + done(deviceLevels);
+  if (questionBackup) questionBackup->text = "The backup: " + done(backupLevels);
+  if (question) question->SetActive(true);
+}
+
+void UserPanelScript::RestoreAnyway() {
+  ButtonSound();
+  if (question) question->SetActive(false);
+  if (ApiManager::Instance) ApiManager::Instance->ConfirmRestore();
+}
+
+void UserPanelScript::KeepProgress() {
+  ButtonSound();
+  if (question) question->SetActive(false);
+  if (ApiManager::Instance) ApiManager::Instance->CancelRestore();
 }
 
 void UserPanelScript::OnClosePanelButtonClick() {

@@ -27,6 +27,10 @@ class UserPanelScript : public Component {
   std::vector<Image*> backImgs, darkImgs;
   Image* background = nullptr;
   Image* bottomBackground = nullptr;
+  // The question before a restore goes over progress that is ahead of the backup.
+  GameObject* question = nullptr;
+  Text* questionDevice = nullptr;
+  Text* questionBackup = nullptr;
   std::string successSprite = "\u2714";
   std::string failSprite = "\u2716";
 
@@ -41,10 +45,14 @@ class UserPanelScript : public Component {
   void RestoreData();
   void BackupData();
   void OnClosePanelButtonClick();
+  void AskRestore(int deviceLevels, int backupLevels);
+  void RestoreAnyway();
+  void KeepProgress();
 
  private:
   void ColorChange();
-  EventToken textToken_ = 0, resultToken_ = 0;
+  void ShowPending(const std::string& message);
+  EventToken textToken_ = 0, resultToken_ = 0, questionToken_ = 0;
   int hideCount_ = 0;  // every strip shown schedules its own hide
 };
 

@@ -22,6 +22,7 @@ namespace kelvo {
 class GameManager : public Component, public Palette {
  public:
   static GameManager* Instance;
+  static constexpr int kStartingCoins = 500;  // a fresh install's balance
 
   // --- progress and settings ---
   std::vector<Sprite> sprites;  // the tile icons, indexed by kind
@@ -159,6 +160,9 @@ class GameManager : public Component, public Palette {
   std::optional<CloudData2> ToCloudData2(const std::vector<std::uint8_t>& bytes) const;
   void UpdateGameData(const std::vector<std::uint8_t>& bytes);
   void UpdateGameData(const CloudData2& record);
+  // A restore the player confirmed over progress that is ahead of it: the record's level and
+  // coins replace the device's; scores and icons merge as above.
+  void RestoreGameData(const std::vector<std::uint8_t>& bytes);
   // The merge of the older record, which carries no coins.
   void PutData(const CloudData& record);
   void BackupGameData();
@@ -187,9 +191,12 @@ class GameManager : public Component, public Palette {
   static constexpr const char* _tileUnlockDataPath = "/tud2.save";
   static constexpr const char* _legacySavePath = "/gamesave.save";
 
-  // Both record forms; coins follow the record only together with a level advance.
+  // Both record forms; coins follow the record together with a level advance, or onto a
+  // device that has never played.
+  bool NeverPlayed() const;
   void MergeProgress(int levelCompleted, std::optional<int> recordCoins,
-                     const std::vector<bool>& unlockedIcons, const std::vector<int>& recordScores);
+                     const std::vector<bool>& unlockedIcons, const std::vector<int>& recordScores,
+                     bool replaceLevel = false);
   void MigrateLegacyScores(const Save& legacy);
   void RecoverLevelFromScores();
 

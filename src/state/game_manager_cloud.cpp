@@ -53,13 +53,23 @@ void GameManager::UpdateGameData(const CloudData2& record) {
   MergeProgress(record.levelCompleted, record.coins, record.unlockedIcons, record.scores);
 }
 
+void GameManager::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
+  auto record = CloudData2::Decode(bytes);
+  if (!record) {
+    LogWarning("Cloud record refused: " + record.Error());
+    return;
+  }
+  const CloudData2& r = record.Value();
+  MergeProgress(r.levelCompleted, r.coins, r.unlockedIcons, r.scores, true);
+}
+
 void GameManager::PutData(const CloudData& record) {
   MergeProgress(record.levelCompleted, std::nullopt, record.unlockedIcons, record.scores);
 }
 
 void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
                                 const std::vector<bool>& unlockedIcons,
-                                const std::vector<int>& recordScores) {
+                                const std::vector<int>& recordScores, bool replaceLevel) {
   if (auto why = Refusal(recordCoins, recordScores)) {
     LogWarning("Cloud record refused: " + *why);
     return;
@@ -69,11 +79,16 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
   levelCompleted = static_cast<int>(
       std::min<std::int64_t>(levelCompleted, static_cast<std::int64_t>(recordScores.size())));
   bool progressChanged = false, scoresChanged = false, iconsChanged = false;
-  // The record's completed count against the level played next, strictly: a record just one
-  // level ahead moves nothing, as devices in the field already merge it.
-  if (levelCompleted > currentLevel) {
+  // Completed against completed: a record that completed more levels moves the level and
+  // brings its coins. A device that has never played takes the record's coins even at the same
+  // level, so a reinstall gets back what the account earned.
+  const bool recordAhead = replaceLevel || levelCompleted > currentLevel - 1;
+  if (recordAhead) {
     currentLevel = levelCompleted + 1;
-    if (recordCoins) coins = std::min(*recordCoins, StoredLimits::kMaxCoins);
+    progressChanged = true;
+  }
+  if (recordCoins && (recordAhead || NeverPlayed()) && *recordCoins != coins) {
+    coins = std::min(*recordCoins, StoredLimits::kMaxCoins);
     progressChanged = true;
   }
   for (std::size_t i = 0; i < recordScores.size(); ++i) {
@@ -97,6 +112,12 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
   if (progressChanged) SaveProgressPrefsData();
   if (scoresChanged) SaveScoreData();
   if (iconsChanged) SaveTilesUnlockedData();
+}
+
+bool GameManager::NeverPlayed() const {
+  if (currentLevel != 1 || coins != kStartingCoins || SumOfScores() != 0) return false;
+  return std::none_of(iconsUnlocked.begin() + std::min(kFirstPackedIcon, iconsUnlocked.size()),
+                      iconsUnlocked.end(), [](bool unlocked) { return unlocked; });
 }
 
 void GameManager::BackupGameData() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "online/api_manager.h"
+#include "online/api_records.h"
 #include "platform/core/engine.h"
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
@@ -134,10 +135,58 @@ TEST_F(ApiManagerTest, AnalyticsListsStayBoundedDroppingTheOldestFirst) {
   EXPECT_EQ(Prefs::Instance().GetInt(ApiManager::_analyticsDropped), 12);
 }
 
-TEST(ApiRetryTest, WaitsGrowThirtySecondsAFailureUpToTenMinutes) {
-  const std::pair<int, float> cases[] = {{0, 30},   {1, 30},   {2, 60},
-                                         {19, 570}, {20, 600}, {500, 600}};
-  for (auto [failures, seconds] : cases) EXPECT_EQ(ApiManager::RetryDelay(failures), seconds);
+TEST(ApiReceiptTest, OnlyTheServersOwnReceiptCountsAsDelivered) {
+  struct Case {
+    const char* body;
+    bool backup, analytics;  // a receipt for account 42's backup, for its upload of 5 lines
+  };
+  const Case cases[] = {
+      {R"({"status":200,"data":{"id":42}})", true, false},
+      {R"({"status":200,"data":{"id":42,"stored":5,"skipped":0,"dropped":0}})", true, true},
+      {R"({"data":{"id":42,"stored":2,"skipped":2,"dropped":1,"more":[]}})", true, true},
+      {R"({"status":200,"message":"injected"})", false, false},
+      {R"({"status":200})", false, false},
+      {R"({"status":200,"data":{}})", false, false},
+      {R"({"status":200,"data":{"id":43,"stored":5,"skipped":0,"dropped":0}})", false, false},
+      {R"({"status":200,"data":{"id":"42"}})", false, false},
+      {R"({"status":200,"data":[42]})", false, false},
+      {R"({"data":{"id":42,"stored":4,"skipped":0,"dropped":0}})", true, false},  // a line short
+      {R"({"data":{"id":42,"stored":6,"skipped":0,"dropped":0}})", true, false},
+      {R"({"data":{"id":42,"stored":5,"skipped":0}})", true, false},
+      {R"({"data":{"id":42,"stored":-1,"skipped":6,"dropped":0}})", true, false},
+      {R"({"data":{"id":42,"stored":5.0,"skipped":0,"dropped":0}})", true, false},
+      {R"({"data":{"id":42,"stored":18446744073709551615,"skipped":6,"dropped":0}})", true, false},
+      {"<html>ok</html>", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBackupReceipt(c.body, 42), c.backup) << c.body;
+    EXPECT_EQ(IsAnalyticsReceipt(c.body, 42, 5), c.analytics) << c.body;
+  }
+  EXPECT_FALSE(IsBackupReceipt(R"({"data":{"id":0}})", 0)) << "no account, no receipt";
+}
+
+TEST(ApiRetryTest, WaitsGrowAStepAFailureUpToTenMinutesAndEndAfterTheLastRetry) {
+  struct Case {
+    int failures;
+    float step;
+    std::optional<float> wait;
+  };
+  const int last = ApiManager::kMaxRetries;
+  const Case cases[] = {
+      {0, 30, 30},
+      {1, 30, 30},
+      {2, 30, 60},
+      {last, 30, 30.f * last},
+      {1, 120, 120},
+      {3, 120, 360},
+      {last, 120, 600},  // the cap
+      {last + 1, 30, std::nullopt},
+      {500, 120, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ApiManager::RetryWait(c.failures, c.step), c.wait)
+        << c.failures << " failures, step " << c.step;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <thread>
 
 namespace kelvo::testing {
 
@@ -42,6 +43,8 @@ void FaultProxy::Listen() {
     return;
   }
   thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+  // A stop before the loop runs would be missed, and Down() would wait for it for ever.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void FaultProxy::Down() {

@@ -16,6 +16,7 @@
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/save_records.h"
 
 namespace kelvo::testing {
 namespace {
@@ -104,6 +105,30 @@ TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
   EXPECT_EQ(Registrations(), 1) << "and nothing registered after the first start";
   EXPECT_EQ(StoredBackup(id, api.user.token), Base64Encode(record))
       << "the new install's empty progress never replaced the backup";
+}
+
+TEST_F(OnlineTest, AReinstallOneLevelAheadGetsItsLevelAndCoinsBack) {
+  Bot& bot = StartGame("a");
+  Run("online");
+  ASSERT_EQ(bot.Play(3).outcome, "won");
+  Run("online");
+  ASSERT_EQ(GameManager::Instance->currentLevel, 2);
+  const int coins = GameManager::Instance->coins;
+  const int id = ApiManager::Instance->user.id;
+
+  StartGame("b");
+  Run("online");
+  EXPECT_EQ(GameManager::Instance->currentLevel, 2);
+  EXPECT_EQ(GameManager::Instance->coins, coins);
+  // The new install's next backup carries them on instead of the fresh install's 500.
+  GameManager::Instance->BackupGameData();
+  Run("online");
+  auto bytes = Base64Decode(StoredBackup(id, ApiManager::Instance->user.token));
+  ASSERT_TRUE(bytes);
+  auto stored = CloudData2::Decode(*bytes);
+  ASSERT_TRUE(stored) << stored.Error();
+  EXPECT_EQ(stored.Value().levelCompleted, 1);
+  EXPECT_EQ(stored.Value().coins, coins);
 }
 
 TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {

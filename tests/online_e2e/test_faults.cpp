@@ -105,7 +105,7 @@ TEST_F(OnlineTest, DeadHangingAndGarbageServersLoseNothingAndEverythingArrivesLa
   EXPECT_TRUE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], true);
   EXPECT_GE(lines.back()["analyticsPending"].get<int>(), 150);
-  EXPECT_EQ(StripText(bot), ApiManager::serverError);
+  EXPECT_EQ(StripText(bot), "No connection to the server. Trying again in 30 s.");
 
   // Hanging: the request runs into its time-out while the game keeps drawing frames.
   proxy_->Up();
@@ -156,7 +156,7 @@ TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
   Run("home,wait:1,open:User,press:BackupButton,online");
   EXPECT_EQ(proxy_->Count(put), 1);
   EXPECT_TRUE(api.backupPending) << "a 200 that does not read is no success";
-  EXPECT_EQ(StripText(bot), ApiManager::serverError);
+  EXPECT_EQ(StripText(bot), "The server had a problem. Trying again in 30 s.");
 
   proxy_->Set(FaultProxy::Mode::Pass);
   Run("wait:31,online");

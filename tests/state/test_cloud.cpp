@@ -84,30 +84,31 @@ class CloudTest : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowOnlyThatMove) {
+TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowThatMoveOrAFreshDevice) {
   struct Case {
     const char* name;
-    int localLevel, recordCompleted, recordCoins;
+    int localLevel, localCoins, recordCompleted, recordCoins;
     int level, coins;  // after the merge of the current record form
   };
   const Case cases[] = {
-      {"record behind", 20, 3, 999, 20, 300},
-      {"record at the same point", 5, 4, 999, 5, 300},
-      // The comparison is with the level played next, strictly: one level ahead moves nothing.
-      {"record one level ahead", 5, 5, 100, 5, 300},
-      {"record further ahead with fewer coins", 5, 6, 100, 7, 100},
-      {"fresh device", 1, 12, 50, 13, 50},
-      {"record with no level", 1, 0, 999, 1, 300},
+      {"record behind", 20, 300, 3, 999, 20, 300},
+      {"record at the same point", 5, 300, 4, 999, 5, 300},
+      // Completed against completed: one level more is ahead.
+      {"record one level ahead", 1, 524, 1, 1026, 2, 1026},
+      {"record one level ahead with fewer coins", 5, 300, 5, 100, 6, 100},
+      {"fresh device", 1, 500, 12, 50, 13, 50},
+      {"record with no level onto a fresh device", 1, 500, 0, 999, 1, 999},
+      {"record with no level onto a device that has played", 1, 300, 0, 999, 1, 300},
       // A record claims no more levels than its scores cover (here 12, a 12-level build).
-      {"record past its own scores", 3, 1000000, 999, 13, 999},
-      {"record past any level", 3, INT_MAX, 999, 13, 999},
-      {"coins past the cap", 1, 5, INT_MAX, 6, 999999999},
+      {"record past its own scores", 3, 300, 1000000, 999, 13, 999},
+      {"record past any level", 3, 300, INT_MAX, 999, 13, 999},
+      {"coins past the cap", 1, 300, 5, INT_MAX, 6, 999999999},
   };
   const std::vector<int> twelveLevels(12, 0);
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
       gm().currentLevel = c.localLevel;
-      gm().coins = 300;
+      gm().coins = c.localCoins;
       if (older) {
         gm().PutData(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
       } else {
@@ -115,8 +116,30 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowOnlyThatMove) {
       }
       const char* form = older ? "CloudData" : "CloudData2";
       EXPECT_EQ(gm().currentLevel, c.level) << c.name << ", " << form;
-      EXPECT_EQ(gm().coins, older ? 300 : c.coins) << c.name << ", " << form;
+      EXPECT_EQ(gm().coins, older ? c.localCoins : c.coins) << c.name << ", " << form;
     }
+  }
+}
+
+TEST_F(CloudTest, ADeviceWithAnythingEarnedKeepsItsCoinsAtTheRecordsLevel) {
+  struct Case {
+    const char* name;
+    void (*earn)(GameManager&);
+  };
+  const Case cases[] = {
+      {"a score", [](GameManager& g) { g.scores[0] = 900; }},
+      {"an icon", [](GameManager& g) { g.iconsUnlocked[60] = true; }},
+      {"coins", [](GameManager& g) { g.coins += 50; }},
+  };
+  for (const Case& c : cases) {
+    gm().currentLevel = 1;
+    gm().coins = GameManager::kStartingCoins;
+    gm().scores.assign(gm().scores.size(), 0);
+    gm().iconsUnlocked = Icons({{0, 49}});
+    c.earn(gm());
+    const int coins = gm().coins;
+    gm().UpdateGameData(Record(0, 7777));
+    EXPECT_EQ(gm().coins, coins) << c.name;
   }
 }
 

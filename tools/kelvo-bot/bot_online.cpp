@@ -20,6 +20,7 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
+#include "state/toast.h"
 
 namespace kelvo {
 namespace {
@@ -161,6 +162,8 @@ void Bot::TraceOnline(nlohmann::json& line) const {
       {"signedIn", GameServices::Instance && GameServices::Instance->IsAuthenticated()},
       {"savedGame", saved}};
   line["maxFrameMs"] = maxFrameMs_;
+  const Toast* toast = Toast::Instance;
+  line["toast"] = toast && toast->strip->activeInHierarchy() ? toast->text->text : "";
 }
 
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/tap_points.h"
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
@@ -79,10 +80,6 @@ Result<std::vector<BotAction>> ParseBotScript(const std::string& script);
 Result<BotOptions> ParseBotArgs(const std::vector<std::string>& args);
 // The help text, made from the table that reads the options.
 std::string BotUsage();
-
-// The screen point where a finger's tap takes this tile through the input path (no UI element
-// over it, and the tile the topmost shape there), or nothing when no part of it can be reached.
-std::optional<Vec2> TileTapPoint(Engine& engine, GameObject& tile);
 
 struct PlayResult {
   std::string outcome;  // won, lost, playing, left (the level's scene was left)

@@ -15,6 +15,7 @@
 #include "board/reset.h"
 #include "board/shuffle.h"
 #include "board/skip_level_script.h"
+#include "board/tap_points.h"
 #include "board/tile.h"
 #include "board/try_again.h"
 #include "board/undo.h"
@@ -28,36 +29,6 @@
 #include "state/game_manager.h"
 
 namespace kelvo {
-
-namespace {
-// Where a finger tries a rectangle: its centre, then a 5x5 grid over it.
-std::array<Vec2, 26> FingerPoints(const Rect& r) {
-  std::array<Vec2, 26> points{r.Center()};
-  for (int iy = 0; iy < 5; ++iy)
-    for (int ix = 0; ix < 5; ++ix)
-      points[static_cast<std::size_t>(1 + iy * 5 + ix)] = {
-          r.min.x + r.Width() * (0.1f + 0.2f * ix), r.min.y + r.Height() * (0.1f + 0.2f * iy)};
-  return points;
-}
-}  // namespace
-
-std::optional<Vec2> TileTapPoint(Engine& e, GameObject& tile) {
-  const Collider* shape = tile.GetComponent<Collider>();
-  if (!shape || !shape->isActiveAndEnabled()) return std::nullopt;
-  for (Vec2 p : FingerPoints(shape->Bounds())) {
-    // Tested where the input path will look: the screen point mapped back to the world,
-    // which may differ in the last bit. A point on the edge of a tile above can then land on
-    // that tile.
-    const Vec2 px = e.camera().WorldToScreen(p, e.screenWidth(), e.screenHeight());
-    if (px.x < 0 || px.y < 0 || px.x >= e.screenWidth() || px.y >= e.screenHeight()) continue;
-    if (e.TopmostShapeAt(e.camera().ScreenToWorld(px, e.screenWidth(), e.screenHeight())) !=
-            &tile ||
-        UiHitTest(e, px))
-      continue;
-    return px;
-  }
-  return std::nullopt;
-}
 
 bool Bot::CanTap(int tile) const {
   const LevelScript* level = LevelScript::Instance;
@@ -204,22 +175,11 @@ void Bot::Perform(const BotAction& a) {
 
 bool Bot::TapUi(GameObject& target) {
   Engine& e = app_->engine();
-  UiPlacement place;
-  if (!target.activeInHierarchy() || !PlaceUi(target, place)) return false;
-  auto hits = [&](Vec2 p) {
-    for (GameObject* o = UiHitTest(e, p); o; o = o->parent())
-      if (o == &target) return true;
-    return false;
-  };
-  const auto points = FingerPoints(place.ScreenRect());
-  for (Vec2 p : points) {
-    if (p.x < 0 || p.y < 0 || p.x >= e.screenWidth() || p.y >= e.screenHeight() || !hits(p))
-      continue;
-    e.input().Tap(p);
-    e.Step();
-    return true;
-  }
-  return false;
+  const std::optional<Vec2> p = UiTapPoint(e, target);
+  if (!p) return false;
+  e.input().Tap(*p);
+  e.Step();
+  return true;
 }
 
 GameObject* Bot::FindNamedButton(const std::string& name) {

@@ -1,9 +1,5 @@
 #include "platform/services/deep_links.h"
 
-#include <SDL.h>
-
-#include "platform/core/log.h"
-
 namespace kelvo {
 namespace {
 std::string& Launch() {
@@ -21,25 +17,6 @@ const std::string& DeepLinks::LaunchLink() {
 Event<std::string>& DeepLinks::Activated() {
   static Event<std::string> event;
   return event;
-}
-
-void UseSystemClipboard(Clipboard& clipboard) {
-  clipboard.UseSystem({[](const std::string& text) {
-                         if (SDL_SetClipboardText(text.c_str()) != 0)
-                           LogWarning(std::string("cannot copy to the clipboard: ") +
-                                      SDL_GetError());
-                       },
-                       [] {
-                         char* text = SDL_GetClipboardText();  // "" when it holds no text
-                         std::string out = text ? text : "";
-                         SDL_free(text);
-                         return out;
-                       }});
-}
-
-void ShareText(Clipboard& clipboard, const std::string& subject, const std::string& text) {
-  Log("Share: " + subject);
-  clipboard.SetText(text);
 }
 
 }  // namespace kelvo

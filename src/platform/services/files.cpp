@@ -106,7 +106,20 @@ std::function<int(const std::filesystem::path&)>& WriteFault() {
   return fault;
 }
 
+std::function<void(const std::filesystem::path&)>& Persistence() {
+  static std::function<void(const std::filesystem::path&)> persist;
+  return persist;
+}
+
 }  // namespace
+
+void SetWritePersistence(std::function<void(const std::filesystem::path&)> persist) {
+  Persistence() = std::move(persist);
+}
+
+bool WritesPersistLater() {
+  return static_cast<bool>(Persistence());
+}
 
 void SetWriteFault(std::function<int(const std::filesystem::path&)> fault) {
   WriteFault() = std::move(fault);
@@ -219,6 +232,7 @@ Result<void> ReplaceFile(const std::filesystem::path& file, std::span<const std:
   }
   // The rename itself is only durable once the folder is flushed.
   if (sync) (void)SyncToDisk(folder);
+  if (Persistence()) Persistence()(file);
   return {};
 }
 

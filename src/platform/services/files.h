@@ -75,6 +75,13 @@ void SetWriteFault(std::function<int(const std::filesystem::path&)> fault);
 // The errno the injected fault gives for a write of this file; 0 when it may be written.
 int InjectedWriteFault(const std::filesystem::path& file);
 
+// Where written files live in memory until the host copies them to lasting storage (the
+// browser's), the host is told of each file written and records its outcome in SaveHealth once
+// the copy is made or has failed, so that a save is reported only once it is kept.
+void SetWritePersistence(std::function<void(const std::filesystem::path&)> persist);
+// Whether such a host is installed: writers then leave the recording to it.
+bool WritesPersistLater();
+
 // Moves a file that does not decode out of the way, to FILE.corrupt or, when that is taken,
 // FILE.corrupt.1, .2, ..., and logs a warning with the reason. Returns where it went.
 std::optional<std::filesystem::path> MoveAsideCorrupt(const std::filesystem::path& file,

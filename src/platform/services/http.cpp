@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace kelvo {
@@ -13,23 +11,7 @@ void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 }  // namespace
-
-void HttpRequest::AddHeader(std::string name, std::string value) {
-  headers_.emplace_back(std::move(name), std::move(value));
-}
-
-void HttpRequest::SetHeader(const std::string& name, std::string value) {
-  std::erase_if(headers_, [&](const auto& h) { return SameName(h.first, name); });
-  AddHeader(name, std::move(value));
-}
 
 struct HttpClient::Transfer {
   CURL* easy = nullptr;

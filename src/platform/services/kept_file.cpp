@@ -44,6 +44,8 @@ fs::path FolderOf(const fs::path& file) {
 }
 
 void Report(const fs::path& file, const Result<void>& written) {
+  // A good write that still has to reach lasting storage is recorded when it does.
+  if (written && WritesPersistLater()) return;
   SaveHealth::Instance().Record(file, written ? 0 : (errno != 0 ? errno : EIO));
   if (!written) LogWarning("Cannot save: " + written.Error());
 }

@@ -336,43 +336,65 @@ void SdlHost::HandleEvent(Engine& engine, const SDL_Event& e) {
   }
 }
 
-int SdlHost::Run(Engine& engine, long maxFrames) {
+namespace {
+double SecondsNow() {
+  static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  return SDL_GetPerformanceCounter() / frequency;
+}
+}  // namespace
+
+void SdlHost::Start(Engine& engine) {
   UpdateScreenSize(engine);
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  auto now = [frequency] { return SDL_GetPerformanceCounter() / frequency; };
-  double last = now();
-  double lag = 0;
-  for (long frame = 0; !engine.quitRequested() && (maxFrames <= 0 || frame < maxFrames); ++frame) {
-    const double loopStart = now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(engine, e);
-    // Text input (a phone's keyboard) is asked for only while a text field has the typing.
-    const bool typing = engine.input().textFocus() != 0;
-    if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
-      if (typing)
-        SDL_StartTextInput();
-      else
-        SDL_StopTextInput();
-    }
+  last_ = SecondsNow();
+  lag_ = 0;
+}
 
-    lag += loopStart - last;
-    last = loopStart;
-    for (int steps = 0; lag >= Engine::kStep && steps < kMaxCatchUpSteps; ++steps) {
-      engine.Step();
-      lag -= Engine::kStep;
-      if (engine.quitRequested()) break;
-    }
-    if (lag >= Engine::kStep) lag = std::fmod(lag, static_cast<double>(Engine::kStep));
+bool SdlHost::Frame(Engine& engine) {
+  const double frameStart = SecondsNow();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(engine, e);
+  // Text input (a phone's keyboard) is asked for only while a text field has the typing.
+  const bool typing = engine.input().textFocus() != 0;
+  if (typing != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (typing)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+  lag_ += frameStart - last_;
+  last_ = frameStart;
+  for (int steps = 0; lag_ >= Engine::kStep && steps < kMaxCatchUpSteps; ++steps) {
+    engine.Step();
+    lag_ -= Engine::kStep;
     if (engine.quitRequested()) break;
+  }
+  if (lag_ >= Engine::kStep) lag_ = std::fmod(lag_, static_cast<double>(Engine::kStep));
+  if (engine.quitRequested()) return false;
 
-    // A frame that shows nothing new is not drawn again (an idle screen costs next to nothing).
-    const bool drawn = !minimised_ && drawer_->Draw(engine, /*onlyChanges=*/!redraw_);
-    if (drawn) SDL_RenderPresent(renderer_);
-    if (drawn) AudioDevice::OpenPendingDevice();  // once the window shows its first frame
-    redraw_ = false;
+  // A frame that shows nothing new is not drawn again (an idle screen costs next to nothing).
+  const bool drawn = !minimised_ && drawer_->Draw(engine, /*onlyChanges=*/!redraw_);
+  if (drawn) SDL_RenderPresent(renderer_);
+  if (drawn) AudioDevice::OpenPendingDevice();  // once the window shows its first frame
+  redraw_ = false;
+  return true;
+}
+
+void SdlHost::SetBackground(Engine& engine, bool away) {
+  minimised_ = away;
+  if (!away) redraw_ = true;
+  SetPaused(engine, away);
+}
+
+int SdlHost::Run(Engine& engine, long maxFrames) {
+  Start(engine);
+  for (long frame = 0; !engine.quitRequested() && (maxFrames <= 0 || frame < maxFrames); ++frame) {
+    const double frameStart = SecondsNow();
+    if (!Frame(engine)) break;
     // Paced by the clock, not by the present: a present may return at once (no vsync, or a
     // vsync that a virtual display only reports). Until the next step is due, wait for input.
-    const double wait = Engine::kStep - (now() - loopStart);
+    const double wait = Engine::kStep - (SecondsNow() - frameStart);
+    SDL_Event e;
     if (wait > 0.001) {
       if (SDL_WaitEventTimeout(&e, static_cast<int>(wait * 1000))) HandleEvent(engine, e);
     }

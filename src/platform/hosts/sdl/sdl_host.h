@@ -28,6 +28,15 @@ class SdlHost : public Host {
   void Raise() override;
   void Resize(Engine& engine, int width, int height) override;
 
+  // The loop of Run in single passes, for a host whose frames the system calls (the browser's
+  // animation frames): Start once, then Frame for each; Frame is false once the engine asks to
+  // quit.
+  void Start(Engine& engine);
+  bool Frame(Engine& engine);
+  // The app went to the background (hidden, minimised) or came back: nothing is drawn while
+  // away, and the engine pauses.
+  void SetBackground(Engine& engine, bool away);
+
  private:
   explicit SdlHost(const HostOptions& options) : options_(options) {}
   void HandleEvent(Engine& engine, const SDL_Event& e);
@@ -56,6 +65,7 @@ class SdlHost : public Host {
   int outputW_ = 0, outputH_ = 0;
   Uint64 keepNormalUntil_ = 0;  // ticks: size events before it are the full screen's
   WindowRect normal_;  // the window's place and size while it is neither full screen nor maximised
+  double last_ = 0, lag_ = 0;  // the fixed clock's accumulator
 };
 
 }  // namespace kelvo::sdl

@@ -1,0 +1,57 @@
+// What the browser's end-to-end test reads from the page (window.kelvoProbe): where a finger
+// takes each tile and each button on the canvas, in canvas pixels, and the progress the player
+// keeps. The test taps those points as a player would; nothing here changes the game.
+#include "app/web_probe.h"
+
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+
+#include "board/level_script.h"
+#include "board/tap_points.h"
+#include "platform/core/engine.h"
+#include "platform/ui/ui.h"
+#include "state/game_manager.h"
+
+namespace kelvo {
+namespace {
+Engine* probedEngine = nullptr;
+}
+
+void ProbeEngine(Engine& engine) {
+  probedEngine = &engine;
+}
+
+}  // namespace kelvo
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
+  using kelvo::Vec2;
+  static std::string text;
+  nlohmann::json out = nlohmann::json::object();
+  kelvo::Engine* e = kelvo::probedEngine;
+  if (!e) return "{}";
+  out["width"] = e->screenWidth();
+  out["height"] = e->screenHeight();
+  if (kelvo::GameManager* gm = kelvo::GameManager::Instance) {
+    out["coins"] = gm->coins;
+    out["currentLevel"] = gm->currentLevel;
+  }
+  nlohmann::json tiles = nlohmann::json::array();
+  if (kelvo::LevelScript* level = kelvo::LevelScript::Instance) {
+    for (const kelvo::TileUnit& unit : level->tileUnits) {
+      if (unit.tileState != kelvo::TileState::Active || !unit.tile) continue;
+      if (const std::optional<Vec2> p = kelvo::TileTapPoint(*e, *unit.tile))
+        tiles.push_back({{"kind", unit.spriteNumber}, {"x", p->x}, {"y", p->y}});
+    }
+  }
+  out["tiles"] = tiles;
+  nlohmann::json buttons = nlohmann::json::array();
+  for (const auto& o : e->objects()) {
+    if (o->destroyed() || !o->activeInHierarchy() || !o->GetComponent<kelvo::Button>()) continue;
+    if (const std::optional<Vec2> p = kelvo::UiTapPoint(*e, *o))
+      buttons.push_back({{"name", o->name()}, {"x", p->x}, {"y", p->y}});
+  }
+  out["buttons"] = buttons;
+  text = out.dump();
+  return text.c_str();
+}

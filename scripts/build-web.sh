@@ -38,7 +38,7 @@ hashed() {
   echo "$base.$(sha256sum "$file" | cut -c1-16).$ext"
 }
 find "$out" -mindepth 1 -maxdepth 1 \( -name 'kelvo.*' -o -name 'icon-*' -o -name index.html \
-  -o -name sw.js -o -name manifest.webmanifest \) -delete
+  -o -name 'sw.js*' -o -name 'manifest.webmanifest*' \) -delete
 declare -A name
 for f in "$web/src/kelvo.js" "$web/src/kelvo.wasm" "$web/src/kelvo.data"; do
   name[$(basename "$f")]=$(hashed "$f")
@@ -61,5 +61,10 @@ files="\"./\", \"./manifest.webmanifest\""
 for n in "${name[@]}"; do files="$files, \"./$n\""; done
 version=$(cat "$out/index.html" "$out/manifest.webmanifest" | sha256sum | cut -c1-16)
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|[$files]|" "$page/sw.js" > "$out/sw.js"
+# Compressed beside each text and binary file, for servers that send them as they are
+# (kelvo-server, nginx's gzip_static).
+for f in "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.html "$out"/*.webmanifest; do
+  gzip -9 -n -k -f "$f"
+done
 chmod 644 "$out"/*
 echo "built the browser game into $out"

@@ -137,6 +137,11 @@ HttpResponse Router::Error(int status) const {
 }
 
 void Router::Handle(HttpRequest& req, HttpResponse& res) const {
+  if (!frontBefore_ || frontBefore_(req, res)) Dispatch(req, res);
+  if (frontAfter_) frontAfter_(req, res);
+}
+
+void Router::Dispatch(HttpRequest& req, HttpResponse& res) const {
   try {
     if (gate_ && !gate_(req, res)) return FinishError(res);
     const std::string method = req.method == "HEAD" ? "GET" : req.method;

@@ -56,6 +56,11 @@ class Router {
   void Put(std::string pattern, Handler handler);
   void SetGate(Gate gate) { gate_ = std::move(gate); }
   void SetErrorPage(ErrorPage page) { errorPage_ = std::move(page); }
+  // Around everything else: `before` sees each request ahead of the gate (false: it wrote the
+  // reply), `after` each reply once it is made. The browser game's CORS answers live there.
+  void SetFront(Gate before, Handler after) {
+    frontBefore_ = std::move(before), frontAfter_ = std::move(after);
+  }
   void SetMaxBody(std::size_t bytes) { maxBody_ = bytes; }
   std::size_t MaxBody() const { return maxBody_; }
 
@@ -75,10 +80,13 @@ class Router {
   void Add(std::string method, const std::string& pattern, Handler handler);
   void FinishError(HttpResponse& res) const;
   static void LogFailure(const HttpRequest& req, std::string_view cause);
+  void Dispatch(HttpRequest& req, HttpResponse& res) const;
 
   std::vector<Route> routes_;
   Gate gate_;
   ErrorPage errorPage_;
+  Gate frontBefore_;
+  Handler frontAfter_;
   std::size_t maxBody_ = 256 * 1024;
 };
 

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     auto storage = OpenStorage(options.db, databaseConnections);
     Router router;
     MountApi(router, *storage, options.api);
+    MountWebFront(router, options.web);
     AccessLog log(options.accessLog);
     HttpServerOptions http;
     http.host = options.host;

@@ -57,6 +57,16 @@ ArgReader Table(ServerOptions& o) {
                 o.api.appToken = *token;
                 return {};
               })
+      .Path("--web", o.web.folder, "DIR",
+            "serve the browser game that scripts/build-web.sh built in DIR at /")
+      .Option("--allow-origin", "ORIGIN",
+              "a page at ORIGIN (https://host[:port]) may call the API; may be given again",
+              [&o](const std::string& v) -> Result<void> {
+                if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                  return Failure{"--allow-origin needs http://HOST[:PORT] or https://HOST[:PORT]"};
+                o.web.origins.push_back(v);
+                return {};
+              })
       .Integer("--threads", o.threads, 1, 4096, "N",
                "worker threads for the requests that write, each of which may wait on the "
                "database (default 64)")

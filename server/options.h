@@ -6,6 +6,7 @@
 
 #include "api.h"
 #include "platform/core/result.h"
+#include "web_front.h"
 
 namespace kelvo::server {
 
@@ -23,6 +24,7 @@ struct ServerOptions {
   int handshakeTimeout = 5;     // seconds
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
+  WebFrontSettings web;  // --web DIR, --allow-origin ORIGIN
   bool help = false;
 };
 

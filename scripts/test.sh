@@ -15,7 +15,7 @@ sh scripts/check-includes.sh
 echo "== normal build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON > /dev/null
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600
+ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600 -LE web
 
 echo "== clang + libc++ build: the same seeds deal the same boards"
 cmake -S . -B build-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -32,3 +32,18 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "
 echo "== release build (compiled only: -O3 brings warnings of its own)"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON > /dev/null
 cmake --build build-release -j "$JOBS"
+
+echo "== browser build and its end-to-end tests in headless chromium (the libraries are cached)"
+missing=""
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing="chromium"
+command -v npm > /dev/null || missing="$missing nodejs npm"
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
+JOBS=$(( JOBS < 4 ? JOBS : 4 )) bash scripts/build-web.sh build/web-game
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+cmake -S . -B build -DKELVO_WEB_DIR="$PWD/build/web-game" > /dev/null
+ctest --test-dir build --output-on-failure -L web

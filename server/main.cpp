@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     // Reads run on the loops or on the readers, writes on the workers.
     auto storage = OpenStorage(options.db, databaseConnections);
     Router router;
-    MountApi(router, *storage, options.api);
     MountWebFront(router, options.web);
+    MountApi(router, *storage, options.api);
     AccessLog log(options.accessLog);
     HttpServerOptions http;
     http.host = options.host;

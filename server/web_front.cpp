@@ -122,17 +122,16 @@ void MountWebFront(Router& router, const WebFrontSettings& settings) {
       });
   if (settings.folder.empty()) return;
   std::shared_ptr<const WebFiles> files = ReadFolder(settings.folder);
+  // The page answers "/" with any query: a referral link opens the game itself.
   router.Get("/", [files](const HttpRequest& req, HttpResponse& res) {
     Serve(files->at("index.html"), req, res);
   });
-  router.Get("/{}", [files](const HttpRequest& req, HttpResponse& res) {
-    const auto it = files->find(req.matches[1]);
-    if (it == files->end()) {
-      res.status = 404;
-      return;
-    }
-    Serve(it->second, req, res);
-  });
+  for (const auto& [name, file] : *files) {
+    const WebFile* served = &file;
+    router.Get("/" + name, [files, served](const HttpRequest& req, HttpResponse& res) {
+      Serve(*served, req, res);
+    });
+  }
 }
 
 }  // namespace kelvo::server

@@ -14,8 +14,9 @@ struct WebFrontSettings {
   std::vector<std::string> origins;  // "https://host[:port]" that may call the API from a page
 };
 
-// Reads the folder's files once (a missing or unreadable folder throws) and mounts them after
-// the routes already there, which keep their paths.
+// Reads the folder's files once (a missing or unreadable folder throws) and mounts them at
+// their names, and the page at "/": mounted before the API, the game's page takes "/" from the
+// referral link page (the game reads the link's ?ref= itself).
 void MountWebFront(Router& router, const WebFrontSettings& settings);
 
 // The Content-Type of a file of the game's folder, by its extension.

@@ -27,14 +27,17 @@ class WebFrontTest : public ::testing::Test {
     Write(folder_ / "kelvo.0123456789abcdef.wasm", "wasm bytes");
     Write(folder_ / "kelvo.0123456789abcdef.wasm.gz", "gzipped wasm");
     Write(folder_ / "sw.js", "worker");
-    // The API's own routes come first, as in the server.
+    // Mounted before the API's own routes, as in the server.
+    MountWebFront(router_, {folder_.string(), {"https://game.example"}});
+    router_.Get("/", [](const HttpRequest&, HttpResponse& res) {
+      res.SetContent("link page", "text/html");
+    });
     router_.Get("/privacy", [](const HttpRequest&, HttpResponse& res) {
       res.SetContent("policy", "text/html");
     });
     router_.Get("/api/user/{}", [](const HttpRequest&, HttpResponse& res) {
       res.SetContent("{}", "application/json");
     });
-    MountWebFront(router_, {folder_.string(), {"https://game.example"}});
   }
 
   HttpResponse Get(const std::string& path, HttpHeaders headers = {},
@@ -72,6 +75,7 @@ TEST_F(WebFrontTest, FilesHaveTheirTypesAndHashedNamesAreKeptForGood) {
     EXPECT_EQ(res.Header("X-Content-Type-Options"), "nosniff") << c.path;
     EXPECT_NE(res.Header("Content-Security-Policy").find("'wasm-unsafe-eval'"), std::string::npos);
   }
+  // The game's page, not the link page, answers "/" (a referral link's "/?ref=ID").
   EXPECT_EQ(Get("/").body, "<html>page</html>");
 }
 

@@ -3,7 +3,7 @@
 // always asked over the network, and without one the game waits as it does without a server.
 'use strict';
 const CACHE = 'kelvo-@VERSION@';
-const FILES = @FILES @;
+const FILES = ['@FILES@'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

@@ -76,13 +76,16 @@ const FontFile& FindFont(const std::string& pattern) {
 
 namespace {
 
+// clang-format off
 EM_JS(void, WriteSystemClipboard, (const char* text), {
   const value = UTF8ToString(text);
   if (navigator.clipboard && navigator.clipboard.writeText)
     navigator.clipboard.writeText(value).catch(function(e) { console.warn("clipboard: " + e); });
 });
+// clang-format on
 
 // The Web Share sheet where the browser has one; the clipboard otherwise.
+// clang-format off
 EM_JS(void, ShareWithPage, (const char* subject, const char* text), {
   const data = {title : UTF8ToString(subject), text : UTF8ToString(text)};
   if (navigator.share && (!navigator.canShare || navigator.canShare(data))) {
@@ -92,6 +95,7 @@ EM_JS(void, ShareWithPage, (const char* subject, const char* text), {
         function(e) { console.warn("clipboard: " + e); });
   }
 });
+// clang-format on
 
 }  // namespace
 

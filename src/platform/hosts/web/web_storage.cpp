@@ -21,23 +21,19 @@ std::vector<std::filesystem::path> copying;  // what the running copy carries
 bool running = false;
 
 // IDBFS copies the whole mount; writes made while it runs wait for the next copy.
+// clang-format off
 EM_JS(void, StartIndexedDbCopy, (), {
-  const done = function(outcome) {
-    Module["_kelvo_web_storage_copied"](outcome);
-  };
+  const done = function(outcome) { Module["_kelvo_web_storage_copied"](outcome); };
   if (Module["kelvoStorageBroken"]) {
-    setTimeout(
-        function() { done(3); }, 0);
+    setTimeout(function() { done(3); }, 0);
     return;
   }
-  FS.syncfs(
-      false, function(error) {
-        if (!error)
-          done(0);
-        else
-          done(error.name == = "QuotaExceededError" ? 1 : 2);
-      });
+  FS.syncfs(false, function(error) {
+    if (!error) done(0);
+    else done(error.name === "QuotaExceededError" ? 1 : 2);
+  });
 });
+// clang-format on
 
 void StartCopy() {
   if (running || waiting.empty()) return;

@@ -60,7 +60,7 @@ sed -e "s/@ICON_256@/${name[icon-256]}/" -e "s/@ICON_512@/${name[icon-512]}/" \
 files="\"./\", \"./manifest.webmanifest\""
 for n in "${name[@]}"; do files="$files, \"./$n\""; done
 version=$(cat "$out/index.html" "$out/manifest.webmanifest" | sha256sum | cut -c1-16)
-sed -e "s|@VERSION@|$version|" -e 's|\["@FILES@"\]|['"$files"']|' "$page/sw.js" > "$out/sw.js"
+sed -e "s|@VERSION@|$version|" -e 's|\[.@FILES@.\]|['"$files"']|' "$page/sw.js" > "$out/sw.js"
 # Compressed beside each text and binary file, for servers that send them as they are
 # (kelvo-server, nginx's gzip_static).
 for f in "$out"/*.js "$out"/*.wasm "$out"/*.data "$out"/*.html "$out"/*.webmanifest; do

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
+#include "state/save_notice.h"
 
 namespace kelvo {
 namespace {
@@ -36,6 +37,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
     out["coins"] = gm->coins;
     out["currentLevel"] = gm->currentLevel;
   }
+  // The save-failure notice, as the player reads it; empty while saves work.
+  const kelvo::SaveNotice* notice = kelvo::SaveNotice::Instance;
+  out["saveNotice"] = notice && notice->strip && notice->strip->activeInHierarchy() && notice->text
+                          ? notice->text->text
+                          : "";
   nlohmann::json tiles = nlohmann::json::array();
   if (kelvo::LevelScript* level = kelvo::LevelScript::Instance) {
     for (const kelvo::TileUnit& unit : level->tileUnits) {

@@ -80,8 +80,8 @@ function launch() {
 class Game {
   constructor(page) { this.page = page; }
 
-  static async open(context, url) {
-    const page = await context.newPage();
+  static async open(context, url, page) {
+    page = page || await context.newPage();
     page.on('pageerror', (e) => console.log('page error: ' + e.message));
     await page.emulate(phone);
     await page.goto(url);
@@ -199,6 +199,23 @@ describe('the browser game on a phone', {skip: !serverBinary || !webDir}, () => 
     await context.close();
   });
 
+  test('without the browser\'s storage every save shows the save-failure notice', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    // As a browser that blocks storage for the site: IndexedDB cannot be opened.
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', {
+        get() { throw new DOMException('blocked', 'SecurityError'); },
+      });
+    });
+    const game = await Game.open(context, server.origin + '/', page);
+    await game.dismissFirstStart();
+    const shown =
+        await until('the save-failure notice', async () => (await game.probe()).saveNotice);
+    assert.match(shown, /sav/i);
+    await context.close();
+  });
+
   test('a referral link names its referrer to the server', async () => {
     const referrer = await register(server.origin);
     const context = await browser.createBrowserContext();
@@ -216,10 +233,8 @@ describe('the browser game on a phone', {skip: !serverBinary || !webDir}, () => 
   test('once loaded, the game starts offline from the service worker', async () => {
     const context = await browser.createBrowserContext();
     const game = await Game.open(context, server.origin + '/');
-    await until('the service worker to take the page', () => game.page.evaluate(async () => {
-      const r = await navigator.serviceWorker.ready;
-      return !!r.active && !!navigator.serviceWorker.controller;
-    }));
+    await until('the service worker to take the page',
+                () => game.page.evaluate(() => !!navigator.serviceWorker.controller));
     await game.page.setOfflineMode(true);
     await game.page.reload();
     await until(

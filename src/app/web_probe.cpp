@@ -1,9 +1,11 @@
 // What the browser's end-to-end test reads from the page (window.kelvoProbe): where a finger
 // takes each tile and each button on the canvas, in canvas pixels, and the progress the player
-// keeps. The test taps those points as a player would; nothing here changes the game.
+// keeps. The test taps those points as a player would; nothing here changes the game but the
+// unlocked level the budgets' benchmark asks for.
 #include "app/web_probe.h"
 
 #include <emscripten.h>
+#include <emscripten/heap.h>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
   kelvo::Engine* e = kelvo::probedEngine;
   if (!e) return "{}";
   out["width"] = e->screenWidth();
+  out["heapBytes"] = emscripten_get_heap_size();
   out["height"] = e->screenHeight();
   if (kelvo::GameManager* gm = kelvo::GameManager::Instance) {
     out["coins"] = gm->coins;
@@ -60,4 +63,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
   out["buttons"] = buttons;
   text = out.dump();
   return text.c_str();
+}
+
+// The level the next Play opens, as the bot's --unlocked sets it: the budgets' 300-tile board.
+extern "C" EMSCRIPTEN_KEEPALIVE void kelvo_web_unlock(int level) {
+  if (kelvo::GameManager* gm = kelvo::GameManager::Instance) gm->currentLevel = level;
 }

@@ -233,8 +233,9 @@ describe('the browser game on a phone', {skip: !serverBinary || !webDir}, () => 
   test('once loaded, the game starts offline from the service worker', async () => {
     const context = await browser.createBrowserContext();
     const game = await Game.open(context, server.origin + '/');
-    await until('the service worker to take the page',
-                () => game.page.evaluate(() => !!navigator.serviceWorker.controller));
+    await until(
+        'the service worker to take the page',
+        () => game.page.evaluate(() => !!navigator.serviceWorker.controller));
     await game.page.setOfflineMode(true);
     await game.page.reload();
     await until(

@@ -33,7 +33,9 @@ foreach(family "Quicksand:bold" "Noto Sans Symbols2" "Noto Sans Math")
   endif()
 endforeach()
 
-file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS ${KELVO_WEB_ASSETS}/*)
+# The folders too: a file taken away changes its folder only.
+file(GLOB_RECURSE web_asset_files LIST_DIRECTORIES true CONFIGURE_DEPENDS ${KELVO_WEB_ASSETS}/*)
+list(APPEND web_asset_files ${KELVO_WEB_ASSETS})
 add_executable(kelvo app/web_main.cpp app/web_probe.cpp)
 target_compile_options(kelvo PRIVATE ${KELVO_WARNINGS})
 target_link_libraries(kelvo PRIVATE kelvo_game)

@@ -27,25 +27,9 @@ fi
 cmake --build "$native" -j "$jobs" --target kelvo_assets kelvo_clips kelvo_icons
 
 web=${KELVO_WEB_BUILD:-build-web}
-# The sounds as IMA ADPCM WAV (a quarter of the bytes; SDL decodes it as it does PCM): the
-# music alone would be a third of the page's download otherwise.
-assets="$root/$web/web-assets"
 mkdir -p "$web"
-rm -rf "$assets.new"
-cp -r "$native/assets" "$assets.new"
-for sound in "$assets.new"/sounds/*.wav; do
-  sox "$sound" -e ima-adpcm "$sound.adpcm.wav"
-  mv "$sound.adpcm.wav" "$sound"
-done
-# Only a change reaches the game's data file (and its hash).
-if [ -d "$assets" ] && diff -r -q "$assets" "$assets.new" >/dev/null; then
-  rm -rf "$assets.new"
-else
-  rm -rf "$assets"
-  mv "$assets.new" "$assets"
-fi
 emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WEB=ON \
-  -DKELVO_WEB_PREFIX="$prefix" -DKELVO_WEB_ASSETS="$assets" >/dev/null
+  -DKELVO_WEB_PREFIX="$prefix" -DKELVO_WEB_ASSETS="$root/$native/assets" >/dev/null
 cmake --build "$web" -j "$jobs"
 
 # Names that change with the contents: a browser may keep them for ever.

@@ -55,7 +55,7 @@ add_source_entries() {
   $SUDO apt-get update -qq >&2
 }
 
-need_packages emscripten dpkg-dev cmake ninja-build autoconf automake libtool sox fontconfig
+need_packages emscripten dpkg-dev cmake ninja-build autoconf automake libtool fontconfig
 emcc_version=$(emcc -dumpversion)
 key=$(printf '%s\n' "emcc $emcc_version" "recipe $recipe" "${sources[@]}" | sha256sum | cut -c1-16)
 cache=${KELVO_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvo-web}

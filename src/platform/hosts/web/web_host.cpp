@@ -34,6 +34,10 @@ bool WebHost::Screenshot(Engine& engine, const std::string& path) {
   return window_->Screenshot(engine, path);
 }
 
+void WebHost::Resize(Engine& engine, int width, int height) {
+  window_->Resize(engine, width, height);
+}
+
 void WebHost::SetHidden(bool hidden) {
   if (!engine_) return;
   window_->SetBackground(*engine_, hidden);

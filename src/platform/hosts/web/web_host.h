@@ -24,6 +24,8 @@ class WebHost : public Host {
   int Run(Engine& engine, long maxFrames = 0) override;
   bool Screenshot(Engine& engine, const std::string& path) override;
   std::string RendererName() const override;
+  // The page's layout sizes the canvas; a resize asked by the game goes to SDL's window.
+  void Resize(Engine& engine, int width, int height) override;
 
  private:
   explicit WebHost(std::unique_ptr<sdl::SdlHost> window);

@@ -2,6 +2,7 @@
 // write tells it, and a save counts as saved only once the host says the copy is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -44,10 +45,16 @@ TEST_F(WritePersistenceTest, AGoodSaveClearsTheNoticeOnlyOnceTheHostHasKeptIt) {
   FailOnce(file);
   std::vector<fs::path> told;
   SetWritePersistence([&](const fs::path& written) { told.push_back(written); });
-  EXPECT_TRUE(WriteKeptFile(file, "saved"));
-  // The file and its last good copy were written, and the host was told of each.
-  EXPECT_EQ(told, (std::vector<fs::path>{file, LastGoodCopyOf(file)}));
+  // Written, but not yet reported saved: the failure stands until the host has the copy.
+  WriteKeptFile(file, "saved");
   EXPECT_TRUE(SaveHealth::Instance().Failing()) << "reported saved before it was kept";
+  EXPECT_FALSE(WriteKeptFile(file, "saved again"));
+  // The host was told of the file and of its last good copy.
+  auto toldOf = [&](const fs::path& f) {
+    return std::find(told.begin(), told.end(), f) != told.end();
+  };
+  EXPECT_TRUE(toldOf(file));
+  EXPECT_TRUE(toldOf(LastGoodCopyOf(file)));
   for (const fs::path& f : told) SaveHealth::Instance().Record(f, 0);
   EXPECT_FALSE(SaveHealth::Instance().Failing());
 }

@@ -11,6 +11,7 @@
 
 #include "board/level_script.h"
 #include "board/tap_points.h"
+#include "platform/hosts/web/web_storage.h"
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
@@ -40,6 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
     out["coins"] = gm->coins;
     out["currentLevel"] = gm->currentLevel;
   }
+  out["savesWaiting"] = kelvo::WebStorage::Waiting();
   // The save-failure notice, as the player reads it; empty while saves work.
   const kelvo::SaveNotice* notice = kelvo::SaveNotice::Instance;
   out["saveNotice"] = notice && notice->strip && notice->strip->activeInHierarchy() && notice->text

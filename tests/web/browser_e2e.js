@@ -68,8 +68,9 @@ async function startServer(port, extraArgs = []) {
   return {port, origin: 'http://127.0.0.1:' + port, stop: () => child.kill('SIGTERM'), dir};
 }
 
-function launch() {
+function launch(options = {}) {
   return puppeteer.launch({
+    ...options,
     executablePath: chromium,
     headless: 'new',
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
@@ -197,6 +198,25 @@ describe('the browser game on a phone', {skip: !serverBinary || !webDir}, () => 
     assert.strictEqual(again.coins, won.coins);
     assert.ok(!(await game.hasButton('AcceptButton')), 'the consent was asked again');
     await context.close();
+  });
+
+  test('a browser killed once the saves are kept loses none of them', async () => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvo-profile-'));
+    const own = await launch({userDataDir: profile});
+    let game = await Game.open(own.defaultBrowserContext(), server.origin + '/');
+    await game.dismissFirstStart();
+    await game.winLevel();
+    await until('the next level to open', async () => (await game.probe()).currentLevel === 2);
+    await until('IndexedDB to hold every save', async () => (await game.probe()).savesWaiting === 0);
+    own.process().kill('SIGKILL');
+    const again = await launch({userDataDir: profile});
+    game = await Game.open(again.defaultBrowserContext(), server.origin + '/');
+    const kept = await until('the saves to load', async () => {
+      const p = await game.probe();
+      return p.currentLevel !== undefined ? p : null;
+    });
+    assert.strictEqual(kept.currentLevel, 2);
+    await again.close();
   });
 
   test('without the browser\'s storage every save shows the save-failure notice', async () => {

@@ -81,4 +81,8 @@ void WebStorage::PersistNow() {
   StartCopy();
 }
 
+int WebStorage::Waiting() {
+  return static_cast<int>(waiting.size() + copying.size());
+}
+
 }  // namespace kelvo

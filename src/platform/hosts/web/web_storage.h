@@ -11,6 +11,8 @@ class WebStorage {
   static void Install();
   // Starts a copy of what waits, if one is not running (the tab is being hidden).
   static void PersistNow();
+  // Files written whose copy IndexedDB does not hold yet (what a killed browser would lose).
+  static int Waiting();
 };
 
 }  // namespace kelvo

@@ -28,8 +28,21 @@ cmake --build "$native" -j "$jobs" --target kelvo_assets kelvo_clips kelvo_icons
 
 web=${KELVO_WEB_BUILD:-build-web}
 mkdir -p "$web"
+# The tutorial's clips stay out of the data file: each theme has its own set and a player sees
+# one, so the page fetches a clip when the tutorial first shows it.
+assets="$root/$web/web-assets"
+rm -rf "$assets.new"
+cp -r "$native/assets" "$assets.new"
+rm -rf "$assets.new/clips"
+# Only a change reaches the data file (and its hash).
+if [ -d "$assets" ] && diff -r -q "$assets" "$assets.new" >/dev/null; then
+  rm -rf "$assets.new"
+else
+  rm -rf "$assets"
+  mv "$assets.new" "$assets"
+fi
 emcmake cmake -S . -B "$web" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WEB=ON \
-  -DKELVO_WEB_PREFIX="$prefix" -DKELVO_WEB_ASSETS="$root/$native/assets" >/dev/null
+  -DKELVO_WEB_PREFIX="$prefix" -DKELVO_WEB_ASSETS="$assets" >/dev/null
 cmake --build "$web" -j "$jobs"
 
 # Names that change with the contents: a browser may keep them for ever.
@@ -38,7 +51,8 @@ hashed() {
   base=$(basename "$file" ".$ext")
   echo "$base.$(sha256sum "$file" | cut -c1-16).$ext"
 }
-find "$out" -mindepth 1 -maxdepth 1 \( -name 'kelvo.*' -o -name 'icon-*' -o -name index.html \
+find "$out" -mindepth 1 -maxdepth 1 \( -name 'kelvo.*' -o -name 'icon-*' -o -name 'clips-*' \
+  -o -name 'index.html*' \
   -o -name 'sw.js*' -o -name 'manifest.webmanifest*' \) -delete
 declare -A name
 for f in "$web/src/kelvo.js" "$web/src/kelvo.wasm" "$web/src/kelvo.data"; do
@@ -52,10 +66,19 @@ for size in 256 512; do
   cp "$src" "$out/${name[icon-$size]}"
 done
 
+# Each clip as clips-THEME-NAME.HASH.webp, and the page's map from its path to that name.
+clips=""
+for clip in $(cd "$native/assets" && find clips -name '*.webp' | sort); do
+  flat=$(echo "$clip" | tr / -)
+  file="${flat%.webp}.$(sha256sum "$native/assets/$clip" | cut -c1-16).webp"
+  cp "$native/assets/$clip" "$out/$file"
+  clips="$clips${clips:+, }\"$clip\": \"$file\""
+done
+
 page=src/platform/hosts/web
 sed -e "s/@JS@/${name[kelvo.js]}/" -e "s/@WASM@/${name[kelvo.wasm]}/" \
   -e "s/@DATA@/${name[kelvo.data]}/" -e "s/@ICON_256@/${name[icon-256]}/" \
-  "$page/index.html" > "$out/index.html"
+  -e "s|{\"@CLIPS@\": \"\"}|{$clips}|" "$page/index.html" > "$out/index.html"
 sed -e "s/@ICON_256@/${name[icon-256]}/" -e "s/@ICON_512@/${name[icon-512]}/" \
   "$page/manifest.webmanifest" > "$out/manifest.webmanifest"
 files="\"./\", \"./manifest.webmanifest\""

@@ -89,6 +89,7 @@ std::string WebContentType(const std::string& name) {
       {".webmanifest", "application/manifest+json"},
       {".json", "application/json"},
       {".png", "image/png"},
+      {".webp", "image/webp"},
       {".svg", "image/svg+xml"},
       {".ico", "image/x-icon"},
   };

@@ -236,6 +236,23 @@ describe('the browser game on a phone', {skip: !serverBinary || !webDir}, () => 
     await context.close();
   });
 
+  test('the tutorial fetches the clips of its own theme only, when it shows them', async () => {
+    const context = await browser.createBrowserContext();
+    const game = await Game.open(context, server.origin + '/');
+    await game.dismissFirstStart();
+    const clipsFetched = () => game.page.evaluate(
+        () => performance.getEntriesByType('resource').map((e) => e.name).filter((n) => n.includes('/clips-')));
+    assert.deepStrictEqual(await clipsFetched(), []);
+    await game.press('HowToPlayButton');
+    const fetched = await until('the first clip', async () => {
+      const names = await clipsFetched();
+      return names.length > 0 ? names : null;
+    });
+    const themes = new Set(fetched.map((n) => /clips-([A-Za-z]+)-/.exec(n)[1]));
+    assert.strictEqual(themes.size, 1, [...themes].join(', '));
+    await context.close();
+  });
+
   test('a referral link names its referrer to the server', async () => {
     const referrer = await register(server.origin);
     const context = await browser.createBrowserContext();

@@ -23,8 +23,9 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== location.origin) return;
   const path = url.pathname.replace(/^.*\//, './');
-  const own = path === './' || FILES.includes(path);
-  if (!own) return;
+  // The files fetched only when needed (the tutorial's clips) carry a hash too: kept once seen.
+  const hashed = /\.[0-9a-f]{16}\.[a-z]+$/.test(path);
+  if (path !== './' && !FILES.includes(path) && !hashed) return;
   // The page itself: the network's newest when there is one, the cached one offline.
   if (path === './' || path === './index.html') {
     event.respondWith(fetch(event.request)
@@ -36,5 +37,11 @@ self.addEventListener('fetch', (event) => {
                           .catch(() => caches.match('./')));
     return;
   }
-  event.respondWith(caches.match(path).then((hit) => hit || fetch(event.request)));
+  event.respondWith(caches.match(path).then((hit) => hit || fetch(event.request).then((reply) => {
+    if (reply.ok && !FILES.includes(path)) {
+      const copy = reply.clone();
+      caches.open(CACHE).then((cache) => cache.put(path, copy));
+    }
+    return reply;
+  })));
 });

@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 class WritePersistenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(KELVO_TEST_TMP) / "write-persistence";
+    // A folder of its own: ctest runs this suite's tests side by side.
+    dir = fs::path(KELVO_TEST_TMP) / "write-persistence" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir);
     SaveHealth::Instance().Reset();

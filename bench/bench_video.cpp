@@ -10,8 +10,8 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/video/clip_stream.h"
 #include "platform/services/paths.h"
+#include "platform/video/clip_stream.h"
 #include "platform/video/webp_clip.h"
 
 namespace kelvo {

@@ -30,8 +30,8 @@ bool IsBase64Text(const std::string& s) {
   // A table: this runs over every byte of every record served.
   static const auto kBase64 = [] {
     std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view(
-             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
+    for (unsigned char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="))
       t[c] = true;
     return t;
   }();

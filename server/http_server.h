@@ -20,8 +20,8 @@ struct HttpServerOptions {
   // Threads for the reads (GET, HEAD) when those wait on a database server; 0: reads run on
   // the loops. A few a core: a read holds its thread for a round trip, not for a commit.
   int readers = 0;
-  int readTimeout = 10;  // seconds for a request once it started, and for a reply
-  int idleTimeout = 30;  // seconds a kept-alive connection may wait for its next request
+  int readTimeout = 10;      // seconds for a request once it started, and for a reply
+  int idleTimeout = 30;      // seconds a kept-alive connection may wait for its next request
   int handshakeTimeout = 5;  // seconds a new connection has to finish its TLS handshake
   // Open connections at most; one more is closed as soon as it is accepted.
   int maxConnections = 10000;

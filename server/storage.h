@@ -55,9 +55,9 @@ class AnalyticsBatch {
 };
 
 struct AnalyticsOutcome {
-  std::size_t stored = 0;   // lines written
-  std::size_t skipped = 0;  // lines already stored from an earlier copy of the batch
-  std::size_t dropped = 0;  // malformed lines among the new ones
+  std::size_t stored = 0;     // lines written
+  std::size_t skipped = 0;    // lines already stored from an earlier copy of the batch
+  std::size_t dropped = 0;    // malformed lines among the new ones
   bool overDailyCap = false;  // nothing was stored: the day's lines would pass the cap
 };
 

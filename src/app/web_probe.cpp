@@ -11,8 +11,8 @@
 
 #include "board/level_script.h"
 #include "board/tap_points.h"
-#include "platform/hosts/web/web_storage.h"
 #include "platform/core/engine.h"
+#include "platform/hosts/web/web_storage.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
 #include "state/save_notice.h"

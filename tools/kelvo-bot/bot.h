@@ -52,7 +52,7 @@ struct BotOptions {
   // general ones, or nothing yet (the script presses AcceptButton or DeclineButton).
   enum class Consent { Accept, Decline, Ask };
   Consent consent = Consent::Accept;
-  int width = 1080;                       // the screen and its screenshots, in pixels
+  int width = 1080;  // the screen and its screenshots, in pixels
   int height = 1920;
   bool help = false;
 };

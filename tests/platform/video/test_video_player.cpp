@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/video/video_player.h"
 #include "platform/video/clip_fixture.h"
+#include "platform/video/video_player.h"
 
 namespace kelvo {
 namespace {

@@ -50,21 +50,35 @@ add_custom_target(kelvo_assets ALL
 
 # The tutorial's clips, recorded from the game by the bot (tools/record-clips), one set per
 # theme. A target of their own: the recorder is the game, and the game needs the assets above
-# first.
+# first. They are recorded again only when what they show may change: the recorder and the bot,
+# the game's sources apart from the menus, the menu components of the won panel the last clip
+# ends on, the design data and the atlas. A change elsewhere relinks the recorder without
+# recording again; the test assets.clips_current records afresh and compares, so an input
+# missing here shows.
 set(KELVO_CLIP_FILES)
 foreach(theme Red Orange Green Blue Yellow Purple Dark)
   foreach(page 1 2 3 4)
     list(APPEND KELVO_CLIP_FILES ${KELVO_ASSET_OUTPUT_DIR}/clips/${theme}/tutorial_${page}.webp)
   endforeach()
 endforeach()
-file(GLOB kelvo_clip_looks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/panels/*.json)
+file(GLOB_RECURSE kelvo_clip_inputs CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+  ${PROJECT_SOURCE_DIR}/tools/kelvo-bot/*.cpp ${PROJECT_SOURCE_DIR}/tools/kelvo-bot/*.h
+  ${PROJECT_SOURCE_DIR}/tools/record-clips/*.cpp
+  ${PROJECT_SOURCE_DIR}/data/panels/*.json)
+list(FILTER kelvo_clip_inputs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/(menus/|app/main.cpp)")
+foreach(name deactivate_object_script fade_in_script popup_script)
+  list(APPEND kelvo_clip_inputs ${PROJECT_SOURCE_DIR}/src/menus/${name}.cpp
+       ${PROJECT_SOURCE_DIR}/src/menus/${name}.h)
+endforeach()
+file(GLOB kelvo_clip_data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.json)
 add_custom_command(
   OUTPUT ${KELVO_CLIP_FILES}
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software
           SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
           $<TARGET_FILE:kelvo-record-clips> ${KELVO_ASSET_OUTPUT_DIR}/clips
-  DEPENDS kelvo-record-clips ${kelvo_clip_looks} ${PROJECT_SOURCE_DIR}/data/levels/level_001.json
-          ${PROJECT_SOURCE_DIR}/data/palette.json ${PROJECT_SOURCE_DIR}/data/icons.json
+  DEPENDS ${kelvo_clip_inputs} ${kelvo_clip_data} ${PROJECT_SOURCE_DIR}/data/levels/level_001.json
+          ${KELVO_ASSET_OUTPUT_DIR}/tiles.png
   COMMENT "Recording the tutorial's clips in assets/clips"
   VERBATIM)
 add_custom_target(kelvo_clips ALL DEPENDS ${KELVO_CLIP_FILES})

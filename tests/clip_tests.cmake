@@ -1,0 +1,19 @@
+# Read by ctest after the discovered tests: those that open the tutorial read its clips, so they
+# wait for the clips' fixture (tests/CMakeLists.txt); every other test runs without them.
+set_tests_properties(
+  MenuButtonTest.PausePanelOpensSettingsOverItAndResumes
+  MenuLookTest.EveryTextReadableAndInsideItsBoxInEveryTheme
+  PanelScreenTest.EveryTemplateDrawsAStyledPanelOverTheLevel
+  PanelTextTest.ButtonsOfOneRowAndSizeHaveLabelsOfOneSize
+  PanelTextTest.EveryTextStaysInsideItsBoxAt916And920
+  TemplateTest.EveryShippedTemplateBuilds
+  TemplateTest.SwitcherTemplatesCarryTheirPanelType
+  TutorialBotTest.AfterTheLastLevelPlayDoesNothingButSkipStillCloses
+  TutorialBotTest.FourPressesFromTheMenuTurnNextIntoPlayAndStartTheCurrentLevel
+  TutorialBotTest.InsideALevelTheFourthPressClosesItAndTheBoardGoesOn
+  TutorialBotTest.SkipTheBackKeyTheKeyboardAndTheHintEachCloseOrOpenIt
+  TutorialBotTest.TheClipsShowTheBoardInTheThemeOfTheTutorial
+  TutorialTest.ASlideTakesASecondAndAPressDuringOneGoesOnFromWhereTheCardsAre
+  TutorialTest.InTheDarkThemeTheCurrentDotIsDark26AndAThemeChangeLeavesItAlone
+  TutorialTest.TheCurrentPagesClipPlaysAndTheOnesLeftStayWhereTheyStopped
+  PROPERTIES FIXTURES_REQUIRED kelvo_clips)

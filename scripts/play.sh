@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds the game and opens its window.
+# Installs what is missing for playing, builds the game in build-play (the game alone: no tests,
+# benchmarks or server, so none of their packages are needed) and opens its window.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build --target kelvo
-exec ./build/src/kelvo
+cmake --preset play > /dev/null
+cmake --build --preset play
+exec ./build-play/src/kelvo

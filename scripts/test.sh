@@ -1,37 +1,64 @@
 #!/bin/sh
-# Installs what is missing, then builds and runs every test twice: a normal build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build; then compiles a Release build. Warnings are
-# errors here (KELVO_WERROR).
+# The tests. Installs what is missing first (scripts/setup.sh test).
+#   sh scripts/test.sh          everything, as CI runs it: the include ranking and the format, a
+#                               normal build and every test, a clang + libc++ build that must deal
+#                               the same boards, an AddressSanitizer + UndefinedBehaviorSanitizer
+#                               build and its tests, a Release build of the shipped programs, and
+#                               the browser build with its tests in headless chromium
+#   sh scripts/test.sh quick    the loop while changing code: the ranking and the format, the
+#                               normal build and its fast tests
+# The builds are the presets of CMakePresets.json; warnings are errors in all of them.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/setup.sh
+
+MODE=${1:-full}
+case "$MODE" in
+  full | quick) ;;
+  *)
+    echo "usage: sh scripts/test.sh [quick]" >&2
+    exit 2
+    ;;
+esac
+
+sh scripts/setup.sh test
 
 JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
 
+# Configures a preset's build folder, quietly, and builds it.
+build() {
+  cmake --preset "$1" > /dev/null
+  cmake --build --preset "$1" -j "$JOBS"
+}
+
 echo "== includes follow the folders' ranking"
 sh scripts/check-includes.sh
 
+echo "== C++ files follow .clang-format"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+  echo "The files above differ from .clang-format: run clang-format -i on them" \
+    "(or git clang-format on a change) and commit the result." >&2
+  exit 1
+fi
+
 echo "== normal build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_WERROR=ON > /dev/null
-cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 600 -LE web
+build normal
+if [ "$MODE" = quick ]; then
+  ctest --preset quick -j "$JOBS"
+  exit 0
+fi
+ctest --preset normal -j "$JOBS"
 
 echo "== clang + libc++ build: the same seeds deal the same boards"
-cmake -S . -B build-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ \
-  -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DKELVO_SERVER=OFF -DKELVO_WERROR=ON > /dev/null
-cmake --build build-libcxx -j "$JOBS"
+build libcxx
 sh scripts/compare-deals.sh build/tools/kelvo-bot/kelvo-bot build-libcxx/tools/kelvo-bot/kelvo-bot
 
 echo "== sanitizer build (ASan + UBSan)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVO_SANITIZE=ON -DKELVO_BENCH=OFF -DKELVO_WERROR=ON > /dev/null
-cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$JOBS" --timeout 900 -LE slow
+build asan
+ctest --preset asan -j "$JOBS"
 
-echo "== release build (compiled only: -O3 brings warnings of its own)"
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVO_WERROR=ON > /dev/null
-cmake --build build-release -j "$JOBS"
+echo "== release build of the shipped programs (compiled only: -O3 brings warnings of its own)"
+build release
 
 echo "== browser build and its end-to-end tests in headless chromium (the libraries are cached)"
 missing=""
@@ -45,5 +72,5 @@ if [ -n "$missing" ]; then
 fi
 JOBS=$(( JOBS < 4 ? JOBS : 4 )) bash scripts/build-web.sh build/web-game
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-cmake -S . -B build -DKELVO_WEB_DIR="$PWD/build/web-game" > /dev/null
-ctest --test-dir build --output-on-failure -L web
+cmake --preset normal -DKELVO_WEB_DIR="$PWD/build/web-game" > /dev/null
+ctest --preset web

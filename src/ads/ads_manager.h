@@ -24,8 +24,6 @@ class AdsManager : public Component {
   void DisplayInterstitial(AdFor adFor);
   // For binding to buttons.
   void AdForHelpCoins() { DisplayInterstitial(AdFor::Help); }
-  void AdForTryAgain() { DisplayInterstitial(AdFor::TryAgain); }
-  void AdForSkipLevel() { DisplayInterstitial(AdFor::Skip); }
   // After a finished level: every third one shows an ad, unless ads are off for good.
   void ShowForNoneIntertitalAd();
 

@@ -56,7 +56,6 @@ class LevelScript : public Component {
   void CheckEndGame();
   void CheckAllActiveToEnd();
   void CheckBoxTilesPositions();
-  void DeactivateAlreadyRemovedTiles();
 
   // --- helps ---
   void UndoChange();

@@ -163,9 +163,4 @@ void LevelScript::CheckBoxTilesPositions() {
   }
 }
 
-void LevelScript::DeactivateAlreadyRemovedTiles() {
-  for (auto& u : tileUnits)
-    if (u.tileState == TileState::Removed) u.tile->SetActive(false);
-}
-
 }  // namespace kelvo

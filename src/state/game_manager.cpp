@@ -92,8 +92,6 @@ void GameManager::InitializeGame() {
   const int n = engine().sceneCount();
   totalLevels = n - 2;
   totalChapters = static_cast<int>(std::ceil((n - 2) / 40.0));
-  screenWidth = static_cast<float>(engine().screenWidth()) * 5.0f /
-                static_cast<float>(engine().screenHeight());
   aTiles.clear();
   panelTypes.clear();
   LoadGameData();
@@ -164,11 +162,6 @@ void GameManager::ChangeAdConsent() {
 
 void GameManager::ChangeReminders() {
   SaveReminders(!reminders);
-}
-
-void GameManager::ChangeDifficultyLevel(int dLevel) {
-  difficultyLevel = static_cast<DifficultyLevel>(dLevel);
-  SaveDifficltyLevelData();
 }
 
 void GameManager::RateApp() {

@@ -26,7 +26,6 @@ class GameManager : public Component, public Palette {
 
   // --- progress and settings ---
   std::vector<Sprite> sprites;  // the tile icons, indexed by kind
-  float screenWidth = 0;        // 5 x screen width / screen height
   float animationSpeed = 1;
   float tileScaleSize = 0.35f;
   int totalLevels = 0;
@@ -97,7 +96,6 @@ class GameManager : public Component, public Palette {
   void ChangeMusic();
   void ChangeAdConsent();
   void ChangeReminders();
-  void ChangeDifficultyLevel(int dLevel);
   void RateApp();
   void QuitGame();
   void ShareApp();

@@ -2,31 +2,17 @@
 #include <cmath>
 
 #include "asset_paths.h"
+#include "state/palette.h"
 
 namespace kelvo::testing {
 namespace {
 
-struct Rgb {
-  double r, g, b;
-};
-
-// "#RRGGBB" or "#RRGGBBAA"; alpha is not needed for the checks here.
-bool ParseColour(const std::string& text, Rgb& out) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
-      text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-    return false;
-  }
-  auto byte = [&](int i) { return std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16) / 255.0; };
-  out = {byte(0), byte(1), byte(2)};
-  return true;
-}
-
 // WCAG relative luminance and contrast ratio.
-double Luminance(const Rgb& c) {
+double Luminance(const Color& c) {
   auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
   return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
 }
-double Contrast(const Rgb& a, const Rgb& b) {
+double Contrast(const Color& a, const Color& b) {
   const double la = Luminance(a), lb = Luminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
@@ -34,15 +20,17 @@ double Contrast(const Rgb& a, const Rgb& b) {
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override { doc_ = ReadJson(DataPath("palette.json")); }
-  Rgb One(const char* key) {
-    Rgb c{};
-    EXPECT_TRUE(doc_.contains(key) && doc_[key].is_string() && ParseColour(doc_[key], c)) << key;
-    return c;
+  Color One(const char* key) {
+    const auto c = doc_.contains(key) && doc_[key].is_string()
+                       ? ParseHexColor(doc_[key].get<std::string>())
+                       : std::nullopt;
+    EXPECT_TRUE(c) << key;
+    return c.value_or(Color{});
   }
-  Rgb Theme(const char* key, int theme) {
-    Rgb c{};
-    EXPECT_TRUE(ParseColour(doc_[key][theme].get<std::string>(), c)) << key << "[" << theme << "]";
-    return c;
+  Color Theme(const char* key, int theme) {
+    const auto c = ParseHexColor(doc_[key][theme].get<std::string>());
+    EXPECT_TRUE(c) << key << "[" << theme << "]";
+    return c.value_or(Color{});
   }
   nlohmann::json doc_;
 };
@@ -91,8 +79,8 @@ TEST_F(PaletteTest, DarkGreysAreTheGreysTheyAreNamedFor) {
     int level;
   } greys[] = {{"Dark12", 0x12}, {"Dark26", 0x26}, {"Dark39", 0x39}, {"DarkC6", 0xc6}};
   for (const auto& g : greys) {
-    const Rgb c = One(g.key);
-    for (double v : {c.r, c.g, c.b}) EXPECT_NEAR(v * 255.0, g.level, 8.0) << g.key;
+    const Color c = One(g.key);
+    for (float v : {c.r, c.g, c.b}) EXPECT_NEAR(v * 255.0, g.level, 8.0) << g.key;
   }
 }
 

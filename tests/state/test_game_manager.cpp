@@ -38,7 +38,6 @@ TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
     e.ApplyPendingLoads();
     EXPECT_EQ(GameManager::Instance->totalLevels, levels);
     EXPECT_EQ(GameManager::Instance->totalChapters, chapters);
-    EXPECT_FLOAT_EQ(GameManager::Instance->screenWidth, 2.8125f);
   }
 }
 

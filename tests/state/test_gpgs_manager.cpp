@@ -186,7 +186,6 @@ TEST_F(DamagedServicesFilesTest, PlayerAndLeaderboardMembersOfTheWrongTypeAreLef
   services->Authenticate(true, [this](SignInStatus s) { signIn = s; });
   engine.Step();
   ASSERT_EQ(signIn, SignInStatus::Success);
-  EXPECT_EQ(services->playerId(), "p1");
   auto rows = Scores();
   for (const char* warning :
        {"player.json: \"name\" is 5", "scores[0]: \"score\" is a text", "scores[0] has no score",

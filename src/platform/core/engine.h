@@ -276,7 +276,6 @@ class Engine {
   // --- scenes ---
   void SetSceneList(std::vector<SceneInfo> scenes);
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
-  const SceneInfo& sceneInfo(int index) const { return scenes_.at(index); }
   int SceneIndexByName(std::string_view name) const;
   // Replaces every loaded scene (except objects that survive loads) at the end of the frame.
   void LoadScene(int index);

@@ -47,8 +47,4 @@ struct Rect {
   }
 };
 
-inline float Lerp(float a, float b, float t) {
-  return a + (b - a) * t;
-}
-
 }  // namespace kelvo

@@ -255,13 +255,6 @@ void TweenManager::StopFor(const GameObject* obj) {
   anyDead_ = true;
 }
 
-void TweenManager::StopAll() {
-  for (auto* list : {&tweens_, &added_})
-    for (auto& t : *list) t->dead_ = true;
-  anyDead_ = true;
-  Sweep();
-}
-
 bool TweenManager::IsTweening(const GameObject* obj) const {
   for (const Tween* t = obj ? obj->firstTween_ : nullptr; t; t = t->nextOnTarget_)
     if (!t->dead_) return true;

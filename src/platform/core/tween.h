@@ -99,7 +99,6 @@ class TweenManager {
   // Jumps every tween with this tag to its end and runs its end callback.
   void CompleteByTag(std::string_view tag);
   void StopFor(const GameObject* obj);
-  void StopAll();
   bool IsTweening(const GameObject* obj) const;
   std::size_t Count() const;
 

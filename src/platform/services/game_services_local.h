@@ -50,9 +50,6 @@ class LocalGameServices : public GameServices {
   // The content of a saved game as it lies in the folder, for tools; nothing when there is none.
   static std::optional<std::vector<std::uint8_t>> PeekSavedGame(const std::string& name);
 
-  // The player's id in this folder (made at the first sign-in).
-  const std::string& playerId() const { return playerId_; }
-
  private:
   static std::filesystem::path SavePath(const std::string& name);
   std::filesystem::path BoardPath(const std::string& board) const;

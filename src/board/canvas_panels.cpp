@@ -1,31 +1,16 @@
 #include "board/canvas_panels.h"
 
+#include <string>
+
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/panel_templates.h"
 
 namespace kelvo {
 
 CanvasPanels::Entry CanvasPanels::EntryFor(PanelType type) {
-  switch (type) {
-    case PanelType::GameEnd:
-      return {"EndPanel", 0.3f};
-    case PanelType::GameWon:
-      return {"Game Won", 0.3f};
-    case PanelType::GamePaused:
-      return {"Pause Panel", 0};
-    case PanelType::Settings:
-      return {"Settings Panel", 0};
-    case PanelType::MiniShop:
-      return {"Mini Level Panel", 0};
-    case PanelType::Tutorial:
-      return {"Tutorial Panel", 0};
-    case PanelType::RateApp:
-      return {"Rate Panel", 1.3f};
-    case PanelType::AskReminders:
-      return {"Reminders Panel", 1.3f};
-    default:
-      return {nullptr, 0};
-  }
+  const PanelTemplate* p = FindPanelTemplate(type, PanelScene::Level);
+  return p ? Entry{p->name, p->delay} : Entry{nullptr, 0};
 }
 
 void CanvasPanels::OnEnable() {
@@ -43,34 +28,13 @@ void CanvasPanels::OnDisable() {
 void CanvasPanels::OpenPanel(PanelType num) {
   const Entry entry = EntryFor(num);
   if (!entry.templateName) return;
-  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
-  switch (num) {
-    case PanelType::GameEnd:
-      Invoke("OpenGameEndPanel", entry.delay * s, [this] { OpenGameEndPanel(); });
-      break;
-    case PanelType::GameWon:
-      Invoke("OpenGameWonPanel", entry.delay * s, [this] { OpenGameWonPanel(); });
-      break;
-    case PanelType::RateApp:
-      Invoke("OpenRateAppPanel", entry.delay * s, [this] { OpenRateAppPanel(); });
-      break;
-    case PanelType::AskReminders:
-      Invoke("OpenRemindersPanel", entry.delay * s,
-             [this, name = entry.templateName] { CreateUiTemplate(engine(), name); });
-      break;
-    default:
-      CreateUiTemplate(engine(), entry.templateName);
+  if (entry.delay <= 0) {
+    CreateUiTemplate(engine(), entry.templateName);
+    return;
   }
-}
-
-void CanvasPanels::OpenGameEndPanel() {
-  CreateUiTemplate(engine(), "EndPanel");
-}
-void CanvasPanels::OpenGameWonPanel() {
-  CreateUiTemplate(engine(), "Game Won");
-}
-void CanvasPanels::OpenRateAppPanel() {
-  CreateUiTemplate(engine(), "Rate Panel");
+  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  Invoke(std::string("Open ") + entry.templateName, entry.delay * s,
+         [this, name = entry.templateName] { CreateUiTemplate(engine(), name); });
 }
 
 void CanvasPanels::Update() {

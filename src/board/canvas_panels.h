@@ -12,9 +12,6 @@ class CanvasPanels : public Component {
   void OnDisable() override;
   void Update() override;
   void OpenPanel(PanelType num);
-  void OpenGameEndPanel();
-  void OpenGameWonPanel();
-  void OpenRateAppPanel();
 
   struct Entry {
     const char* templateName;

@@ -2,30 +2,13 @@
 
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/panel_templates.h"
 
 namespace kelvo {
 
 const char* MainBackScript::TemplateFor(PanelType type) {
-  switch (type) {
-    case PanelType::Settings:
-      return "Settings Panel";
-    case PanelType::Exit:
-      return "Exit Panel";
-    case PanelType::Tutorial:
-      return "Tutorial Panel";
-    case PanelType::Levels:
-      return "LevelsOriginal";
-    case PanelType::IconPanel:
-      return "Icon Panel";
-    case PanelType::Refer:
-      return "Refer Panel";
-    case PanelType::User:
-      return "User Panel";
-    case PanelType::AskPanel:
-      return "Ask Signin";
-    default:
-      return nullptr;
-  }
+  const PanelTemplate* p = FindPanelTemplate(type, PanelScene::Menu);
+  return p ? p->name : nullptr;
 }
 
 void MainBackScript::OnEnable() {

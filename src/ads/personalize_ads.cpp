@@ -1,7 +1,5 @@
 #include "ads/personalize_ads.h"
 
-#include <algorithm>
-
 #include "platform/services/browser.h"
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
@@ -16,14 +14,11 @@ void ButtonSound() {
 }  // namespace
 
 void PersonalizeAds::OnEnable() {
-  if (GameManager::Instance) GameManager::Instance->panelTypes.push_back(PanelType::PersonalizeAds);
+  if (GameManager::Instance) GameManager::Instance->panels.Push(PanelType::PersonalizeAds);
 }
 
 void PersonalizeAds::OnDisable() {
-  if (!GameManager::Instance) return;
-  auto& stack = GameManager::Instance->panelTypes;
-  auto it = std::find(stack.begin(), stack.end(), PanelType::PersonalizeAds);
-  if (it != stack.end()) stack.erase(it);
+  if (GameManager::Instance) GameManager::Instance->panels.Remove(PanelType::PersonalizeAds);
 }
 
 void PersonalizeAds::AcceptPrivacyPolicy() {

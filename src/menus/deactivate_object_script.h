@@ -1,23 +1,21 @@
 #pragma once
-// On a panel's root: stands on the panel stack while the panel is visible, and hides or
-// removes the panel when ClosePanel names its type.
+// On a panel's root: its entry on the panel stack while the panel is shown; when its type is
+// closed it hides or removes the panel.
 #include "platform/core/engine.h"
+#include "platform/ui/panel_stack.h"
 #include "state/game_types.h"
 
 namespace kelvo {
 
-class DeactivateObjectScript : public Component {
+class DeactivateObjectScript : public Component, public PanelStack<PanelType>::Entry {
  public:
   PanelType panelType = PanelType::None;
   bool destroyObject = true;
 
   void OnEnable() override;
   void OnDisable() override;
-  void ClosePanel(PanelType panel);
-  void DestroyObj();
-
- private:
-  EventToken closeToken_ = 0;
+  PanelType PanelId() const override { return panelType; }
+  void Leave() override;
 };
 
 }  // namespace kelvo

@@ -37,6 +37,7 @@ int CountIcons(const std::string& path) {
 
 void GameManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
+  ClosePanel.Add([this](PanelType p) { panels.Close(p); });
   LoadDesignData();
   InitializeGame();
   // Every file a frame writes is committed at its end, before the frame is shown, in one

@@ -13,6 +13,7 @@
 #include "platform/core/event.h"
 #include "platform/core/sprite.h"
 #include "platform/core/tween.h"
+#include "platform/ui/panel_stack.h"
 #include "state/game_types.h"
 #include "state/palette.h"
 #include "state/save_records.h"
@@ -55,7 +56,8 @@ class GameManager : public Component, public Palette {
   DifficultyLevel difficultyLevel = DifficultyLevel::Normal;
   UIColor uiColor = UIColor::Purple;
   std::vector<int> aTiles;
-  std::vector<PanelType> panelTypes;
+  std::vector<PanelType> panelTypes;  // the open panels, bottom to top, as the stack keeps them
+  PanelStack<PanelType> panels{panelTypes};
 
   // --- the event hub ---
   Event<PanelType> OpenPanel;

@@ -29,4 +29,12 @@ const PanelTemplate* FindPanelTemplate(PanelType type, PanelScene scene) {
   return nullptr;
 }
 
+BackKey BackKeyFor(PanelType top, PanelScene scene) {
+  // The consent panel cannot be backed out of; the end of a level leaves it.
+  if (scene == PanelScene::Menu && top == PanelType::PersonalizeAds) return BackKey::Ignore;
+  if (scene == PanelScene::Level && (top == PanelType::GameEnd || top == PanelType::GameWon))
+    return BackKey::Home;
+  return BackKey::Close;
+}
+
 }  // namespace kelvo

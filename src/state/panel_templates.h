@@ -1,5 +1,6 @@
 #pragma once
-// Which template each panel type opens, in the main menu and in a level.
+// Which template each panel type opens, in the main menu and in a level, and what the back
+// key does with it on top.
 #include "state/game_types.h"
 
 namespace kelvo {
@@ -15,5 +16,9 @@ struct PanelTemplate {
 
 // Null when the scene does not open that type.
 const PanelTemplate* FindPanelTemplate(PanelType type, PanelScene scene);
+
+enum class BackKey { Close, Ignore, Home };
+// What the back key does with this panel on top.
+BackKey BackKeyFor(PanelType top, PanelScene scene);
 
 }  // namespace kelvo

@@ -94,7 +94,7 @@ void GameManager::InitializeGame() {
   totalLevels = n - 2;
   totalChapters = static_cast<int>(std::ceil((n - 2) / 40.0));
   aTiles.clear();
-  panelTypes.clear();
+  panels.Clear();
   LoadGameData();
 }
 

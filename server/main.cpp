@@ -12,8 +12,8 @@
 #include "access_log.h"
 #include "api.h"
 #include "http_server.h"
+#include "open_storage.h"
 #include "options.h"
-#include "storage.h"
 
 using namespace kelvo::server;
 

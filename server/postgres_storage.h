@@ -2,6 +2,7 @@
 // piece of state, rate-limit counters included, lives in the database.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "storage.h"

@@ -1,6 +1,7 @@
 // The embedded default: one SQLite file in WAL mode, a connection per worker thread.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "storage.h"

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,9 +108,5 @@ class Storage {
   // the window already holds `limit` hits.
   virtual bool Hit(const std::string& key, Time windowStart, int limit) = 0;
 };
-
-// "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is a SQLite file.
-// Applies the numbered migrations before returning. Throws std::runtime_error on failure.
-std::unique_ptr<Storage> OpenStorage(const std::string& db, int connections);
 
 }  // namespace kelvo::server

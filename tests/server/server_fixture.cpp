@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "open_storage.h"
+
 namespace kelvo::server::test {
 namespace {
 

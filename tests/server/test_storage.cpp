@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "open_storage.h"
 #include "server_fixture.h"
 #include "sql_shared.h"
 #include "sqlite_storage.h"

@@ -1,4 +1,4 @@
-#include "storage.h"
+#include "open_storage.h"
 
 #include "postgres_storage.h"
 #include "sqlite_storage.h"

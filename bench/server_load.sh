@@ -76,7 +76,7 @@ sh scripts/dev-cert.sh "$work" > /dev/null
 cert=$work/kelvo-dev.crt key=$work/kelvo-dev.key
 app=$(sed -n 's/.*"apiToken": *"\([^"]*\)".*/\1/p' data/settings.json)
 printf '%s\n' "$app" > "$work/app-token"
-common="--app-token-file $work/app-token --rate-address 0 --rate-account 0 --rate-password 0"
+common="--app-token-file $work/app-token --dev --rate-address 0 --rate-account 0 --rate-password 0"
 
 # A free loopback port: ask the server itself for one, then reuse the number.
 start() { # name args...: starts a server, sets $port and $pid

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     std::cout << Usage();
     return 0;
   }
+  if (const std::string refusal = RefusalToStart(options); !refusal.empty()) {
+    std::cerr << "kelvo-server: " << refusal << "\n";
+    return 2;
+  }
   if (sodium_init() < 0) {
     std::cerr << "kelvo-server: libsodium failed to start\n";
     return 1;

@@ -131,6 +131,9 @@ ArgReader Table(ServerOptions& o) {
                 o.api.clock = OffsetClock(v);
                 return {};
               })
+      .Flag("--dev", o.dev,
+            "for development: allow the build's own application token\n"
+            "(data/settings.json), which is public")
       .Flag("--help", o.help, "this text")
       .Alias("-h");
   return t;
@@ -159,6 +162,18 @@ Result<ServerOptions> ParseOptions(const std::vector<std::string>& args) {
   if (!o.plainHttp && (o.cert.empty() || o.key.empty()))
     return Failure{"TLS needs --cert and --key (or --http behind a proxy)"};
   return o;
+}
+
+std::string RefusalToStart(const ServerOptions& o) {
+#ifdef KELVO_DEFAULT_APP_TOKEN
+  if (!o.dev && o.api.appToken == KELVO_DEFAULT_APP_TOKEN)
+    return "the application token is the build's own (data/settings.json), which every copy of "
+           "the game carries;\nset yours with --app-token-file FILE or $KELVO_APP_TOKEN, or pass "
+           "--dev for development";
+#else
+  (void)o;
+#endif
+  return {};
 }
 
 }  // namespace kelvo::server

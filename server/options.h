@@ -25,11 +25,16 @@ struct ServerOptions {
   std::string accessLog = "-";  // a file, "-" for stdout, "off"
   ApiSettings api;
   WebFrontSettings web;  // --web DIR, --allow-origin ORIGIN
+  bool dev = false;      // may run on the build's own application token
   bool help = false;
 };
 
 // The options, or the reason for the user; with `help` set, nothing else is checked.
 Result<ServerOptions> ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
+
+// Why the server must not start with these options, or empty: the build's own application token
+// is public (it ships in every copy of the game), so only a development server runs on it.
+std::string RefusalToStart(const ServerOptions& o);
 
 }  // namespace kelvo::server

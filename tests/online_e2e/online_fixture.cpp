@@ -20,7 +20,7 @@ void OnlineTest::SetUp() {
   key_ = dir_ + "/kelvo-dev.key";
   std::vector<std::string> args = {"--listen",     "127.0.0.1:0", "--cert", cert_,
                                    "--key",        key_,          "--db",   dir_ + "/kelvo.sqlite",
-                                   "--access-log", "off"};
+                                   "--access-log", "off",         "--dev"};
   for (const auto& f : ServerFlags()) args.push_back(f);
   server_ = std::make_unique<server::test::ServerProcess>(args);
   ASSERT_GT(server_->port(), 0) << server_->startOutput();

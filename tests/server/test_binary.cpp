@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
@@ -279,6 +280,42 @@ TEST_F(BinaryTest, AConnectionThatDoesNotFinishItsHandshakeIsClosed) {
   ASSERT_TRUE(silent.connected());
   EXPECT_FALSE(silent.ClosedWithin(std::chrono::milliseconds(500)));
   EXPECT_TRUE(silent.ClosedWithin(std::chrono::milliseconds(3000)));
+}
+
+// The build's own token ships in every copy of the game: only --dev runs on it.
+TEST_F(BinaryTest, TheBuildsOwnTokenNeedsDev) {
+  const std::string builtIn =
+      nlohmann::json::parse(ReadFile(KELVO_SOURCE_DIR "/data/settings.json"))["apiToken"];
+  std::ofstream(dir_ + "/built-in-token") << builtIn << "\n";
+  unsetenv("KELVO_APP_TOKEN");  // else it, not the build's token, is the default
+  struct Case {
+    const char* name;
+    std::vector<std::string> flags;
+    bool starts;
+  } cases[] = {
+      {"the default", {}, false},
+      {"the same token from a file", {"--app-token-file", dir_ + "/built-in-token"}, false},
+      {"the default for development", {"--dev"}, true},
+      {"its own token", {"--app-token-file", dir_ + "/app-token"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {
+        "--http", "--listen", "127.0.0.1:0", "--db", dir_ + "/kelvo.sqlite", "--access-log", "off"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    ServerProcess server(args);
+    if (c.starts) {
+      EXPECT_GT(server.port(), 0) << server.startOutput();
+      EXPECT_EQ(server.Stop(), 0);
+    } else {
+      EXPECT_EQ(server.port(), 0);
+      EXPECT_NE(server.startOutput().find("--app-token-file FILE or $KELVO_APP_TOKEN, or pass "
+                                          "--dev for development"),
+                std::string::npos)
+          << server.startOutput();
+      EXPECT_EQ(server.Stop(), 2);
+    }
+  }
 }
 
 TEST_F(BinaryTest, BadCommandLinesFailWithUsage) {

@@ -54,7 +54,7 @@ async function startServer(port, extraArgs = []) {
       serverBinary,
       [
         '--http', '--listen', '127.0.0.1:' + port, '--db', path.join(dir, 'kelvo.sqlite'),
-        '--access-log', 'off', '--web', webDir, ...extraArgs
+        '--access-log', 'off', '--web', webDir, '--dev', ...extraArgs
       ],
       {stdio: ['ignore', 'ignore', 'pipe']});
   let log = '';

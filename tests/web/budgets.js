@@ -39,7 +39,7 @@ async function main() {
       process.env.KELVO_SERVER,
       [
         '--http', '--listen', '127.0.0.1:' + port, '--db', path.join(dir, 'db.sqlite'),
-        '--access-log', 'off', '--web', process.env.KELVO_WEB_DIR
+        '--access-log', 'off', '--web', process.env.KELVO_WEB_DIR, '--dev'
       ],
       {stdio: 'ignore'});
   await sleep(500);

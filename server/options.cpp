@@ -55,6 +55,7 @@ ArgReader Table(ServerOptions& o) {
                 auto token = TrimmedFile(v);
                 if (!token) return Failure{token.Error()};
                 o.api.appToken = *token;
+                o.appTokenIsBuilds = false;
                 return {};
               })
       .Path("--web", o.web.folder, "DIR",
@@ -150,7 +151,10 @@ Result<ServerOptions> ParseOptions(const std::vector<std::string>& args) {
   ServerOptions o;
   if (const char* env = std::getenv("KELVO_APP_TOKEN")) o.api.appToken = env;
 #ifdef KELVO_DEFAULT_APP_TOKEN
-  if (o.api.appToken.empty()) o.api.appToken = KELVO_DEFAULT_APP_TOKEN;
+  if (o.api.appToken.empty()) {
+    o.api.appToken = KELVO_DEFAULT_APP_TOKEN;
+    o.appTokenIsBuilds = true;
+  }
 #endif
 #ifdef KELVO_DEFAULT_DEEP_LINK_HOST
   o.api.links = {KELVO_DEFAULT_DEEP_LINK_HOST, KELVO_DEFAULT_DYNAMIC_LINK_HOST,
@@ -165,14 +169,12 @@ Result<ServerOptions> ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string RefusalToStart(const ServerOptions& o) {
-#ifdef KELVO_DEFAULT_APP_TOKEN
-  if (!o.dev && o.api.appToken == KELVO_DEFAULT_APP_TOKEN)
-    return "the application token is the build's own (data/settings.json), which every copy of "
-           "the game carries;\nset yours with --app-token-file FILE or $KELVO_APP_TOKEN, or pass "
+  // A deployment names its token; only development runs on the one the repository carries. A
+  // token given explicitly is taken as meant, so a release tree's own token still starts.
+  if (!o.dev && o.appTokenIsBuilds)
+    return "no application token configured, and the build's own (data/settings.json) is for "
+           "development;\nset yours with --app-token-file FILE or $KELVO_APP_TOKEN, or pass "
            "--dev for development";
-#else
-  (void)o;
-#endif
   return {};
 }
 

@@ -26,6 +26,8 @@ struct ServerOptions {
   ApiSettings api;
   WebFrontSettings web;  // --web DIR, --allow-origin ORIGIN
   bool dev = false;      // may run on the build's own application token
+  // No token was configured: the one the build carries from data/settings.json stands in.
+  bool appTokenIsBuilds = false;
   bool help = false;
 };
 

@@ -156,8 +156,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
   void Shutdown() override {
     net::post(socket_.get_executor(), [self = shared_from_this()] {
       self->stopping_ = true;
-      // A connection waiting for its next request goes now; one with a request in flight
-      // goes once its reply is written.
+      // A connection without a request in flight (not yet started, in its handshake, waiting
+      // for a request, dropping a refused one) goes now; one with a request goes once its
+      // reply is written.
       if (self->idle_) self->Close();
     });
   }
@@ -168,6 +169,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
   enum class Io { Done, WantRead, WantWrite, End };
 
   void Start() {
+    if (closed_) return;
     error_code ec;
     socket_.non_blocking(true, ec);
     if (ec) return Close();
@@ -285,8 +287,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
     out_.clear();
     // A client that keeps sending (pipelining) would otherwise nest request in request here.
     if (depth_ >= kMaxDepth) {
-      return net::post(socket_.get_executor(),
-                       [self = shared_from_this(), then = after_] { (self.get()->*then)(); });
+      return net::post(socket_.get_executor(), [self = shared_from_this(), then = after_] {
+        if (!self->closed_) (self.get()->*then)();
+      });
     }
     ++depth_;
     (this->*after_)();
@@ -294,6 +297,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
   }
 
   void StartDrain() {
+    if (stopping_ || shared_.Stopping()) return Close();
+    idle_ = true;
     drained_ = 0;
     in_.clear();
     SetDeadline(kDrainTime);
@@ -376,6 +381,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
   // One timer a connection, armed for the nearest deadline; a later deadline only moves a mark,
   // so the steps of a request do not each cancel and re-arm it.
   void SetDeadline(Clock::duration after) {
+    if (closed_) return;  // an armed timer would hold the loop past a stop
     deadline_ = Clock::now() + after;
     if (timerArmed_ && deadline_ >= timer_.expiry()) return;
     timerArmed_ = true;
@@ -429,7 +435,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session>
   std::size_t sent_ = 0;
   Step after_ = nullptr;
   std::size_t drained_ = 0;
-  bool idle_ = false;
+  bool idle_ = true;  // no request in flight
   bool continued_ = false;
   bool stopping_ = false;
   bool closed_ = false;
@@ -495,7 +501,8 @@ struct HttpServer::Impl {
   void Trim() {
     trim->expires_after(kTrimEvery);
     trim->async_wait([this](error_code ec) {
-      if (ec) return;
+      // The stop's cancel may come while this wait has already fallen due.
+      if (ec || shared.Stopping()) return;
       if (shared.closedSinceTrim.load(std::memory_order_relaxed) >= kTrimAfterClosed) {
         shared.closedSinceTrim = 0;
         // Off the loop: trimming a large heap takes a while.

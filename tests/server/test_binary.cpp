@@ -317,6 +317,16 @@ TEST_F(BinaryTest, TheBuildsOwnTokenNeedsDev) {
   }
 }
 
+TEST_F(BinaryTest, AStopClosesAConnectionInItsHandshakeAtOnce) {
+  ServerProcess server(Args({"--handshake-timeout", "60"}));
+  ASSERT_GT(server.port(), 0) << server.startOutput();
+  RawConnection silent(server.port());
+  ASSERT_TRUE(silent.connected());
+  ASSERT_FALSE(silent.ClosedWithin(std::chrono::milliseconds(200))) << "accepted and waiting";
+  EXPECT_EQ(server.Stop(5000), 0) << "exits without waiting out the handshake";
+  EXPECT_TRUE(silent.ClosedWithin(std::chrono::milliseconds(100)));
+}
+
 TEST_F(BinaryTest, BadCommandLinesFailWithUsage) {
   for (const std::string& args :
        {std::string("--listen 127.0.0.1:0"),  // no certificate

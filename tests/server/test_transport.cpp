@@ -10,8 +10,11 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "http_server.h"
 
@@ -97,9 +100,9 @@ class TransportTest : public ::testing::Test {
   }
   void TearDown() override { Stop(); }
 
-  void Start(int idleTimeout = 30, int readers = 0) {
+  void Start(int idleTimeout = 30, int readers = 0, int loops = 2) {
     HttpServerOptions options;
-    options.loops = 2;
+    options.loops = loops;
     options.workers = 2;
     options.readers = readers;
     options.idleTimeout = idleTimeout;
@@ -109,7 +112,12 @@ class TransportTest : public ::testing::Test {
           log_ += req.method + " " + req.path + " " + std::to_string(res.status) + "\n";
         });
     port_ = server_->Listen();
-    thread_ = std::thread([this] { server_->Run(); });
+    std::promise<void> ran;
+    ran_ = ran.get_future();
+    thread_ = std::thread([this, ran = std::move(ran)]() mutable {
+      server_->Run();
+      ran.set_value();
+    });
   }
   void Stop() {
     if (!server_) return;
@@ -117,10 +125,24 @@ class TransportTest : public ::testing::Test {
     thread_.join();
     server_.reset();
   }
+  // False when Run() has not returned within `limit`: the server is then left to itself, so the
+  // test fails rather than hangs.
+  bool StopsWithin(std::chrono::milliseconds limit) {
+    server_->Stop();
+    if (ran_.wait_for(limit) != std::future_status::ready) {
+      thread_.detach();
+      static_cast<void>(server_.release());
+      return false;
+    }
+    thread_.join();
+    server_.reset();
+    return true;
+  }
 
   Router router_;
   std::unique_ptr<HttpServer> server_;
   std::thread thread_;
+  std::future<void> ran_;
   int port_ = 0;
   std::promise<void> entered_;
   std::shared_future<void> release_;
@@ -260,6 +282,59 @@ TEST_F(TransportTest, StopLetsTheRequestInFlightFinishAndClosesTheIdle) {
   EXPECT_TRUE(busy.closed());
   thread_.join();  // Run() returns
   server_.reset();
+}
+
+// Stopped while serving, or while its one loop is busy with a long read so that every timer the
+// loop keeps has fallen due by the time it sees the stop.
+TEST_F(TransportTest, StopClosesEveryConnectionWithoutARequestInFlightAtOnce) {
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* reply;  // waited for before the stop
+  } cases[] = {
+      {"kept alive", "GET /hello HTTP/1.1\r\n\r\n", "hello 127.0.0.1"},
+      {"silent", "", ""},
+      {"half a header", "GET /hello HTTP/1.1\r\nHost:", ""},
+      {"refused, its body never sent",
+       "POST /echo HTTP/1.1\r\nContent-Length: 5000\r\nExpect: 100-continue\r\n\r\n", "}"},
+      {"refused while its body is read, the rest never sent",
+       std::string("POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n300\r\n") +
+           std::string(0x300, 'a') + "\r\n300\r\n" + std::string(0x300, 'b') + "\r\n",
+       "}"},
+  };
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "its loop busy" : "serving");
+    entered_ = {};
+    std::promise<void> release;
+    release_ = release.get_future().share();
+    Start(30, 0, 1);
+    std::vector<std::unique_ptr<Connection>> open;
+    for (const Case& c : cases) {
+      open.push_back(std::make_unique<Connection>(port_));
+      open.back()->Send(c.request);
+      if (*c.reply) open.back()->Read(c.reply);
+    }
+    std::optional<Connection> blocked;
+    if (busy) {
+      blocked.emplace(port_);
+      blocked->Send("GET /block HTTP/1.1\r\n\r\n");
+      entered_.get_future().wait();
+      std::this_thread::sleep_for(2500ms);
+    }
+    Connection late(port_);  // connects as the stop comes
+    server_->Stop();
+    release.set_value();
+    if (blocked) {
+      EXPECT_NE(blocked->Read("released").find("Connection: close\r\n"), std::string::npos);
+    }
+    ASSERT_TRUE(StopsWithin(1000ms)) << "Run() returns";
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      open[i]->Read("", 100ms);
+      EXPECT_TRUE(open[i]->closed()) << cases[i].what;
+    }
+    late.Read("", 100ms);
+    EXPECT_TRUE(late.closed()) << "connected during the stop";
+  }
 }
 
 TEST_F(TransportTest, ConnectionsThatEndAtOnceLeaveItServing) {

@@ -121,11 +121,12 @@ class Connection final : public SqlSession {
   // A server that restarts (or ends its backends) closes the connections sitting in the pool;
   // libpq learns of it only by reading, and the next query would fail. With no query out,
   // anything to read is the server's farewell, its end of the stream, or a notice.
+  // An idle connection hears nothing from a healthy server (no LISTEN here): anything waiting on
+  // it is the server's goodbye ("terminating connection"), which can come a moment before the
+  // socket closes. Either way the connection is made again.
   bool Dropped() {
     pollfd p{PQsocket(c_), POLLIN | POLLRDHUP, 0};
-    if (poll(&p, 1, 0) <= 0) return false;
-    if ((p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) return true;
-    return PQconsumeInput(c_) == 0 || !Alive();
+    return poll(&p, 1, 0) != 0;
   }
 
   // Every statement here finds its rows by key, so the plan made once per connection is as good

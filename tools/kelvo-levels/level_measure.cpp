@@ -20,6 +20,7 @@
 #include "bot.h"
 #include "level_check.h"
 #include "platform/core/log.h"
+#include "proving_solver.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 #include "strong_player.h"
@@ -107,6 +108,37 @@ json FiguresJson(const PlayerFigures& p) {
           {"seconds", p.seconds}};
 }
 
+json ProofsJson(const ProofFigures& p) {
+  return {{"winnable", p.winnable}, {"lost", p.lost}, {"unknown", p.unknown}, {"faults", p.faults}};
+}
+
+ProofFigures ProofsOf(const json& j) {
+  ProofFigures p;
+  p.winnable = j.at("winnable");
+  p.lost = j.at("lost");
+  p.unknown = j.at("unknown");
+  p.faults = j.at("faults");
+  return p;
+}
+
+// Proves the deal as dealt (kinds by tile number) and checks a win against the game's rules.
+void Prove(const BoardModel& board, const std::vector<int>& kinds, long maxStates,
+           ProofFigures& f) {
+  const ProofResult r = ProveDeal(board.rules, kinds, board.capacity, maxStates);
+  switch (r.proof) {
+    case Proof::Winnable:
+      ++f.winnable;
+      f.faults += !WinsInPlay(board.rules, kinds, board.capacity, r.taps);
+      break;
+    case Proof::Lost:
+      ++f.lost;
+      break;
+    case Proof::Unknown:
+      ++f.unknown;
+      break;
+  }
+}
+
 PlayerFigures FiguresOf(const json& j) {
   PlayerFigures p;
   p.plays = j.at("plays");
@@ -134,14 +166,22 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
       model = models.emplace(task.file, BoardModel::Of(layouts[task.file])).first;
     bot.options().level = task.level;
     PlayerFigures figures[2];
+    ProofFigures proofs;
     for (int player = 0; player < 2; ++player) {
       for (int k = 0; k < o.deals; ++k) {
         bot.options().coins = o.coins;
         if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
         const auto start = std::chrono::steady_clock::now();
         Planner planner(model->second, o.budget, bot);
-        const PlayResult r =
-            player == 0 ? bot.Play(o.seed + k) : bot.Play(o.seed + k, [&] { return planner(); });
+        // The strong player's first choice sees the deal before any tap.
+        std::vector<int> dealt;
+        auto choose = [&] {
+          if (dealt.empty() && LevelScript::Instance)
+            for (const auto& u : LevelScript::Instance->tileUnits) dealt.push_back(u.spriteNumber);
+          return planner();
+        };
+        const PlayResult r = player == 0 ? bot.Play(o.seed + k) : bot.Play(o.seed + k, choose);
+        if (player == 1) Prove(model->second, dealt, o.proofStates, proofs);
         const double secs =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         PlayerFigures& f = figures[player];
@@ -152,8 +192,10 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         f.seconds.push_back(secs);
       }
     }
-    const json line = {
-        {"task", i}, {"plain", FiguresJson(figures[0])}, {"strong", FiguresJson(figures[1])}};
+    const json line = {{"task", i},
+                       {"plain", FiguresJson(figures[0])},
+                       {"strong", FiguresJson(figures[1])},
+                       {"proofs", ProofsJson(proofs)}};
     std::fprintf(out, "%s\n", line.dump().c_str());
     std::fflush(out);
   }
@@ -284,6 +326,9 @@ Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
     f.difficulty = tasks[i].difficulty;
     f.plain = FiguresOf(results[i].at("plain"));
     f.strong = FiguresOf(results[i].at("strong"));
+    f.proofs = ProofsOf(results[i].at("proofs"));
+    if (f.proofs.faults)
+      return Failure{f.file + ": a move list the solver proved winning lost in the game's rules"};
     out.push_back(std::move(f));
   }
   return out;

@@ -16,6 +16,7 @@ struct MeasureOptions {
   int jobs = 1;
   std::vector<DifficultyLevel> difficulties;  // empty: all five
   long budget = 20000;                        // states the strong player may search per plan
+  long proofStates = 1000000;                 // states the proving solver may expand per deal
   std::uint64_t seed = 1;                     // first deal; deal k uses seed + k
   int coins = 100;                            // each play starts with these (two helps)
 };
@@ -27,6 +28,14 @@ struct PlayerFigures {
   double WinRate() const { return plays ? static_cast<double>(won) / plays : 0; }
 };
 
+// What the proving solver decided about each deal dealt; faults count winning move lists that
+// did not win when replayed through the game's rules.
+struct ProofFigures {
+  int winnable = 0, lost = 0, unknown = 0, faults = 0;
+  int Deals() const { return winnable + lost + unknown; }
+  double Share(int n) const { return Deals() ? static_cast<double>(n) / Deals() : 0; }
+};
+
 struct LevelFigures {
   int level = 0;  // scene number
   std::string file, name;
@@ -34,6 +43,7 @@ struct LevelFigures {
   bool nextLayer = false;
   DifficultyLevel difficulty = DifficultyLevel::Normal;
   PlayerFigures plain, strong;
+  ProofFigures proofs;
 };
 
 // Runs the plays in `jobs` processes: the figures of every level and difficulty, or the fault.

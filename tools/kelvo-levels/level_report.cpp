@@ -29,7 +29,7 @@ std::string Fixed(double v, int digits) {
 std::string FiguresTable(const std::vector<LevelFigures>& figures) {
   std::ostringstream o;
   o << "level\tfile\tdifficulty\ttiles\tlayers\tkinds\tnext\tplain_win\tstrong_win\t"
-       "plain_taps\tstrong_taps\thelps\tmean_s\tp95_s\n";
+       "plain_taps\tstrong_taps\thelps\tmean_s\tp95_s\tproven_win\tproven_lost\tunknown\n";
   for (const auto& f : figures) {
     std::vector<double> secs = f.plain.seconds;
     secs.insert(secs.end(), f.strong.seconds.begin(), f.strong.seconds.end());
@@ -42,7 +42,9 @@ std::string FiguresTable(const std::vector<LevelFigures>& figures) {
       << Fixed(perPlay(f.plain, f.plain.taps), 1) << '\t'
       << Fixed(perPlay(f.strong, f.strong.taps), 1) << '\t'
       << Fixed(perPlay(f.plain, f.plain.helps), 2) << '\t' << Fixed(Mean(secs), 4) << '\t'
-      << Fixed(P95(secs), 4) << '\n';
+      << Fixed(P95(secs), 4) << '\t' << Fixed(f.proofs.Share(f.proofs.winnable), 3) << '\t'
+      << Fixed(f.proofs.Share(f.proofs.lost), 3) << '\t'
+      << Fixed(f.proofs.Share(f.proofs.unknown), 3) << '\n';
   }
   return o.str();
 }

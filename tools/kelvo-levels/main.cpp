@@ -4,8 +4,8 @@
 //                    [--scattered] --name NAME --out FILE
 //   kelvo-levels gen --plan DIR          writes levels 13 to 200 of the shipped set into DIR
 //   kelvo-levels check [--max-hidden N] FILES
-//   kelvo-levels measure [--deals N] [--jobs J] [--difficulty D] [--budget N] [--seed S]
-//                        [--markdown FILE --svg FILE] FILES
+//   kelvo-levels measure [--deals N] [--jobs J] [--difficulty D] [--budget N]
+//                        [--prove-states N] [--seed S] [--markdown FILE --svg FILE] FILES
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -190,12 +190,16 @@ ArgReader MeasureTable(MeasureArgs& m) {
       "Plays each level N times (default 20) per difficulty (default all) through the real game\n"
       "headless, with the bot's strategy and with the strong search player, in J processes.\n"
       "Prints a tab-separated line per level and difficulty: win rate of each player, mean taps,\n"
-      "helps used by the plain strategy, mean and p95 wall-clock seconds of a play. --markdown\n"
-      "and --svg write the levels page and its curve from the Normal figures; --expect-strong\n"
-      "fails (exit 1) when the strong player wins less than RATE of a level's Normal deals.");
+      "helps used by the plain strategy, mean and p95 wall-clock seconds of a play, and the\n"
+      "shares of the deals an exact search without helps proves winnable, proves lost or leaves\n"
+      "unknown at its cap of states (a proven win that does not replay through the game's rules\n"
+      "fails the command). --markdown and --svg write the levels page and its curve from the\n"
+      "Normal figures; --expect-strong fails (exit 1) when the strong player wins less than RATE\n"
+      "of a level's Normal deals.");
   t.Usage(
-       "[--deals N] [--jobs J] [--difficulty D] [--budget STATES] [--seed S]\n"
-       "       [--markdown FILE --svg FILE] [--expect-strong RATE] FILES")
+       "[--deals N] [--jobs J] [--difficulty D] [--budget STATES] [--prove-states N]\n"
+       "       [--seed S]"
+       " [--markdown FILE --svg FILE] [--expect-strong RATE] FILES")
       .Others("FILES", "",
               [&o](const std::string& f) -> Result<void> {
                 o.files.push_back(f);
@@ -208,6 +212,8 @@ ArgReader MeasureTable(MeasureArgs& m) {
               "the difficulties to play (default all)")
       .Integer("--budget", o.budget, 1, std::numeric_limits<long>::max(), "STATES",
                "states the strong player may search per plan (default 20000)")
+      .Integer("--prove-states", o.proofStates, 1, std::numeric_limits<long>::max(), "N",
+               "states the proving solver may expand per deal (default 1000000)")
       .Integer("--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(), "S",
                "the first deal; deal k uses seed S + k")
       .Path("--markdown", m.markdown, "FILE", "write the levels page")

@@ -3,7 +3,9 @@
 //   kelvo-levels gen --shape S --layers N --tiles N --kinds N [--next-layer] [--seed S]
 //                    [--scattered] --name NAME --out FILE
 //   kelvo-levels gen --plan DIR          writes levels 13 to 200 of the shipped set into DIR
-//   kelvo-levels check [--max-hidden N] FILES
+//   kelvo-levels gen --from-text FILE.txt --out FILE.json
+//   kelvo-levels check [--max-hidden N] FILES     (a level file, or its text form as .txt)
+//   kelvo-levels text FILE                         prints the layout as text
 //   kelvo-levels measure [--deals N] [--jobs J] [--difficulty D] [--budget N]
 //                        [--prove-states N] [--seed S] [--markdown FILE --svg FILE] FILES
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "board/level_file.h"
+#include "layout_text.h"
 #include "level_check.h"
 #include "level_gen.h"
 #include "level_measure.h"
@@ -34,7 +37,7 @@ using namespace kelvo::levels;
 constexpr int kMost = std::numeric_limits<int>::max();
 
 int Usage() {
-  std::cerr << "usage: kelvo-levels gen|check|measure ... (--help after a command for more)\n";
+  std::cerr << "usage: kelvo-levels gen|check|text|measure ... (--help after a command for more)\n";
   return 2;
 }
 
@@ -51,7 +54,7 @@ int Written(const std::filesystem::path& file, const std::string& text) {
 struct GenArgs {
   LevelSpec spec;
   bool scattered = false, help = false;
-  std::string out, plan;
+  std::string out, plan, fromText;
 };
 
 ArgReader GenTable(GenArgs& g) {
@@ -64,7 +67,8 @@ ArgReader GenTable(GenArgs& g) {
   t.Usage(
        "--shape S --layers N --tiles N --kinds N [--next-layer] [--seed S] [--scattered]\n"
        "       --name NAME --out FILE\n"
-       "   or: kelvo-levels gen --plan DIR")
+       "   or: kelvo-levels gen --plan DIR\n"
+       "   or: kelvo-levels gen --from-text FILE.txt --out FILE")
       .Text("--shape", g.spec.shape.shape, "S", "the shape")
       .Integer("--layers", g.spec.shape.layers, 1, kMost, "N", "layers (default 3)")
       .Integer("--tiles", g.spec.shape.tiles, 3, kMost, "N", "tiles aimed at (default 60)")
@@ -76,6 +80,7 @@ ArgReader GenTable(GenArgs& g) {
       .Text("--name", g.spec.name, "NAME", "the level's name (default: the shape)")
       .Path("--out", g.out, "FILE", "the level file to write")
       .Path("--plan", g.plan, "DIR", "write the planned levels into DIR")
+      .Path("--from-text", g.fromText, "FILE", "write the layout of a text form (see text)")
       .Flag("--help", g.help, "this text")
       .Alias("-h");
   return t;
@@ -111,8 +116,14 @@ int Gen(const std::vector<std::string>& argv) {
     }
     return 0;
   }
+  if (!g.fromText.empty()) {
+    if (g.out.empty()) return Fail("gen --from-text needs --out");
+    auto l = LoadLayout(g.fromText);
+    if (!l) return Fail(l.Error());
+    return Written(g.out, LevelFileText(*l));
+  }
   if (g.spec.shape.shape.empty() || g.out.empty())
-    return Fail("gen needs --shape and --out (or --plan DIR)");
+    return Fail("gen needs --shape and --out (or --plan DIR, or --from-text FILE)");
   g.spec.shape.symmetric = !g.scattered;
   if (g.spec.name.empty()) g.spec.name = g.spec.shape.shape;
   auto l = BuildLayout(g.spec);
@@ -148,6 +159,40 @@ ArgReader CheckTable(CheckArgs& c) {
   return t;
 }
 
+struct TextArgs {
+  std::string file;
+  bool help = false;
+};
+
+ArgReader TextTable(TextArgs& a) {
+  ArgReader t("kelvo-levels text",
+              "Prints a level as text to edit and review: the file's fields, then a grid of\n"
+              "half-tile cells per layer ('#' a tile's top-left cell, '+' the rest of its face).\n"
+              "gen --from-text turns it back into a level file; check reads it as it is.");
+  t.Usage("FILE")
+      .Others("FILE", "",
+              [&a](const std::string& f) -> Result<void> {
+                if (!a.file.empty()) return Failure{"text reads one level file"};
+                a.file = f;
+                return {};
+              })
+      .Flag("--help", a.help, "this text")
+      .Alias("-h");
+  return t;
+}
+
+int Text(const std::vector<std::string>& argv) {
+  TextArgs a;
+  const ArgReader table = TextTable(a);
+  if (auto parsed = table.Parse(argv); !parsed) return Fail(parsed.Error());
+  if (a.help) return std::cout << table.Help(), 0;
+  if (a.file.empty()) return Fail("text needs a level file");
+  auto l = LoadLayout(a.file);
+  if (!l) return Fail(l.Error());
+  std::cout << LayoutText(*l);
+  return 0;
+}
+
 int Check(const std::vector<std::string>& argv) {
   CheckArgs c;
   const ArgReader table = CheckTable(c);
@@ -157,7 +202,7 @@ int Check(const std::vector<std::string>& argv) {
   bool ok = true;
   std::map<std::string, std::string> layouts;  // layout key -> first file
   for (const std::string& file : c.files) {
-    auto l = LoadLevelFile(file);
+    auto l = LoadLayout(file);
     if (!l) {
       std::cout << file << "\tFAIL\t" << l.Error() << "\n";
       ok = false;
@@ -289,13 +334,16 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "gen") return Gen(args);
   if (command == "check") return Check(args);
+  if (command == "text") return Text(args);
   if (command == "measure") return MeasureCommand(args);
   if (command == "--help" || command == "-h") {
     GenArgs g;
     CheckArgs c;
     MeasureArgs m;
+    TextArgs x;
     std::cout << GenTable(g).Help() << "\n"
               << CheckTable(c).Help() << "\n"
+              << TextTable(x).Help() << "\n"
               << MeasureTable(m).Help();
     return 0;
   }

@@ -218,22 +218,25 @@ const char* DifficultyName(DifficultyLevel d) {
   return "?";
 }
 
+Result<int> ShippedLevelNumber(const std::string& file) {
+  const std::vector<std::string> shipped = ListLevelFiles(Config().dataDir);
+  std::error_code ec;
+  for (std::size_t i = 0; i < shipped.size(); ++i)
+    if (std::filesystem::equivalent(file, shipped[i], ec)) return static_cast<int>(i) + 1;
+  return Failure{file + " is not one of the game's levels (" + Config().dataDir + "/levels)"};
+}
+
 Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
   namespace fs = std::filesystem;
-  const std::vector<std::string> shipped = ListLevelFiles(Config().dataDir);
   std::vector<LevelLayout> layouts;
   std::vector<int> numbers;
   for (const std::string& file : o.files) {
-    int number = 0;
-    std::error_code ec;
-    for (std::size_t i = 0; i < shipped.size() && !number; ++i)
-      if (fs::equivalent(file, shipped[i], ec)) number = static_cast<int>(i) + 1;
-    if (!number)
-      return Failure{file + " is not one of the game's levels (" + Config().dataDir + "/levels)"};
+    auto number = ShippedLevelNumber(file);
+    if (!number) return Failure{number.Error()};
     auto layout = LoadLevelFile(file);
     if (!layout) return Failure{layout.Error()};
     layouts.push_back(*layout);
-    numbers.push_back(number);
+    numbers.push_back(*number);
   }
   std::vector<DifficultyLevel> difficulties = o.difficulties;
   if (difficulties.empty())

@@ -51,4 +51,7 @@ Result<std::vector<LevelFigures>> Measure(const MeasureOptions& options);
 
 const char* DifficultyName(DifficultyLevel d);
 
+// The scene number of a level file of the game's data folder, or the fault.
+Result<int> ShippedLevelNumber(const std::string& file);
+
 }  // namespace kelvo::levels

@@ -6,6 +6,7 @@
 //   kelvo-levels gen --from-text FILE.txt --out FILE.json
 //   kelvo-levels check [--max-hidden N] FILES     (a level file, or its text form as .txt)
 //   kelvo-levels text FILE                         prints the layout as text
+//   kelvo-levels sheet [--columns N] [--shrink N] OUT.png [FILES]
 //   kelvo-levels measure [--deals N] [--jobs J] [--difficulty D] [--budget N]
 //                        [--prove-states N] [--seed S] [--markdown FILE --svg FILE] FILES
 #include <algorithm>
@@ -27,8 +28,11 @@
 #include "level_measure.h"
 #include "level_plan.h"
 #include "level_report.h"
+#include "level_sheet.h"
 #include "platform/core/args.h"
 #include "platform/services/files.h"
+#include "platform/services/image.h"
+#include "state/game_config.h"
 
 namespace {
 using namespace kelvo;
@@ -37,7 +41,8 @@ using namespace kelvo::levels;
 constexpr int kMost = std::numeric_limits<int>::max();
 
 int Usage() {
-  std::cerr << "usage: kelvo-levels gen|check|text|measure ... (--help after a command for more)\n";
+  std::cerr
+      << "usage: kelvo-levels gen|check|text|sheet|measure ... (--help after a command for more)\n";
   return 2;
 }
 
@@ -221,6 +226,49 @@ int Check(const std::vector<std::string>& argv) {
   return ok ? 0 : 1;
 }
 
+struct SheetArgs {
+  std::string out;
+  std::vector<std::string> files;
+  int columns = 10, shrink = 3;
+  bool help = false;
+};
+
+ArgReader SheetTable(SheetArgs& a) {
+  ArgReader t("kelvo-levels sheet",
+              "Draws each level's start as the game shows it, headless, and writes the frames\n"
+              "side by side, level by level, as one PNG (default: every shipped level).");
+  t.Usage("[--columns N] [--shrink N] OUT.png [FILES]")
+      .Others("OUT.png FILES", "",
+              [&a](const std::string& f) -> Result<void> {
+                (a.out.empty() ? a.out : a.files.emplace_back()) = f;
+                return {};
+              })
+      .Integer("--columns", a.columns, 1, kMost, "N", "frames to a row (default 10)")
+      .Integer("--shrink", a.shrink, 1, 16, "N", "each frame shrunk N times (default 3)")
+      .Flag("--help", a.help, "this text")
+      .Alias("-h");
+  return t;
+}
+
+int Sheet(const std::vector<std::string>& argv) {
+  SheetArgs a;
+  const ArgReader table = SheetTable(a);
+  if (auto parsed = table.Parse(argv); !parsed) return Fail(parsed.Error());
+  if (a.help) return std::cout << table.Help(), 0;
+  if (a.out.empty()) return Fail("sheet needs the PNG to write");
+  if (a.files.empty()) a.files = ListLevelFiles(Config().dataDir);
+  std::vector<int> levels;
+  for (const std::string& file : a.files) {
+    auto number = ShippedLevelNumber(file);
+    if (!number) return Fail(number.Error());
+    levels.push_back(*number);
+  }
+  auto sheet = LevelSheet(levels, a.columns, a.shrink);
+  if (!sheet) return Fail(sheet.Error());
+  if (auto saved = SavePng(*sheet, a.out); !saved) return Fail(saved.Error());
+  return 0;
+}
+
 struct MeasureArgs {
   MeasureOptions options;
   std::string difficulty = "all", markdown, svg;
@@ -335,15 +383,18 @@ int main(int argc, char** argv) {
   if (command == "gen") return Gen(args);
   if (command == "check") return Check(args);
   if (command == "text") return Text(args);
+  if (command == "sheet") return Sheet(args);
   if (command == "measure") return MeasureCommand(args);
   if (command == "--help" || command == "-h") {
     GenArgs g;
     CheckArgs c;
     MeasureArgs m;
     TextArgs x;
+    SheetArgs sh;
     std::cout << GenTable(g).Help() << "\n"
               << CheckTable(c).Help() << "\n"
               << TextTable(x).Help() << "\n"
+              << SheetTable(sh).Help() << "\n"
               << MeasureTable(m).Help();
     return 0;
   }

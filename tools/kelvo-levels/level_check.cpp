@@ -82,6 +82,50 @@ int DeepestHidden(const LevelLayout& l) {
   return deepest;
 }
 
+FaceReport FreeFaces(const LevelLayout& l) {
+  const game::Board board = CoverBoardOf(l);
+  const int n = board.size();
+  // Quarters of t's face (the half-tile cells it spans) that the tiles `on` lie over.
+  auto shown = [&](int t, const std::vector<bool>& on) {
+    const game::Spot& a = board.spot(t);
+    int quarters = 0;
+    for (int x = a.col - 1; x <= a.col; ++x)
+      for (int y = a.row - 1; y <= a.row; ++y) {
+        bool over = false;
+        for (int u = 0; u < n && !over; ++u) {
+          const game::Spot& b = board.spot(u);
+          over = on[u] && b.layer > a.layer && x - b.col >= -1 && x - b.col <= 0 &&
+                 y - b.row >= -1 && y - b.row <= 0;
+        }
+        quarters += !over;
+      }
+    return quarters;
+  };
+  FaceReport r;
+  std::vector<bool> on(n, true);
+  for (int t = 0; t < n; ++t) {
+    if (board.coveredBy(t).empty()) {
+      const int quarters = shown(t, on);
+      r.startOverlapped += quarters < 4;
+      r.startUnderHalf += quarters < 2;
+      r.startHidden += quarters == 0;
+    }
+    // The fewest tiles that must leave before t is free: its covers, theirs, and so on.
+    // Every other tile may still lie there when it is.
+    std::vector<bool> left(n, true);
+    std::vector<int> todo = board.coveredBy(t);
+    while (!todo.empty()) {
+      const int u = todo.back();
+      todo.pop_back();
+      if (!left[u]) continue;
+      left[u] = false;
+      for (int v : board.coveredBy(u)) todo.push_back(v);
+    }
+    r.anyOrderUnderHalf += shown(t, left) < 2;
+  }
+  return r;
+}
+
 std::string LayoutKey(const LevelLayout& l) {
   std::vector<std::tuple<int, int, int>> t;
   for (const auto& p : l.tiles) t.push_back({p.layer, p.row, p.col});

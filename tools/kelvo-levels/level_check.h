@@ -22,6 +22,16 @@ CheckReport CheckLayout(const LevelLayout& layout, const CheckRules& rules);
 double MirrorShare(const LevelLayout& layout);
 // How many layers above cover a tile's whole face, at most over the board.
 int DeepestHidden(const LevelLayout& layout);
+// Free tiles that show less than half their face: the game draws every tile the same size
+// right over its grid place, higher layers over lower, so a higher tile that does not cover a
+// tile by the rules may still lie over part of it.
+struct FaceReport {
+  int startOverlapped = 0;    // free at the start with any of the face under a higher tile
+  int startUnderHalf = 0;     // free at the start
+  int startHidden = 0;        // of those, the ones that show nothing
+  int anyOrderUnderHalf = 0;  // tiles some order of taps leaves free under higher tiles
+};
+FaceReport FreeFaces(const LevelLayout& layout);
 // A text that is equal for two levels exactly when their tiles lie alike.
 std::string LayoutKey(const LevelLayout& layout);
 // Layers in use.

@@ -4,10 +4,10 @@
 //                    [--scattered] --name NAME --out FILE
 //   kelvo-levels gen --plan DIR          writes levels 13 to 200 of the shipped set into DIR
 //   kelvo-levels gen --from-text FILE.txt --out FILE.json
-//   kelvo-levels check [--max-hidden N] FILES     (a level file, or its text form as .txt)
-//   kelvo-levels text FILE                         prints the layout as text
-//   kelvo-levels sheet [--columns N] [--shrink N] OUT.png [FILES]
-//   kelvo-levels measure [--deals N] [--jobs J] [--difficulty D] [--budget N]
+//   kelvo-levels check [--max-hidden N] [--visible] FILES     (a level file, or its text form as
+//   .txt) kelvo-levels text FILE                         prints the layout as text kelvo-levels
+//   sheet [--columns N] [--shrink N] OUT.png [FILES] kelvo-levels measure [--deals N] [--jobs J]
+//   [--difficulty D] [--budget N]
 //                        [--prove-states N] [--seed S] [--markdown FILE --svg FILE] FILES
 #include <algorithm>
 #include <cstdio>
@@ -141,7 +141,7 @@ int Gen(const std::vector<std::string>& argv) {
 struct CheckArgs {
   CheckRules rules;
   std::vector<std::string> files;
-  bool help = false;
+  bool help = false, visible = false;
 };
 
 ArgReader CheckTable(CheckArgs& c) {
@@ -151,7 +151,7 @@ ArgReader CheckTable(CheckArgs& c) {
               "quite mirrored is a slip), no tile hidden under more than N layers (default 12),\n"
               "kinds for every difficulty, and no two files with the same layout. Prints one line\n"
               "per file; exits 1 when any file fails.");
-  t.Usage("[--max-hidden N] FILES")
+  t.Usage("[--max-hidden N] [--visible] FILES")
       .Others("FILES", "",
               [&c](const std::string& f) -> Result<void> {
                 c.files.push_back(f);
@@ -159,6 +159,8 @@ ArgReader CheckTable(CheckArgs& c) {
               })
       .Integer("--max-hidden", c.rules.maxHidden, 0, kMost, "N",
                "layers that may cover a tile's whole face (default 12)")
+      .Flag("--visible", c.visible,
+            "also report free tiles that show less than half their face (not a fault yet)")
       .Flag("--help", c.help, "this text")
       .Alias("-h");
   return t;
@@ -219,6 +221,13 @@ int Check(const std::vector<std::string>& argv) {
     std::cout << file << "\t" << (r.faults.empty() ? "ok" : "FAIL") << "\t" << l->tiles.size()
               << " tiles, " << LayerCount(*l) << " layers";
     for (const auto& n : r.notes) std::cout << "; " << n;
+    if (c.visible) {
+      const FaceReport faces = FreeFaces(*l);
+      std::cout << "; free tiles at the start: " << faces.startOverlapped << " partly under a "
+                << "higher tile, " << faces.startUnderHalf << " under half shown, "
+                << faces.startHidden << " wholly hidden; " << faces.anyOrderUnderHalf
+                << " tiles some order of taps leaves free under half shown";
+    }
     std::cout << "\n";
     for (const auto& f : r.faults) std::cout << "\t" << f << "\n";
     ok = ok && r.faults.empty();

@@ -58,20 +58,28 @@ std::string LevelsMarkdown(const std::vector<LevelFigures>& normal,
        "every level is played through the real game headless at Normal difficulty, by the "
        "bot's own strategy (\"plain\": how hard the level feels) and by the strong player, a "
        "search through free tiles and the tray (whether skill wins it). Both start each play "
-       "with 100 coins; only the plain strategy spends them on hints.\n\n"
+       "with 100 coins; only the plain strategy spends them on hints. \"proven\" is the share of "
+       "the deals an exact search without helps proves winnable (the rest it proves lost or "
+       "leaves unknown at its cap).\n\n"
        "Made with:\n\n```\n"
-    << command << "\n```\n\n![Win rates by level](" << svgName << ")\n\n";
+    << command << "\n```\n\n![Win rates by level](" << svgName
+    << ")\n\n"
+       "To work on a layout: `kelvo-levels text FILE.json` prints it as a grid of half-tile "
+       "cells per layer, `kelvo-levels gen --from-text FILE.txt --out FILE.json` writes it back "
+       "and `check` reads the text as it is; `kelvo-levels sheet OUT.png` draws every level's "
+       "start through the game; `kelvo-levels check --visible` counts free tiles drawn under "
+       "higher ones.\n\n";
   for (std::size_t c = 0; c * 40 < normal.size(); ++c) {
     o << "## Chapter " << c + 1;
     if (c < chapters.size()) o << ": " << chapters[c];
-    o << "\n\n| # | name | tiles | layers | kinds | toCheckNextLayer | plain | strong |\n"
-         "|---|---|---|---|---|---|---|---|\n";
+    o << "\n\n| # | name | tiles | layers | kinds | toCheckNextLayer | plain | strong | proven |\n"
+         "|---|---|---|---|---|---|---|---|---|\n";
     for (std::size_t i = c * 40; i < std::min(normal.size(), (c + 1) * 40); ++i) {
       const auto& f = normal[i];
       o << "| " << f.level << " | " << f.name << " | " << f.tiles << " | " << f.layers << " | "
         << f.kinds << " | " << (f.nextLayer ? "yes" : "no") << " | "
         << Fixed(100 * f.plain.WinRate(), 0) << "% | " << Fixed(100 * f.strong.WinRate(), 0)
-        << "% |\n";
+        << "% | " << Fixed(100 * f.proofs.Share(f.proofs.winnable), 0) << "% |\n";
     }
     o << "\n";
   }

@@ -281,7 +281,7 @@ int Sheet(const std::vector<std::string>& argv) {
 struct MeasureArgs {
   MeasureOptions options;
   std::string difficulty = "all", markdown, svg;
-  std::optional<double> expectStrong;
+  std::optional<double> expectStrong, expectProven;
   bool help = false;
 };
 
@@ -297,10 +297,11 @@ ArgReader MeasureTable(MeasureArgs& m) {
       "unknown at its cap of states (a proven win that does not replay through the game's rules\n"
       "fails the command). --markdown and --svg write the levels page and its curve from the\n"
       "Normal figures; --expect-strong fails (exit 1) when the strong player wins less than RATE\n"
-      "of a level's Normal deals.");
+      "of a level's Normal deals, --expect-proven when less than RATE of them are proven\n"
+      "winnable.");
   t.Usage(
        "[--deals N] [--jobs J] [--difficulty D] [--budget STATES] [--prove-states N]\n"
-       "       [--seed S]"
+       "       [--seed S] [--expect-proven RATE]"
        " [--markdown FILE --svg FILE] [--expect-strong RATE] FILES")
       .Others("FILES", "",
               [&o](const std::string& f) -> Result<void> {
@@ -325,6 +326,13 @@ ArgReader MeasureTable(MeasureArgs& m) {
                 auto rate = ArgReader::ReadDecimal("--expect-strong", v, 0, 1);
                 if (!rate) return Failure{rate.Error()};
                 m.expectStrong = *rate;
+                return {};
+              })
+      .Option("--expect-proven", "RATE", "the least share of Normal deals proven winnable",
+              [&m](const std::string& v) -> Result<void> {
+                auto rate = ArgReader::ReadDecimal("--expect-proven", v, 0, 1);
+                if (!rate) return Failure{rate.Error()};
+                m.expectProven = *rate;
                 return {};
               })
       .Flag("--help", m.help, "this text")
@@ -360,6 +368,17 @@ int MeasureCommand(const std::vector<std::string>& argv) {
                   << " of its deals at Normal, below " << *m.expectStrong << "\n";
         ++below;
       }
+  }
+  if (m.expectProven) {
+    for (const auto& f : figures) {
+      const double proven = f.proofs.Share(f.proofs.winnable);
+      if (f.difficulty == DifficultyLevel::Normal && proven < *m.expectProven) {
+        std::cerr << "kelvo-levels: " << f.file << ": " << proven
+                  << " of its deals at Normal are proven winnable, below " << *m.expectProven
+                  << "\n";
+        ++below;
+      }
+    }
   }
   if (page) {
     std::vector<LevelFigures> normal;

@@ -1,6 +1,7 @@
 // The access log: every line of every thread reaches the file whole, written by the log's own
 // thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +16,9 @@ namespace kelvo::server::test {
 namespace {
 
 TEST(AccessLogTest, EveryLineOfEveryThreadArrivesWhole) {
-  const std::string path = std::string(KELVO_TEST_TMP) + "/access-log-test.log";
+  // The suite runs once per database, side by side: each run writes a log of its own.
+  const std::string path =
+      std::string(KELVO_TEST_TMP) + "/access-log-test-" + std::to_string(getpid()) + ".log";
   std::filesystem::create_directories(KELVO_TEST_TMP);
   std::filesystem::remove(path);
   constexpr int kThreads = 4, kLines = 20000;

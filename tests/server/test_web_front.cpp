@@ -1,5 +1,6 @@
 // The browser game's folder served beside the API, and the API's CORS answers.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,8 @@ void Write(const fs::path& file, const std::string& text) {
 class WebFrontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(KELVO_TEST_TMP) / "web-front";
+    // The suite runs once per database, side by side: each run has a folder of its own.
+    folder_ = fs::path(KELVO_TEST_TMP) / ("web-front-" + std::to_string(getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     Write(folder_ / "index.html", "<html>page</html>");
@@ -129,7 +131,7 @@ TEST_F(WebFrontTest, OnlyAConfiguredOriginMayCallTheApiFromItsPage) {
 }
 
 TEST(WebFrontFolderTest, AFolderWithoutThePageIsRefused) {
-  const fs::path empty = fs::path(KELVO_TEST_TMP) / "web-front-empty";
+  const fs::path empty = fs::path(KELVO_TEST_TMP) / ("web-front-empty-" + std::to_string(getpid()));
   fs::create_directories(empty);
   Router router;
   EXPECT_THROW(MountWebFront(router, {empty.string(), {}}), std::exception);

@@ -7,7 +7,7 @@
 namespace kelvo {
 
 void AdShowButtonScript::OnButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   AdsManager* ads = AdsManager::Instance;
   GameManager* gm = GameManager::Instance;
   if (!ads || !gm || !ads->IsInterstitialReady()) return;

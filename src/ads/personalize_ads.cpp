@@ -7,12 +7,6 @@
 
 namespace kelvo {
 
-namespace {
-void ButtonSound() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-}
-}  // namespace
-
 void PersonalizeAds::OnEnable() {
   if (GameManager::Instance) GameManager::Instance->panels.Push(PanelType::PersonalizeAds);
 }
@@ -30,18 +24,18 @@ void PersonalizeAds::DeclinePersonalisedAds() {
 }
 
 void PersonalizeAds::Answer(bool personalised) {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->SaveAdConsent(personalised);
   gameObject().SetActive(false);
 }
 
 void PersonalizeAds::OpenPrivacyPolicy() {
-  ButtonSound();
+  AudioManager::PlayClick();
   OpenUrl(Settings().privacyPolicyUrl);
 }
 
 void PersonalizeAds::OpenTermsOfServices() {
-  ButtonSound();
+  AudioManager::PlayClick();
   OpenUrl(Settings().termsOfServiceUrl);
 }
 

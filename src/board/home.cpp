@@ -5,7 +5,7 @@
 namespace kelvo {
 
 void Home::HomeButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   engine().LoadScene(0);
 }
 

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void Next::NextButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   const int levels = GameManager::Instance ? GameManager::Instance->totalLevels : 0;
   const int here = engine().activeSceneIndex();
   engine().LoadScene(here < levels ? here + 1 : 0);

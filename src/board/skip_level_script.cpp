@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void SkipLevelScript::OnButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   LevelScript* level = LevelScript::Instance;
   if (!level) return;
   level->SkipLevel();

@@ -9,7 +9,7 @@ void Undo::OnUndoClick() {
   LevelScript* level = LevelScript::Instance;
   // Ignored while a tile taken back by undo is still flying home.
   if (!level || level->isAnimating) return;
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   level->UndoChange();
 }
 

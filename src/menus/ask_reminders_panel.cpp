@@ -7,7 +7,7 @@ namespace kelvo {
 
 namespace {
 void Close() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskReminders);
 }
 }  // namespace

@@ -7,7 +7,7 @@ namespace kelvo {
 
 void ClosePanelButtonScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(panelType);
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
 }
 
 }  // namespace kelvo

@@ -80,7 +80,7 @@ void Level::UpdateStars(int num) {
 }
 
 void Level::OnLevelButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   StartLevelFromMap(engine(), levelNum);
 }
 

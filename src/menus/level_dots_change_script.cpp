@@ -54,7 +54,7 @@ void LevelDotsChangeScript::ChangeUIColor() {
 }
 
 void LevelDotsChangeScript::ChapterClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(ChapterNumber);
 }
 

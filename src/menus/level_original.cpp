@@ -136,7 +136,7 @@ const char* LevelOriginal::ToString(State s) {
 }
 
 void LevelOriginal::OnLevelButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   StartLevelFromMap(engine(), levelNum);
 }
 

@@ -7,11 +7,6 @@
 #include "state/theme_colors.h"
 
 namespace kelvo {
-namespace {
-void Click() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-}
-}  // namespace
 
 std::string LevelPanelScript::ChapterTitle(int chapter) {
   return (chapter > 9 ? "CHAPTER " : "CHAPTER 0") + std::to_string(chapter);
@@ -56,7 +51,7 @@ void LevelPanelScript::UpdateLevelTile(int chapter) {
 }
 
 void LevelPanelScript::LeftButtonClick() {
-  Click();
+  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || currentChapter <= 1) return;
   --currentChapter;
@@ -65,7 +60,7 @@ void LevelPanelScript::LeftButtonClick() {
 }
 
 void LevelPanelScript::RightButtonClicked() {
-  Click();
+  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || currentChapter >= gm->totalChapters) return;
   ++currentChapter;

@@ -9,11 +9,8 @@
 
 namespace kelvo {
 namespace {
-void Click() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-}
 void Open(PanelType p) {
-  Click();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(p);
 }
 }  // namespace
@@ -72,7 +69,7 @@ void MainScreenPanelScript::PlayButtonClick() {
     Open(PanelType::Levels);
     return;
   }
-  Click();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->Play();
 }
 
@@ -95,7 +92,7 @@ void MainScreenPanelScript::UserPanelButtonClick() {
   Open(PanelType::User);
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
-  Click();
+  AudioManager::PlayClick();
   if (GPGSManager::Instance) GPGSManager::Instance->ShowLeaderBoard();
 }
 

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void PlayButton::OnButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->Play();
 }
 

@@ -26,7 +26,7 @@ void SettingsUIColorScript::UpdateUIColor() {
 
 void SettingsUIColorScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ChangeUI(static_cast<int>(uiColor));
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
 }
 
 }  // namespace kelvo

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void Share::OnButtonClick() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ShareApp();
 }
 

@@ -110,7 +110,7 @@ void TilesGameObjScript::UnlockIcons() {
 }
 
 void TilesGameObjScript::UnlockAllBUtton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || unlocked()) return;
   if (gm->coins >= cost) {
@@ -132,7 +132,7 @@ void TilesGameObjScript::UnlockAllBUtton() {
 }
 
 void TilesGameObjScript::SelectImageGroup() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
   gm->selectedImageGroup = static_cast<int>(imageGroup);

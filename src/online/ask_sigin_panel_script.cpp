@@ -18,12 +18,12 @@ void AskSiginPanelScript::OnDisable() {
 }
 
 void AskSiginPanelScript::SignInButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (ApiManager::Instance) ApiManager::Instance->SignIn();
 }
 
 void AskSiginPanelScript::CloseAskPanelButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   CloseAskPanel();
 }
 

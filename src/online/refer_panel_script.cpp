@@ -16,10 +16,6 @@
 namespace kelvo {
 namespace {
 
-void ButtonSound() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-}
-
 int UserId() {
   return ApiManager::Instance ? ApiManager::Instance->user.id : 0;
 }
@@ -85,22 +81,22 @@ void ReferPanelScript::OnInputTextValueChange() {
 }
 
 void ReferPanelScript::OpenHelpPanel() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (helpObj) helpObj->SetActive(true);
 }
 
 void ReferPanelScript::CloseHelpPanel() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::ReferHelp);
 }
 
 void ReferPanelScript::CloseButton() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::Refer);
 }
 
 void ReferPanelScript::ReferFriendButton() {
-  ButtonSound();
+  AudioManager::PlayClick();
   const int id = UserId();
   if (id == 0) return AskToSignIn();
   const BuildSettings& s = Settings();
@@ -110,7 +106,7 @@ void ReferPanelScript::ReferFriendButton() {
 }
 
 void ReferPanelScript::SendCodeButtonClick() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (UserId() == 0) return AskToSignIn();
   const std::string code = inputFieldText ? inputFieldText->text() : std::string();
   int refBy = 0;

@@ -6,12 +6,6 @@
 
 namespace kelvo {
 
-namespace {
-void ButtonSound() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
-}
-}  // namespace
-
 void UserPanelScript::OnEnable() {
   if (ApiManager* api = ApiManager::Instance) {
     textToken_ = api->updateMainText.Add([this] { UpdateTexts(); });
@@ -74,7 +68,7 @@ void UserPanelScript::BackUpDataButtonActive() {
 }
 
 void UserPanelScript::RestoreData() {
-  ButtonSound();
+  AudioManager::PlayClick();
   ApiManager* api = ApiManager::Instance;
   if (api && api->user.id != 0) {
     if (bottomObj) bottomObj->SetActive(false);
@@ -88,7 +82,7 @@ void UserPanelScript::RestoreData() {
 }
 
 void UserPanelScript::BackupData() {
-  ButtonSound();
+  AudioManager::PlayClick();
   ApiManager* api = ApiManager::Instance;
   if (api && api->user.id != 0) {
     if (bottomObj) bottomObj->SetActive(false);
@@ -110,19 +104,19 @@ void UserPanelScript::AskRestore(int deviceLevels, int backupLevels) {
 }
 
 void UserPanelScript::RestoreAnyway() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (question) question->SetActive(false);
   if (ApiManager::Instance) ApiManager::Instance->ConfirmRestore();
 }
 
 void UserPanelScript::KeepProgress() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (question) question->SetActive(false);
   if (ApiManager::Instance) ApiManager::Instance->CancelRestore();
 }
 
 void UserPanelScript::OnClosePanelButtonClick() {
-  ButtonSound();
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::User);
 }
 

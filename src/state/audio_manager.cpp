@@ -83,6 +83,10 @@ void AudioManager::OnDestroy() {
   ReleaseInstance(Instance, this);
 }
 
+void AudioManager::PlayClick() {
+  if (Instance) Instance->PlayAudio(SoundEnum::button);
+}
+
 void AudioManager::PlayAudio(SoundEnum name) {
   if (!GameManager::Instance || !GameManager::Instance->sound) return;
   auto it = sounds.find(name);
@@ -99,12 +103,12 @@ void AudioManager::PlayMusic(bool toPlay) {
 }
 
 void Sound::SoundButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ChangeSound();
 }
 
 void Music::MusicButton() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::button);
+  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ChangeMusic();  // the music follows
 }
 

@@ -31,6 +31,8 @@ class AudioManager : public Component {
   void OnDestroy() override;
 
   void PlayAudio(SoundEnum name);
+  // A button's click, heard when the game has its sounds (a scene may run without them).
+  static void PlayClick();
   void PlayMusic(bool toPlay);
   bool MusicPlaying() const { return music && music->IsPlaying(); }
 

@@ -74,12 +74,18 @@ PanelType PanelField(const ComponentContext& ctx, std::string_view field) {
   throw TemplateFault{"'" + std::string(field) + "' is no panel type: '" + name + "'"};
 }
 
+// Whether a button's click is heard whatever its handler does; a silent one's handler may
+// play it itself, when it acts.
+enum class ClickSound { Silent, Heard };
+
 // A component whose one operation answers its own object's button.
 template <class T, void (T::*Click)()>
-void Clickable(ComponentRegistry& r, std::string type) {
-  r.Register(std::move(type), [](ComponentContext& ctx) {
+void Clickable(ComponentRegistry& r, std::string type, ClickSound sound = ClickSound::Silent) {
+  r.Register(std::move(type), [sound](ComponentContext& ctx) {
     T& c = ctx.object().AddComponent<T>();
-    EnsureButton(ctx.object()).onClick.Add([&c] { (c.*Click)(); });
+    Button& b =
+        sound == ClickSound::Heard ? ClickingButton(ctx.object()) : EnsureButton(ctx.object());
+    b.onClick.Add([&c] { (c.*Click)(); });
   });
 }
 
@@ -103,7 +109,7 @@ void RegisterPanelParts(ComponentRegistry& r) {
   });
   r.Register("OpenPanelButtonScript", [](ComponentContext& ctx) {
     auto& c = WithPanelType<OpenPanelButtonScript>(ctx);
-    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
+    ClickingButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
   });
   r.Register("ClosePanelButtonScript", [](ComponentContext& ctx) {
     auto& c = WithPanelType<ClosePanelButtonScript>(ctx);
@@ -124,9 +130,9 @@ void RegisterPanelParts(ComponentRegistry& r) {
     EnsureButton(ctx.object()).onClick.Add([&c] { c.Capture(); });
   });
   Clickable<QuitGame, &QuitGame::OnButtonClick>(r, "QuitGame");
-  Clickable<RateApp, &RateApp::OnButtonClick>(r, "RateApp");
-  Clickable<Share, &Share::OnButtonClick>(r, "Share");
-  Clickable<PlayButton, &PlayButton::OnButtonClick>(r, "PlayButton");
+  Clickable<RateApp, &RateApp::OnButtonClick>(r, "RateApp", ClickSound::Heard);
+  Clickable<Share, &Share::OnButtonClick>(r, "Share", ClickSound::Heard);
+  Clickable<PlayButton, &PlayButton::OnButtonClick>(r, "PlayButton", ClickSound::Heard);
 }
 
 void RegisterSoundParts(ComponentRegistry& r) {
@@ -153,16 +159,17 @@ void RegisterSoundParts(ComponentRegistry& r) {
       Claim(g);
     EnsureButton(ctx.object()).onClick.Add([&c] { c.OnFlipButtonClick(); });
   });
-  Clickable<Sound, &Sound::SoundButton>(r, "Sound");
-  Clickable<Music, &Music::MusicButton>(r, "Music");
+  Clickable<Sound, &Sound::SoundButton>(r, "Sound", ClickSound::Heard);
+  Clickable<Music, &Music::MusicButton>(r, "Music", ClickSound::Heard);
 }
 
 void RegisterLevelParts(ComponentRegistry& r) {
-  Clickable<TryAgain, &TryAgain::OnButtonClick>(r, "TryAgain");
-  Clickable<SkipLevelScript, &SkipLevelScript::OnButtonClick>(r, "SkipLevelScript");
-  Clickable<Reset, &Reset::ResetButtonClick>(r, "Reset");
-  Clickable<Home, &Home::HomeButton>(r, "Home");
-  Clickable<Next, &Next::NextButton>(r, "Next");
+  Clickable<TryAgain, &TryAgain::OnButtonClick>(r, "TryAgain", ClickSound::Heard);
+  Clickable<SkipLevelScript, &SkipLevelScript::OnButtonClick>(r, "SkipLevelScript",
+                                                              ClickSound::Heard);
+  Clickable<Reset, &Reset::ResetButtonClick>(r, "Reset", ClickSound::Heard);
+  Clickable<Home, &Home::HomeButton>(r, "Home", ClickSound::Heard);
+  Clickable<Next, &Next::NextButton>(r, "Next", ClickSound::Heard);
   Clickable<Undo, &Undo::OnUndoClick>(r, "Undo");
   Clickable<Hint, &Hint::OnHintClicked>(r, "Hint");
   Clickable<Shuffle, &Shuffle::ShuffleButtonClick>(r, "Shuffle");
@@ -322,7 +329,7 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
   r.Register("LevelDotsChangeScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<LevelDotsChangeScript>();
     c.mainText = &ctx.NodeComponent<Text>("mainText");
-    EnsureButton(ctx.object()).onClick.Add([&c] { c.ChapterClick(); });
+    ClickingButton(ctx.object()).onClick.Add([&c] { c.ChapterClick(); });
   });
   r.Register("LevelOriginal", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<LevelOriginal>();
@@ -335,7 +342,7 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
     c.lockImage = &ctx.NodeComponent<Image>("lockImage");
     c.starsImage = Exactly<3, Image>(ctx, "starsImage");
     c.tileShadow = ctx.OptionalNodeComponent<Image>("tileShadow");
-    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
+    ClickingButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
   });
   r.Register("Level", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<Level>();
@@ -350,7 +357,7 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
     c.back = &ctx.NodeComponent<Image>("back");
     c.front = &ctx.NodeComponent<Image>("front");
     c.frontTop = &ctx.NodeComponent<Image>("frontTop");
-    EnsureButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
+    ClickingButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
   });
   r.Register("ChapterPopUp", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<ChapterPopUp>();
@@ -404,8 +411,8 @@ void RegisterIconPackParts(ComponentRegistry& r) {
     c.iconBacks = Graphics<Image>(ctx, "iconBacks");
     c.icons = Graphics<Image>(ctx, "icons");
     if (c.icons.size() != 60) throw TemplateFault{"a pack card shows exactly 60 icons"};
-    EnsureButton(ctx.Node("selectButton")).onClick.Add([&c] { c.SelectImageGroup(); });
-    EnsureButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockAllBUtton(); });
+    ClickingButton(ctx.Node("selectButton")).onClick.Add([&c] { c.SelectImageGroup(); });
+    ClickingButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockAllBUtton(); });
   });
   r.Register("IconPanelScript", [](ComponentContext& ctx) {
     ctx.object().AddComponent<IconPanelScript>().iconShopPanel = &ctx.Node("iconShopPanel");

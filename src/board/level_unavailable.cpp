@@ -33,7 +33,7 @@ void BuildUnavailableLevelScene(Engine& engine, int level) {
   GameObject& label = CreateUi(engine, "Label", menu, {0.5f, 0.5f}, {0, 0}, {440, 130});
   AddText(label, "MENU", 60, light);
   auto& home = menu.AddComponent<Home>();
-  AddButton(menu, [&home] { home.HomeButton(); });
+  AddButton(menu, [&home] { home.HomeButton(); }).playsClick = true;
 }
 
 }  // namespace kelvo

@@ -1,12 +1,10 @@
 #include "board/next.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 void Next::NextButton() {
-  AudioManager::PlayClick();
   const int levels = GameManager::Instance ? GameManager::Instance->totalLevels : 0;
   const int here = engine().activeSceneIndex();
   engine().LoadScene(here < levels ? here + 1 : 0);

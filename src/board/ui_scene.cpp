@@ -141,9 +141,8 @@ void BuildLevelUiScene(Engine& engine) {
   GameObject& bars = CreateUi(engine, "Symbol", pause, {0.5f, 0.5f}, {0, 0}, {120, 120});
   Themed(AddText(bars, "II", 60, {}), "theme:text");
   AddButton(pause, [] {
-    AudioManager::PlayClick();
     if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::GamePaused);
-  });
+  }).playsClick = true;
 
   BuildBottomBar(engine, canvas);
   canvas.AddComponent<CanvasPanels>();

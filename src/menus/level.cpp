@@ -3,7 +3,6 @@
 #include <string>
 
 #include "menus/level_original.h"
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
 
@@ -80,7 +79,6 @@ void Level::UpdateStars(int num) {
 }
 
 void Level::OnLevelButtonClick() {
-  AudioManager::PlayClick();
   StartLevelFromMap(engine(), levelNum);
 }
 

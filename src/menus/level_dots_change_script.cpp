@@ -3,7 +3,6 @@
 #include <string>
 
 #include "menus/levels_original_scroll_content_script.h"
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
 
@@ -54,7 +53,6 @@ void LevelDotsChangeScript::ChangeUIColor() {
 }
 
 void LevelDotsChangeScript::ChapterClick() {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(ChapterNumber);
 }
 

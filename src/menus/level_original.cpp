@@ -1,6 +1,5 @@
 #include "menus/level_original.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
@@ -136,7 +135,6 @@ const char* LevelOriginal::ToString(State s) {
 }
 
 void LevelOriginal::OnLevelButtonClick() {
-  AudioManager::PlayClick();
   StartLevelFromMap(engine(), levelNum);
 }
 

@@ -1,12 +1,10 @@
 #include "menus/open_panel_button_script.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 void OpenPanelButtonScript::OnButtonClick() {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(panelType);
 }
 

@@ -5,7 +5,6 @@
 
 #include "online/api_manager.h"
 #include "platform/core/random.h"
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
 
@@ -110,7 +109,6 @@ void TilesGameObjScript::UnlockIcons() {
 }
 
 void TilesGameObjScript::UnlockAllBUtton() {
-  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || unlocked()) return;
   if (gm->coins >= cost) {
@@ -132,7 +130,6 @@ void TilesGameObjScript::UnlockAllBUtton() {
 }
 
 void TilesGameObjScript::SelectImageGroup() {
-  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
   gm->selectedImageGroup = static_cast<int>(imageGroup);

@@ -5,6 +5,7 @@
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
+#include "platform/ui/ui.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
@@ -56,6 +57,7 @@ void AudioManager::LoadSoundTable() {
 
 void AudioManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
+  Button::SetClickSound(&AudioManager::PlayClick);
   if (soundClips.empty()) LoadSoundTable();
   sounds.clear();
   for (auto& c : soundClips)
@@ -80,6 +82,7 @@ void AudioManager::Start() {
 void AudioManager::OnDestroy() {
   if (musicSwitchToken_ && GameManager::Instance)
     GameManager::Instance->OnFlipButtonUpdate.Remove(musicSwitchToken_);
+  if (Instance == this) Button::SetClickSound(nullptr);
   ReleaseInstance(Instance, this);
 }
 
@@ -103,12 +106,10 @@ void AudioManager::PlayMusic(bool toPlay) {
 }
 
 void Sound::SoundButton() {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ChangeSound();
 }
 
 void Music::MusicButton() {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ChangeMusic();  // the music follows
 }
 

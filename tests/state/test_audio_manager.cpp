@@ -6,6 +6,7 @@
 
 #include "platform/services/audio.h"
 #include "platform/ui/ui_builder.h"
+#include "platform/ui/ui_template.h"
 #include "state/audio_manager.h"
 #include "state/flip_button_script.h"
 #include "state/game_manager.h"
@@ -35,6 +36,16 @@ class AudioManagerTest : public ::testing::Test {
     engine.Step();
   }
   std::vector<std::string> Log() { return AudioDevice::Instance().PlayLog(); }
+
+  // A press of a button that carries the switch, made as the design data makes it.
+  template <class T, void (T::*press)()>
+  void Press() {
+    GameObject& o = engine.CreateObject("Switch");
+    T& script = o.AddComponent<T>();
+    Button& button = ClickingButton(o);
+    button.onClick.Add([&script] { (script.*press)(); });
+    button.Click();
+  }
 };
 
 TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
@@ -62,7 +73,7 @@ TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
     std::vector<std::string> heardWhenTurnedOff;  // the click of a button, heard while sound is on
   } ways[] = {
       {"the settings switch", [&] { musicSwitch.OnFlipButtonClick(); }, {}},
-      {"the music button", [] { Music().MusicButton(); }, {"button"}},
+      {"the music button", [this] { Press<Music, &Music::MusicButton>(); }, {"button"}},
       {"the setting itself", [] { GameManager::Instance->ChangeMusic(); }, {}},
   };
   for (const auto& way : ways) {
@@ -91,16 +102,34 @@ TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn)
   EXPECT_TRUE(Log().empty()) << "music off at start: the player exists but waits";
   ASSERT_NE(AudioManager::Instance->music, nullptr);
   EXPECT_FALSE(AudioManager::Instance->MusicPlaying());
-  Music().MusicButton();
+  Press<Music, &Music::MusicButton>();
   EXPECT_TRUE(GameManager::Instance->music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
 
   AudioDevice::Instance().ClearPlayLog();
-  Sound sound;
-  sound.SoundButton();  // heard: sound was on while switching off
-  sound.SoundButton();  // not heard: sound was off while switching on
+  Press<Sound, &Sound::SoundButton>();  // heard: sound was on while switching off
+  Press<Sound, &Sound::SoundButton>();  // not heard: sound was off while switching on
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
   EXPECT_TRUE(GameManager::Instance->sound);
+}
+
+TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) {
+  Boot();
+  AudioDevice::Instance().ClearPlayLog();
+  GameObject& o = engine.CreateObject("Buttons");
+  Button& silent = EnsureButton(engine.CreateObject("Silent"));
+  Button& clicking = ClickingButton(o);
+  std::vector<std::string> order;
+  clicking.onClick.Add([&] { order = Log(); });
+  silent.Click();
+  clicking.Click();
+  EXPECT_EQ(Log(), std::vector<std::string>{"button"});
+  EXPECT_EQ(order, std::vector<std::string>{"button"}) << "heard before its handler runs";
+  engine.Destroy(&AudioManager::Instance->gameObject());
+  engine.Step();
+  ASSERT_EQ(AudioManager::Instance, nullptr);
+  clicking.Click();  // the sounds are gone: silent, and nothing dangles
+  EXPECT_EQ(Log().size(), 1u);
 }
 
 TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {

@@ -101,8 +101,12 @@ template <class T>
 void Bot::ClickComponent(void (T::*click)()) {
   Engine& e = app_->engine();
   GameObject& holder = e.CreateObject("BotButton");
-  T& button = holder.AddComponent<T>();
-  (button.*click)();
+  T& script = holder.AddComponent<T>();
+  // Like the panels' buttons it stands in for, it is heard.
+  Button& button = holder.AddComponent<Button>();
+  button.playsClick = true;
+  button.onClick.Add([&script, click] { (script.*click)(); });
+  button.Click();
   e.Destroy(&holder);
   e.Step();
 }

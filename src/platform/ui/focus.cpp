@@ -165,7 +165,7 @@ void FocusNavigator::Press() {
   GameObject* o = focused();
   if (!o) return;
   if (auto* f = o->GetComponent<InputField>()) f->Focus();
-  if (auto* b = o->GetComponent<Button>(); b && b->interactable) b->onClick.Raise();
+  if (auto* b = o->GetComponent<Button>(); b && b->interactable) b->Click();
 }
 
 void FocusNavigator::PlaceRing() {

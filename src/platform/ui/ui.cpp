@@ -105,6 +105,22 @@ bool Hits(const Graphic& g, const Engine& engine, std::vector<Canvas*>& canvases
 
 }  // namespace
 
+namespace {
+std::function<void()>& ClickSound() {
+  static std::function<void()> sound;
+  return sound;
+}
+}  // namespace
+
+void Button::SetClickSound(std::function<void()> sound) {
+  ClickSound() = std::move(sound);
+}
+
+void Button::Click() {
+  if (playsClick && ClickSound()) ClickSound()();
+  onClick.Raise();
+}
+
 void Slider::SetValue(float v) {
   const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   v = std::clamp(v, lo, hi);
@@ -262,7 +278,7 @@ class CanvasPointer : public UiPointer {
     bool over = false;
     for (GameObject* o = UiHitTest(engine_, px); o; o = o->parent())
       if (o == pressed) over = true;
-    if (over && b->interactable && pressed->activeInHierarchy()) b->onClick.Raise();
+    if (over && b->interactable && pressed->activeInHierarchy()) b->Click();
   }
 
   void Forget(const GameObject* object) override {

@@ -5,6 +5,7 @@
 // anchors, pivot, anchored position and size, as designers expect; an element's scale applies
 // around its pivot to its whole subtree.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,12 @@ class Text : public Graphic {
 class Button : public Component {
  public:
   bool interactable = true;
+  bool playsClick = false;  // the click sound, heard before onClick runs
   Event<> onClick;
   bool pressed() const { return pressed_; }
+  void Click();
+  // The game's click sound, set by whatever owns the sounds; none while unset.
+  static void SetClickSound(std::function<void()> sound);
 
  private:
   friend class CanvasPointer;

@@ -507,6 +507,12 @@ Button& EnsureButton(GameObject& object) {
   return object.AddComponent<Button>();
 }
 
+Button& ClickingButton(GameObject& object) {
+  Button& b = EnsureButton(object);
+  b.playsClick = true;
+  return b;
+}
+
 // --- loading and creation ---
 
 Result<UiTemplate> LoadUiTemplate(const std::string& folder, std::string_view name) {

@@ -127,6 +127,8 @@ class ComponentRegistry {
 
 // The button on an object, added when it has none: factories of clickable components use it.
 Button& EnsureButton(GameObject& object);
+// The same, and the button plays the click sound itself before its handlers.
+Button& ClickingButton(GameObject& object);
 
 struct UiTemplate {
   std::string name;

@@ -35,8 +35,8 @@ TEST(EventSubscriptionTest, EndingTheSubscriptionRemovesTheHandlerOnce) {
          other.Reset();
        },
        false, 1},
-      {"another moved over it",
-       [](Event<>& ev, auto& sub, auto&) { *sub = ev.Subscribe([] {}); }, false, 2},
+      {"another moved over it", [](Event<>& ev, auto& sub, auto&) { *sub = ev.Subscribe([] {}); },
+       false, 2},
       {"moved into itself",
        [](Event<>&, auto& sub, auto&) {
          EventSubscription& self = *sub;

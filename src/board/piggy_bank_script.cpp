@@ -6,13 +6,12 @@ namespace kelvo {
 
 void PiggyBankScript::OnEnable() {
   if (!GameManager::Instance) return;
-  token_ = GameManager::Instance->CheckButtonText.Add([this] { CheckPiggyBankText(); });
+  token_ = GameManager::Instance->CheckButtonText.Subscribe([this] { CheckPiggyBankText(); });
   CheckPiggyBankText();
 }
 
 void PiggyBankScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->CheckButtonText.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void PiggyBankScript::CheckPiggyBankText() {

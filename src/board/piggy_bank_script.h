@@ -14,7 +14,7 @@ class PiggyBankScript : public Component {
   void CheckPiggyBankText();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

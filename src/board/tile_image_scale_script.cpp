@@ -6,12 +6,11 @@ namespace kelvo {
 
 void TileImageScaleScript::OnEnable() {
   if (GameManager::Instance)
-    token_ = GameManager::Instance->TileImageScale.Add([this] { OnTileScaleChanged(); });
+    token_ = GameManager::Instance->TileImageScale.Subscribe([this] { OnTileScaleChanged(); });
 }
 
 void TileImageScaleScript::OnDisable() {
-  if (GameManager::Instance) GameManager::Instance->TileImageScale.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void TileImageScaleScript::OnTileScaleChanged() {

@@ -12,7 +12,7 @@ class TileImageScaleScript : public Component {
   void OnTileScaleChanged();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

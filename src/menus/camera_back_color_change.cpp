@@ -6,13 +6,12 @@ namespace kelvo {
 
 void CameraBackColorChange::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ChangeColor(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 
 void CameraBackColorChange::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void CameraBackColorChange::ChangeColor() {

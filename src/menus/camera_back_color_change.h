@@ -11,7 +11,7 @@ class CameraBackColorChange : public Component {
   void ChangeColor();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -6,12 +6,11 @@ namespace kelvo {
 
 void IconPanelScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->OpenPanel.Add([this](PanelType p) { OpenPanel(p); });
+    token_ = gm->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
 }
 
 void IconPanelScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->OpenPanel.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void IconPanelScript::OpenPanel(PanelType panelType) {

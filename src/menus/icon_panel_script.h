@@ -14,7 +14,7 @@ class IconPanelScript : public Component {
   void OpenPanel(PanelType panelType);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

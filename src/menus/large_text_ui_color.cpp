@@ -9,13 +9,12 @@ void LargeTextUIColor::OnEnable() {
   largeText = gameObject().GetComponent<Text>();
   Claim(largeText);
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ChangeColor(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 
 void LargeTextUIColor::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void LargeTextUIColor::ChangeColor() {

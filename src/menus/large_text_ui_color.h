@@ -14,7 +14,7 @@ class LargeTextUIColor : public Component {
   void ChangeColor();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

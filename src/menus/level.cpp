@@ -18,13 +18,11 @@ void Level::Awake() {
 
 void Level::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+    colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
 }
 
 void Level::OnDisable() {
-  if (GameManager::Instance && colorToken_)
-    GameManager::Instance->UIColorChange.Remove(colorToken_);
-  colorToken_ = 0;
+  colorToken_.Reset();
 }
 
 void Level::Start() {

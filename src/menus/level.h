@@ -34,7 +34,7 @@ class Level : public Component {
   void OnLevelButtonClick();
 
  private:
-  EventToken colorToken_ = 0;
+  EventSubscription colorToken_;
 };
 
 }  // namespace kelvo

@@ -27,7 +27,7 @@ void MainScreenPanelScript::OnEnable() {
                      static_cast<Graphic*>(userButtonBack), userImage})
     Claim(g);
   GameManager* gm = GameManager::Instance;
-  if (gm) colorToken_ = gm->UIColorChange.Add([this] { ChangeUiColorSlow(); });
+  if (gm) colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   if (playButton) {
     const float speed = gm ? gm->animationSpeed : 1;
     engine().tweens().StopFor(playButton);
@@ -40,9 +40,7 @@ void MainScreenPanelScript::OnEnable() {
 }
 
 void MainScreenPanelScript::OnDisable() {
-  if (GameManager::Instance && colorToken_)
-    GameManager::Instance->UIColorChange.Remove(colorToken_);
-  colorToken_ = 0;
+  colorToken_.Reset();
 }
 
 void MainScreenPanelScript::Start() {

@@ -41,7 +41,7 @@ class MainScreenPanelScript : public Component {
 
  private:
   void ShowProgress();
-  EventToken colorToken_ = 0;
+  EventSubscription colorToken_;
 };
 
 }  // namespace kelvo

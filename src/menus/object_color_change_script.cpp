@@ -7,13 +7,12 @@ namespace kelvo {
 
 void ObjectColorChangeScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ChangeUiColorSlow(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   ChangeUIColor();
 }
 
 void ObjectColorChangeScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void ObjectColorChangeScript::ChangeUIColor() {

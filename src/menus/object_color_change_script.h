@@ -24,7 +24,7 @@ class ObjectColorChangeScript : public Component {
 
  private:
   void Apply(bool slow);
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -7,12 +7,11 @@ namespace kelvo {
 
 void SettingsUIColorScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { UpdateUIColor(); });
+    token_ = gm->UIColorChange.Subscribe([this] { UpdateUIColor(); });
 }
 
 void SettingsUIColorScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void SettingsUIColorScript::Start() {

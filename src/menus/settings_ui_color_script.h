@@ -17,7 +17,7 @@ class SettingsUIColorScript : public Component {
   void OnButtonClick();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

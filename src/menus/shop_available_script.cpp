@@ -6,13 +6,12 @@ namespace kelvo {
 
 void ShopAvailableScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->CheckButtonText.Add([this] { UpdateTexts(); });
+    token_ = gm->CheckButtonText.Subscribe([this] { UpdateTexts(); });
   UpdateTexts();
 }
 
 void ShopAvailableScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->CheckButtonText.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void ShopAvailableScript::UpdateTexts() {

@@ -16,7 +16,7 @@ class ShopAvailableScript : public Component {
   static std::string GetText(int a);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -12,13 +12,12 @@ void TitleColorChange::OnEnable() {
   for (Image* b : backs) Claim(b);
   for (Text* l : letters) Claim(l);
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
   ChangeUIColor();
 }
 
 void TitleColorChange::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void TitleColorChange::ChangeUIColor() {

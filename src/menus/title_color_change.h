@@ -19,7 +19,7 @@ class TitleColorChange : public Component {
   void ChangeUIColor();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -8,13 +8,12 @@ namespace kelvo {
 
 void AskSiginPanelScript::OnEnable() {
   if (ApiManager::Instance)
-    token_ = ApiManager::Instance->signInSuccess.Add([this] { CloseAskPanel(); });
+    token_ = ApiManager::Instance->signInSuccess.Subscribe([this] { CloseAskPanel(); });
   ColorChange();
 }
 
 void AskSiginPanelScript::OnDisable() {
-  if (ApiManager::Instance) ApiManager::Instance->signInSuccess.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void AskSiginPanelScript::SignInButton() {

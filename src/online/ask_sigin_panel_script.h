@@ -24,7 +24,7 @@ class AskSiginPanelScript : public Component {
   void ColorChange();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

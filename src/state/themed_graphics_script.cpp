@@ -7,13 +7,12 @@ namespace kelvo {
 
 void ThemedGraphicsScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { Recolor(true); });
+    token_ = gm->UIColorChange.Subscribe([this] { Recolor(true); });
   Recolor(false);
 }
 
 void ThemedGraphicsScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void ThemedGraphicsScript::Recolor(bool slow) {

@@ -16,7 +16,7 @@ class ThemedGraphicsScript : public Component {
   void Recolor(bool slow);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -10,13 +10,12 @@ void EnableQuickEraseScript::Awake() {
 
 void EnableQuickEraseScript::OnEnable() {
   if (GameManager::Instance)
-    token_ = GameManager::Instance->QuickEraseButton.Add(
+    token_ = GameManager::Instance->QuickEraseButton.Subscribe(
         [this](bool active) { UpdateQuickErase(active); });
 }
 
 void EnableQuickEraseScript::OnDisable() {
-  if (GameManager::Instance) GameManager::Instance->QuickEraseButton.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void EnableQuickEraseScript::UpdateQuickErase(bool active) {

@@ -15,7 +15,7 @@ class EnableQuickEraseScript : public Component {
   void UpdateQuickErase(bool active);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

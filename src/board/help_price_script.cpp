@@ -8,14 +8,12 @@ namespace kelvo {
 
 void HelpPriceScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    referredToken_ = gm->UpdateReferredTo.Add([this] { UpdatePrice(); });
+    referredToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdatePrice(); });
   UpdatePrice();
 }
 
 void HelpPriceScript::OnDisable() {
-  if (GameManager::Instance && referredToken_)
-    GameManager::Instance->UpdateReferredTo.Remove(referredToken_);
-  referredToken_ = 0;
+  referredToken_.Reset();
 }
 
 void HelpPriceScript::UpdatePrice() {

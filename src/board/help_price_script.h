@@ -26,7 +26,7 @@ class HelpPriceScript : public Component {
   static std::string PriceText(AbilityType help);
 
  private:
-  EventToken referredToken_ = 0;
+  EventSubscription referredToken_;
 };
 
 }  // namespace kelvo

@@ -11,12 +11,11 @@ std::string LevelText::Title(int level) {
 
 void LevelText::OnEnable() {
   if (GameManager::Instance)
-    starsToken_ = GameManager::Instance->UpdateStars.Add([this] { ChangeStars(); });
+    starsToken_ = GameManager::Instance->UpdateStars.Subscribe([this] { ChangeStars(); });
 }
 
 void LevelText::OnDisable() {
-  if (GameManager::Instance) GameManager::Instance->UpdateStars.Remove(starsToken_);
-  starsToken_ = 0;
+  starsToken_.Reset();
 }
 
 void LevelText::Start() {

@@ -20,7 +20,7 @@ class LevelText : public Component {
   static std::string Title(int level);
 
  private:
-  EventToken starsToken_ = 0;
+  EventSubscription starsToken_;
 };
 
 }  // namespace kelvo

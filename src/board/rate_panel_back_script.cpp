@@ -6,13 +6,12 @@ namespace kelvo {
 
 void RatePanelBackScript::OnEnable() {
   if (!GameManager::Instance) return;
-  token_ = GameManager::Instance->UIColorChange.Add([this] { ChangeColor(); });
+  token_ = GameManager::Instance->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 
 void RatePanelBackScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void RatePanelBackScript::ChangeColor() {

@@ -14,7 +14,7 @@ class RatePanelBackScript : public Component {
   void ChangeColor();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -14,12 +14,11 @@ void ChapterPopUp::Awake() {
 
 void ChapterPopUp::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ColorChange(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
 }
 
 void ChapterPopUp::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void ChapterPopUp::Start() {

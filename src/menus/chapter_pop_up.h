@@ -27,7 +27,7 @@ class ChapterPopUp : public Component {
   void ColorChange();
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

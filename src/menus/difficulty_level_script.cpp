@@ -19,12 +19,11 @@ void DifficultyLevelScript::OnEnable() {
   for (Image* b : backs) Claim(b);
   for (Text* l : labels) Claim(l);
   if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Add([this] { ColorChange(); });
+    token_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
 }
 
 void DifficultyLevelScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void DifficultyLevelScript::ColorChange() {

@@ -21,7 +21,7 @@ class DifficultyLevelScript : public Component {
   static const char* Name(int level);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -17,15 +17,14 @@ void FadeInScript::Awake() {
 
 void FadeInScript::OnEnable() {
   if (GameManager::Instance)
-    closeToken_ = GameManager::Instance->ClosePanel.Add([this](PanelType p) { FadeOut(p); });
+    closeToken_ = GameManager::Instance->ClosePanel.Subscribe([this](PanelType p) { FadeOut(p); });
   if (!mainImage) return;
   engine().tweens().StopFor(&gameObject());
   engine().tweens().Alpha(gameObject(), intialFade, kFadeIn * Speed()).From(0.f);
 }
 
 void FadeInScript::OnDisable() {
-  if (GameManager::Instance && closeToken_) GameManager::Instance->ClosePanel.Remove(closeToken_);
-  closeToken_ = 0;
+  closeToken_.Reset();
 }
 
 void FadeInScript::FadeOut(PanelType type) {

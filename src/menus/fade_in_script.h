@@ -21,7 +21,7 @@ class FadeInScript : public Component {
   void FadeOut(PanelType type);
 
  private:
-  EventToken closeToken_ = 0;
+  EventSubscription closeToken_;
 };
 
 }  // namespace kelvo

@@ -26,7 +26,7 @@ void LevelPanelScript::Awake() {
 void LevelPanelScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  token_ = gm->OnLevelChange.Add([this](int c) { UpdateLevelTile(c); });
+  token_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   // After the last level the current level lies past the last chapter: the map opens on the
   // last chapter there is.
   if (gm->currentLevel > 0)
@@ -34,8 +34,7 @@ void LevelPanelScript::OnEnable() {
 }
 
 void LevelPanelScript::OnDisable() {
-  if (GameManager::Instance && token_) GameManager::Instance->OnLevelChange.Remove(token_);
-  token_ = 0;
+  token_.Reset();
 }
 
 void LevelPanelScript::Start() {

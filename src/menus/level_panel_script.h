@@ -31,7 +31,7 @@ class LevelPanelScript : public Component {
   static int ChapterOf(int level);
 
  private:
-  EventToken token_ = 0;
+  EventSubscription token_;
 };
 
 }  // namespace kelvo

@@ -19,7 +19,7 @@ void PopupScript::Awake() {
 
 void PopupScript::OnEnable() {
   if (GameManager::Instance)
-    closeToken_ = GameManager::Instance->ClosePanel.Add([this](PanelType p) { PopOut(p); });
+    closeToken_ = GameManager::Instance->ClosePanel.Subscribe([this](PanelType p) { PopOut(p); });
   if (!mainTransform) return;
   engine().tweens().StopFor(&gameObject());
   engine()
@@ -29,8 +29,7 @@ void PopupScript::OnEnable() {
 }
 
 void PopupScript::OnDisable() {
-  if (GameManager::Instance && closeToken_) GameManager::Instance->ClosePanel.Remove(closeToken_);
-  closeToken_ = 0;
+  closeToken_.Reset();
 }
 
 void PopupScript::PopOut(PanelType type) {

@@ -23,7 +23,7 @@ class PopupScript : public Component {
   void PopOut(PanelType type);
 
  private:
-  EventToken closeToken_ = 0;
+  EventSubscription closeToken_;
 };
 
 }  // namespace kelvo

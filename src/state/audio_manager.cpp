@@ -73,15 +73,14 @@ void AudioManager::Start() {
   if (Instance != this || !gm) return;
   if (gm->music) PlayMusic(true);
   // Whatever turns the music setting (a switch, a button), the music follows at once.
-  musicSwitchToken_ = gm->OnFlipButtonUpdate.Add([this](ButtonType changed) {
+  musicSwitchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
     if (changed == ButtonType::Music && GameManager::Instance)
       PlayMusic(GameManager::Instance->music);
   });
 }
 
 void AudioManager::OnDestroy() {
-  if (musicSwitchToken_ && GameManager::Instance)
-    GameManager::Instance->OnFlipButtonUpdate.Remove(musicSwitchToken_);
+  musicSwitchToken_.Reset();
   if (Instance == this) Button::SetClickSound(nullptr);
   ReleaseInstance(Instance, this);
 }

@@ -38,7 +38,7 @@ class AudioManager : public Component {
 
  private:
   void LoadSoundTable();
-  EventToken musicSwitchToken_ = 0;
+  EventSubscription musicSwitchToken_;
 };
 
 // Button actions bound in the design data.

@@ -11,12 +11,11 @@ void PanelSwitcher::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   gm->panels.Clear();
-  openToken_ = gm->OpenPanel.Add([this](PanelType p) { OpenPanel(p); });
+  openToken_ = gm->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
 }
 
 void PanelSwitcher::OnDisable() {
-  if (GameManager::Instance && openToken_) GameManager::Instance->OpenPanel.Remove(openToken_);
-  openToken_ = 0;
+  openToken_.Reset();
 }
 
 void PanelSwitcher::OpenPanel(PanelType type) {

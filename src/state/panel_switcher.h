@@ -16,7 +16,7 @@ class PanelSwitcher : public Component {
 
  private:
   PanelScene scene_;
-  EventToken openToken_ = 0;
+  EventSubscription openToken_;
 };
 
 }  // namespace kelvo

@@ -33,8 +33,7 @@ void AdsManager::Start() {
   interstitialAdState = AdStatus::None;
   ApplyConsent();
   if (gm) {
-    consentHub_ = gm;
-    consentToken_ = gm->OnFlipButtonUpdate.Add([this](ButtonType b) {
+    consentToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
       if (b == ButtonType::PersonalisedAds) ApplyConsent();
     });
   }
@@ -53,8 +52,7 @@ void AdsManager::ApplyConsent() {
 
 void AdsManager::OnDestroy() {
   if (Instance != this) return;
-  if (consentHub_ && consentHub_ == GameManager::Instance)
-    consentHub_->OnFlipButtonUpdate.Remove(consentToken_);
+  consentToken_.Reset();
   Unsubscribe();
   Instance = nullptr;
 }

@@ -50,8 +50,7 @@ class AdsManager : public Component {
   void Unsubscribe();
 
   AdService* service_ = nullptr;
-  GameManager* consentHub_ = nullptr;
-  EventToken consentToken_ = 0;
+  EventSubscription consentToken_;
   EventToken tokens_[7] = {};
 };
 

@@ -15,8 +15,8 @@ void LevelScript::Awake() {
   if (!ClaimInstance(Instance, this, /*surviveLoads=*/false)) return;
   InitializeGame();
   CheckIsActive.Add([this] { RetestChangedTiles(); });
-  if ((adHub_ = GameManager::Instance))
-    adRewarded_ = adHub_->AdRewarded.Add([this](AdFor adFor) {
+  if (GameManager* gm = GameManager::Instance)
+    adRewarded_ = gm->AdRewarded.Subscribe([this](AdFor adFor) {
       if (adFor == AdFor::Help) HelpAfterAd();
       if (adFor == AdFor::TryAgain) TryAfterAd();
       if (adFor == AdFor::Skip) SkipAfterAd();
@@ -29,7 +29,7 @@ void LevelScript::OnDestroy() {
   if (gamePlaying && AnalyticsManager::Instance)
     AnalyticsManager::Instance->LevelQuit(currentLevel);
   engine().physics().TrackChanges(0);
-  if (adHub_ && adHub_ == GameManager::Instance) adHub_->AdRewarded.Remove(adRewarded_);
+  adRewarded_.Reset();
   Instance = nullptr;
 }
 

@@ -106,8 +106,7 @@ class LevelScript : public Component {
   std::vector<std::uint32_t> seen_;
   std::uint32_t seenStamp_ = 0;
   // Rewarded ads reach the level through the game manager's hub.
-  GameManager* adHub_ = nullptr;
-  EventToken adRewarded_ = 0;
+  EventSubscription adRewarded_;
   // Where the end-of-level check last found a tile still in play, and a covered one.
   std::size_t leftSeen_ = 0, coveredSeen_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);

@@ -43,7 +43,7 @@ void GameManager::Awake() {
   // Every file a frame writes is committed at its end, before the frame is shown, in one
   // journal record: synced when a store operation that flushes asked for it.
   HoldKeptFileCommits([this] { return engine().inFrame(); });
-  frameEndToken_ = engine().frameEnded.Add([this] {
+  frameEndToken_ = engine().frameEnded.Subscribe([this] {
     if (coinsUnsaved_) SaveCoinsOfTheFrame();
     CommitKeptFiles();
   });
@@ -51,18 +51,16 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() {
   if (Instance != this) return;
-  imageGroupToken_ = OtherImageGroupSelected.Add([this] { GenerateSpriteArray(); });
+  imageGroupToken_ = OtherImageGroupSelected.Subscribe([this] { GenerateSpriteArray(); });
   GenerateSpriteArray();
 }
 
 void GameManager::OnDisable() {
-  OtherImageGroupSelected.Remove(imageGroupToken_);
-  imageGroupToken_ = 0;
+  imageGroupToken_.Reset();
 }
 
 void GameManager::OnDestroy() {
-  engine().frameEnded.Remove(frameEndToken_);
-  frameEndToken_ = 0;
+  frameEndToken_.Reset();
   // Removed inside a frame, before its end: the balance is stored all the same.
   if (coinsUnsaved_) SaveFinalPrefsData();
   if (Instance == this) {

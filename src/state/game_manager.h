@@ -209,8 +209,8 @@ class GameManager : public Component, public Palette {
   void LoadPacksBought();
   void SaveCoinsOfTheFrame();
   int Theme() const;
-  EventToken imageGroupToken_ = 0;
-  EventToken frameEndToken_ = 0;
+  EventSubscription imageGroupToken_;
+  EventSubscription frameEndToken_;
   bool coinsUnsaved_ = false;  // a balance change waits for the end of the frame
 };
 

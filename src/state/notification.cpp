@@ -15,14 +15,14 @@ void Notification::Awake() {
 }
 
 void Notification::OnDestroy() {
-  if (hub_ && hub_ == GameManager::Instance) hub_->OnFlipButtonUpdate.Remove(switchToken_);
+  switchToken_.Reset();
   ReleaseInstance(Instance, this);
 }
 
 void Notification::Start() {
   if (Instance != this) return;
-  if ((hub_ = GameManager::Instance))
-    switchToken_ = hub_->OnFlipButtonUpdate.Add([this](ButtonType b) {
+  if (GameManager* gm = GameManager::Instance)
+    switchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
       if (b == ButtonType::Reminders) Reschedule();
     });
   Reschedule();

@@ -42,8 +42,7 @@ class Notification : public Component {
   void ScheduleCurrentNotifications();
 
  private:
-  GameManager* hub_ = nullptr;
-  EventToken switchToken_ = 0;
+  EventSubscription switchToken_;
 };
 
 }  // namespace kelvo

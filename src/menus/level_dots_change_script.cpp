@@ -16,16 +16,13 @@ void LevelDotsChangeScript::Awake() {
 void LevelDotsChangeScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
-  levelToken_ = gm->OnLevelChange.Add([this](int n) { UpdateLevelTile(n); });
+  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  levelToken_ = gm->OnLevelChange.Subscribe([this](int n) { UpdateLevelTile(n); });
 }
 
 void LevelDotsChangeScript::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->UIColorChange.Remove(colorToken_);
-    gm->OnLevelChange.Remove(levelToken_);
-  }
-  colorToken_ = levelToken_ = 0;
+  colorToken_.Reset();
+  levelToken_.Reset();
 }
 
 void LevelDotsChangeScript::Start() {

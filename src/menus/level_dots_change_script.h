@@ -20,7 +20,7 @@ class LevelDotsChangeScript : public Component {
   void ChapterClick();
 
  private:
-  EventToken colorToken_ = 0, levelToken_ = 0;
+  EventSubscription colorToken_, levelToken_;
 };
 
 }  // namespace kelvo

@@ -34,8 +34,8 @@ void LevelOriginal::Awake() {
 void LevelOriginal::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  colorToken_ = gm->UIColorChange.Add([this] { ChangeUIColor(); });
-  levelToken_ = gm->OnLevelChange.Add([this](int c) { UpdateLevelTile(c); });
+  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  levelToken_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   engine()
       .tweens()
       .Scale(gameObject(), {1, 1, 1}, static_cast<float>(levelNumber) * 0.05f * gm->animationSpeed)
@@ -43,11 +43,8 @@ void LevelOriginal::OnEnable() {
 }
 
 void LevelOriginal::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->UIColorChange.Remove(colorToken_);
-    gm->OnLevelChange.Remove(levelToken_);
-  }
-  colorToken_ = levelToken_ = 0;
+  colorToken_.Reset();
+  levelToken_.Reset();
 }
 
 void LevelOriginal::UpdateLevelTile(int chapter) {

@@ -39,7 +39,7 @@ class LevelOriginal : public Component {
   static const char* ToString(State s);
 
  private:
-  EventToken colorToken_ = 0, levelToken_ = 0;
+  EventSubscription colorToken_, levelToken_;
 };
 
 // Loads a level's scene from a level button; nothing for a number that is no level, and for

@@ -36,21 +36,18 @@ void TilesGameObjScript::Awake() {
 void TilesGameObjScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  selectedToken_ = gm->OtherImageGroupSelected.Add([this] { SwitchText(); });
-  referredToken_ = gm->UpdateReferredTo.Add([this] { CheckIsUnlocked(); });
-  colorToken_ = gm->UIColorChange.Add([this] { Colour(); });
+  selectedToken_ = gm->OtherImageGroupSelected.Subscribe([this] { SwitchText(); });
+  referredToken_ = gm->UpdateReferredTo.Subscribe([this] { CheckIsUnlocked(); });
+  colorToken_ = gm->UIColorChange.Subscribe([this] { Colour(); });
   Colour();
   CheckIsUnlocked();
   PutIcons();
 }
 
 void TilesGameObjScript::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->OtherImageGroupSelected.Remove(selectedToken_);
-    gm->UpdateReferredTo.Remove(referredToken_);
-    gm->UIColorChange.Remove(colorToken_);
-  }
-  selectedToken_ = referredToken_ = colorToken_ = 0;
+  selectedToken_.Reset();
+  referredToken_.Reset();
+  colorToken_.Reset();
 }
 
 // The card's colours; the card follows a theme change while it is shown.

@@ -41,7 +41,7 @@ class TilesGameObjScript : public Component {
 
  private:
   void ShowLocked(bool locked);
-  EventToken selectedToken_ = 0, referredToken_ = 0, colorToken_ = 0;
+  EventSubscription selectedToken_, referredToken_, colorToken_;
   void Colour();
 };
 

@@ -7,16 +7,13 @@ namespace kelvo {
 void VideoRendererScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  playToken_ = gm->PlayVideo.Add([this](int a) { Play(a); });
-  pauseToken_ = gm->PauseVideo.Add([this](int a) { Stop(a); });
+  playToken_ = gm->PlayVideo.Subscribe([this](int a) { Play(a); });
+  pauseToken_ = gm->PauseVideo.Subscribe([this](int a) { Stop(a); });
 }
 
 void VideoRendererScript::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    if (playToken_) gm->PlayVideo.Remove(playToken_);
-    if (pauseToken_) gm->PauseVideo.Remove(pauseToken_);
-  }
-  playToken_ = pauseToken_ = 0;
+  playToken_.Reset();
+  pauseToken_.Reset();
 }
 
 void VideoRendererScript::Play(int a) {

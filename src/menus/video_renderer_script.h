@@ -15,7 +15,7 @@ class VideoRendererScript : public Component {
   void Stop(int a);
 
  private:
-  EventToken playToken_ = 0, pauseToken_ = 0;
+  EventSubscription playToken_, pauseToken_;
 };
 
 }  // namespace kelvo

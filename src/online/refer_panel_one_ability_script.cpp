@@ -8,19 +8,16 @@ namespace kelvo {
 
 void ReferPanelOneAbilityScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance) {
-    countToken_ = gm->UpdateReferredTo.Add([this] { UpdateCheckMark(); });
-    colorToken_ = gm->UIColorChange.Add([this] { ColorChange(); });
+    countToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdateCheckMark(); });
+    colorToken_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
   }
   ColorChange();
   UpdateCheckMark();
 }
 
 void ReferPanelOneAbilityScript::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->UpdateReferredTo.Remove(countToken_);
-    gm->UIColorChange.Remove(colorToken_);
-  }
-  countToken_ = colorToken_ = 0;
+  countToken_.Reset();
+  colorToken_.Reset();
 }
 
 void ReferPanelOneAbilityScript::UpdateCheckMark() {

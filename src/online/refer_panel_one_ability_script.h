@@ -21,7 +21,7 @@ class ReferPanelOneAbilityScript : public Component {
   void ColorChange();
 
  private:
-  EventToken countToken_ = 0, colorToken_ = 0;
+  EventSubscription countToken_, colorToken_;
 };
 
 }  // namespace kelvo

@@ -23,16 +23,13 @@ bool IsOn(const GameManager& gm, ButtonType type) {
 void FlipButtonScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
-  flipToken_ = gm->OnFlipButtonUpdate.Add([this](ButtonType b) { UpdatePosition(b); });
-  colorToken_ = gm->UIColorChange.Add([this] { ChangeColor(); });
+  flipToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) { UpdatePosition(b); });
+  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
 }
 
 void FlipButtonScript::OnDisable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  gm->OnFlipButtonUpdate.Remove(flipToken_);
-  gm->UIColorChange.Remove(colorToken_);
-  flipToken_ = colorToken_ = 0;
+  flipToken_.Reset();
+  colorToken_.Reset();
 }
 
 void FlipButtonScript::UpdatePosition(ButtonType button) {

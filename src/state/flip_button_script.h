@@ -26,7 +26,7 @@ class FlipButtonScript : public Component {
   void OnFlipButtonClick();
 
  private:
-  EventToken flipToken_ = 0, colorToken_ = 0;
+  EventSubscription flipToken_, colorToken_;
 };
 
 }  // namespace kelvo

@@ -41,12 +41,12 @@ bool ReadCode(const std::string& text, int& out) {
 
 void ReferPanelScript::OnEnable() {
   if (GameManager* gm = GameManager::Instance) {
-    numToken_ = gm->UpdateReferredTo.Add([this] { UpdateNum(); });
-    dimToken_ = gm->UpdateReferralLink.Add([this](bool reff) { ChangeDim(reff); });
+    numToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdateNum(); });
+    dimToken_ = gm->UpdateReferralLink.Subscribe([this](bool reff) { ChangeDim(reff); });
   }
   // A sign-in while the panel is open brings the player's code.
   if (ApiManager* api = ApiManager::Instance)
-    signInToken_ = api->signInSuccess.Add([this] { UpdateNum(); });
+    signInToken_ = api->signInSuccess.Subscribe([this] { UpdateNum(); });
   ColorChange();
   UpdateNum();
   ChangeDim(ApiManager::Instance && ApiManager::Instance->user.referred);
@@ -54,12 +54,9 @@ void ReferPanelScript::OnEnable() {
 }
 
 void ReferPanelScript::OnDisable() {
-  if (GameManager* gm = GameManager::Instance) {
-    gm->UpdateReferredTo.Remove(numToken_);
-    gm->UpdateReferralLink.Remove(dimToken_);
-  }
-  if (ApiManager::Instance) ApiManager::Instance->signInSuccess.Remove(signInToken_);
-  numToken_ = dimToken_ = signInToken_ = 0;
+  numToken_.Reset();
+  dimToken_.Reset();
+  signInToken_.Reset();
 }
 
 void ReferPanelScript::UpdateNum() {

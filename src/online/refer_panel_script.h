@@ -56,7 +56,7 @@ class ReferPanelScript : public Component {
   void ColorChange();
 
  private:
-  EventToken numToken_ = 0, dimToken_ = 0, signInToken_ = 0;
+  EventSubscription numToken_, dimToken_, signInToken_;
 };
 
 }  // namespace kelvo

@@ -8,11 +8,11 @@ namespace kelvo {
 
 void UserPanelScript::OnEnable() {
   if (ApiManager* api = ApiManager::Instance) {
-    textToken_ = api->updateMainText.Add([this] { UpdateTexts(); });
-    resultToken_ = api->backupSuccesful.Add(
+    textToken_ = api->updateMainText.Subscribe([this] { UpdateTexts(); });
+    resultToken_ = api->backupSuccesful.Subscribe(
         [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
-    questionToken_ =
-        api->restoreBehind.Add([this](int device, int backup) { AskRestore(device, backup); });
+    questionToken_ = api->restoreBehind.Subscribe(
+        [this](int device, int backup) { AskRestore(device, backup); });
   }
   if (question) question->SetActive(false);
   UpdateTexts();
@@ -23,14 +23,12 @@ void UserPanelScript::OnEnable() {
 }
 
 void UserPanelScript::OnDisable() {
-  if (ApiManager* api = ApiManager::Instance) {
-    api->updateMainText.Remove(textToken_);
-    api->backupSuccesful.Remove(resultToken_);
-    api->restoreBehind.Remove(questionToken_);
-    // Closing the panel over the question keeps the progress.
-    if (question && question->activeSelf()) api->CancelRestore();
-  }
-  textToken_ = resultToken_ = questionToken_ = 0;
+  textToken_.Reset();
+  resultToken_.Reset();
+  questionToken_.Reset();
+  // Closing the panel over the question keeps the progress.
+  if (ApiManager* api = ApiManager::Instance; api && question && question->activeSelf())
+    api->CancelRestore();
   CancelInvoke();
 }
 

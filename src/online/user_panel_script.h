@@ -52,7 +52,7 @@ class UserPanelScript : public Component {
  private:
   void ColorChange();
   void ShowPending(const std::string& message);
-  EventToken textToken_ = 0, resultToken_ = 0, questionToken_ = 0;
+  EventSubscription textToken_, resultToken_, questionToken_;
   int hideCount_ = 0;  // every strip shown schedules its own hide
 };
 

@@ -1,13 +1,11 @@
 #include "ads/ad_show_button_script.h"
 
 #include "ads/ads_manager.h"
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 void AdShowButtonScript::OnButtonClick() {
-  AudioManager::PlayClick();
   AdsManager* ads = AdsManager::Instance;
   GameManager* gm = GameManager::Instance;
   if (!ads || !gm || !ads->IsInterstitialReady()) return;

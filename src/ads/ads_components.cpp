@@ -13,7 +13,7 @@ void RegisterAdsComponents(ComponentRegistry& registry) {
   });
   registry.Register("AdShowButtonScript", [](ComponentContext& c) {
     auto& script = c.object().AddComponent<AdShowButtonScript>();
-    EnsureButton(c.object()).onClick.Add([&script] { script.OnButtonClick(); });
+    ClickingButton(c.object()).onClick.Add([&script] { script.OnButtonClick(); });
   });
   // Its buttons are named by the fields acceptButton, declineButton, privacyButton and
   // termsButton.

@@ -1,7 +1,6 @@
 #include "online/ask_sigin_panel_script.h"
 
 #include "online/api_manager.h"
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
@@ -17,12 +16,10 @@ void AskSiginPanelScript::OnDisable() {
 }
 
 void AskSiginPanelScript::SignInButton() {
-  AudioManager::PlayClick();
   if (ApiManager::Instance) ApiManager::Instance->SignIn();
 }
 
 void AskSiginPanelScript::CloseAskPanelButton() {
-  AudioManager::PlayClick();
   CloseAskPanel();
 }
 

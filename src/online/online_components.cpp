@@ -106,8 +106,8 @@ void RegisterOnlineComponents(ComponentRegistry& registry) {
     p.closeButton = c.OptionalNodeComponent<Image>("closeButton");
     p.buttonText = c.OptionalNodeComponent<Text>("buttonText");
     p.mainText = c.OptionalNodeComponent<Text>("mainText");
-    EnsureButton(c.Node("signInButton")).onClick.Add([&p] { p.SignInButton(); });
-    EnsureButton(c.Node("closeButton")).onClick.Add([&p] { p.CloseAskPanelButton(); });
+    ClickingButton(c.Node("signInButton")).onClick.Add([&p] { p.SignInButton(); });
+    ClickingButton(c.Node("closeButton")).onClick.Add([&p] { p.CloseAskPanelButton(); });
   });
   RegisterReferParts(registry);
   RegisterGameServicesComponents(registry);

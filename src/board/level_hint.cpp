@@ -1,5 +1,6 @@
 // The hint: completes a kind of the box with tiles from the board, taken as taps would.
 #include "board/level_script.h"
+#include "game/play.h"
 #include "online/analytics_manager.h"
 
 namespace kelvo {
@@ -50,19 +51,9 @@ bool LevelScript::HintRound() {
   for (const TileUnit& u : tileUnits)
     if (u.tileState == TileState::Active) freeList.push_back(u.tileNumber);
 
-  std::vector<int> pairKinds, singleKinds;
-  const int c = static_cast<int>(inBoxItems.size());
-  auto kindAt = [this](int slot) { return tileUnits[inBoxItems[slot]].spriteNumber; };
-  for (int j = 0; j < c - 1;) {
-    if (kindAt(j) == kindAt(j + 1)) {
-      pairKinds.push_back(kindAt(j));
-      j += 2;
-    } else {
-      singleKinds.push_back(kindAt(j));
-      if (j == c - 2) singleKinds.push_back(kindAt(j + 1));
-      j += 1;
-    }
-  }
+  std::vector<int> trayKinds;
+  for (int t : inBoxItems) trayKinds.push_back(tileUnits[t].spriteNumber);
+  const auto [pairKinds, singleKinds] = game::ReadTrayRuns(trayKinds);
 
   auto any = [](const TileUnit&) { return true; };
   auto onBoard = [](const TileUnit& u) {
@@ -103,7 +94,7 @@ bool LevelScript::HintRound() {
       UndoBack();
       return inBoxItems.size() < before;
     }
-    const int k = kindAt(0);
+    const int k = trayKinds[0];
     if (!freeTwo(k)) boardTwo(k);
     return false;
   }

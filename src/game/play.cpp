@@ -104,6 +104,22 @@ int Play::QuickErase() {
   return paid;
 }
 
+TrayRuns ReadTrayRuns(const std::vector<int>& trayKinds) {
+  TrayRuns runs;
+  const int c = static_cast<int>(trayKinds.size());
+  for (int j = 0; j < c - 1;) {
+    if (trayKinds[j] == trayKinds[j + 1]) {
+      runs.pairKinds.push_back(trayKinds[j]);
+      j += 2;
+    } else {
+      runs.singleKinds.push_back(trayKinds[j]);
+      if (j == c - 2) runs.singleKinds.push_back(trayKinds[j + 1]);
+      j += 1;
+    }
+  }
+  return runs;
+}
+
 HintChoice Play::Hint() const {
   HintChoice choice;
   if (tray_.empty()) return choice;
@@ -111,19 +127,9 @@ HintChoice Play::Hint() const {
   for (int t = 0; t < size(); ++t)
     if (states_[t] == TileState::Active) freeList.push_back(t);
 
-  std::vector<int> pairKinds, singleKinds;
-  const int c = static_cast<int>(tray_.size());
-  auto kindAt = [this](int slot) { return kinds_[tray_[slot]]; };
-  for (int j = 0; j < c - 1;) {
-    if (kindAt(j) == kindAt(j + 1)) {
-      pairKinds.push_back(kindAt(j));
-      j += 2;
-    } else {
-      singleKinds.push_back(kindAt(j));
-      if (j == c - 2) singleKinds.push_back(kindAt(j + 1));
-      j += 1;
-    }
-  }
+  std::vector<int> trayKinds;
+  for (int t : tray_) trayKinds.push_back(kinds_[t]);
+  const auto [pairKinds, singleKinds] = ReadTrayRuns(trayKinds);
 
   // The first tile of a kind other than `skip`: among the free ones in the order they were
   // listed, or among all on the board by number.
@@ -155,7 +161,7 @@ HintChoice Play::Hint() const {
       choice.sendHome = UndoChoice();
       return choice;
     }
-    if (!takeTwo(freeOne, kindAt(0))) takeTwo(boardOne, kindAt(0));
+    if (!takeTwo(freeOne, trayKinds[0])) takeTwo(boardOne, trayKinds[0]);
     return choice;
   }
   if (pairKinds.size() == 1) {

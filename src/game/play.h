@@ -22,6 +22,13 @@ enum class QuickEraseOffer { Withdraw, Unchanged, Offer };
 
 // One round of the hint: the newest tile goes home first (a cluttered tray), or these tiles
 // are taken in order.
+// The tray read from the left as the hint reads it: two neighbours of one kind make a pair, a
+// tile whose right neighbour differs stands alone.
+struct TrayRuns {
+  std::vector<int> pairKinds, singleKinds;
+};
+TrayRuns ReadTrayRuns(const std::vector<int>& trayKinds);
+
 struct HintChoice {
   int sendHome = -1;
   std::vector<int> takes;

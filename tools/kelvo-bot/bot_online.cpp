@@ -20,7 +20,6 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
-#include "state/toast.h"
 
 namespace kelvo {
 namespace {
@@ -162,8 +161,6 @@ void Bot::TraceOnline(nlohmann::json& line) const {
       {"signedIn", GameServices::Instance && GameServices::Instance->IsAuthenticated()},
       {"savedGame", saved}};
   line["maxFrameMs"] = maxFrameMs_;
-  const Toast* toast = Toast::Instance;
-  line["toast"] = toast && toast->strip->activeInHierarchy() ? toast->text->text : "";
 }
 
 }  // namespace kelvo

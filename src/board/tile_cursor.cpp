@@ -50,7 +50,8 @@ int TileCursor::NearestFree(Vec2 from, Vec2 dir) const {
   float bestScore = std::numeric_limits<float>::max();
   for (int i = 0; i < static_cast<int>(level->tileUnits.size()); ++i) {
     if (!IsFree(i) || (i == tile_ && !anyWay)) continue;
-    const Vec2 d{PositionOf(i).x - from.x, PositionOf(i).y - from.y};
+    const Vec2 at = PositionOf(i);
+    const Vec2 d{at.x - from.x, at.y - from.y};
     float score;
     if (anyWay) {
       score = std::hypot(d.x, d.y);

@@ -139,22 +139,31 @@ TEST_F(BinaryTest, LogsTheCauseOfEveryStorageFailure) {
   small.rlim_cur = 2 << 20;
   auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // the child inherits it
   setrlimit(RLIMIT_FSIZE, &small);
-  ServerProcess server(Args({"--access-log", "/dev/full"}));
+  ServerProcess server(Args({"--access-log", "/dev/full", "--rate-address", "0"}));
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_GT(server.port(), 0) << server.startOutput();
   auto c = Client(server.port());
-  auto reg = Register(*c);
-  ASSERT_TRUE(reg && reg->status == 200);
-  auto data = nlohmann::json::parse(reg->body)["data"];
-  const std::string token = data["token"];
   const std::string body =
       nlohmann::json{{"type", "gamedata"}, {"data", Base64(std::string(48 * 1024, 'x'))}}.dump();
+  // A backup for a new account each round: an account keeps only its latest versions, so one
+  // account alone need never outgrow the limit (a fast checkpoint keeps the log short too).
   int status = 200;
+  std::string failed;
+  std::vector<std::string> tokens;
   for (int i = 0; i < 200 && status == 200; ++i) {
-    auto put = c->Put("/api/user/" + std::to_string(data["id"].get<int>()),
-                      {{"token", kAppToken}, {"Authorization", "Bearer " + token}}, body,
-                      "application/json");
+    auto reg = Register(*c);
+    ASSERT_TRUE(reg);
+    status = reg->status;
+    failed = "POST /api/user";
+    if (status != 200) break;
+    auto data = nlohmann::json::parse(reg->body)["data"];
+    const std::string token = data["token"];
+    tokens.push_back(token);
+    failed = "PUT /api/user/" + std::to_string(data["id"].get<int>());
+    auto put =
+        c->Put(failed.substr(4), {{"token", kAppToken}, {"Authorization", "Bearer " + token}}, body,
+               "application/json");
     ASSERT_TRUE(put);
     status = put->status;
   }
@@ -164,13 +173,13 @@ TEST_F(BinaryTest, LogsTheCauseOfEveryStorageFailure) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     out = server.Output();
   }
-  EXPECT_NE(out.find("PUT /api/user/" + std::to_string(data["id"].get<int>()) + " failed: sqlite"),
-            std::string::npos)
-      << out;
+  EXPECT_NE(out.find(failed), std::string::npos) << out;
+  EXPECT_NE(out.find(" failed: sqlite"), std::string::npos) << out;
   EXPECT_NE(out.find("File too large"), std::string::npos) << out;
   EXPECT_NE(out.find("cannot write the access log: No space left on device"), std::string::npos)
       << out;
-  EXPECT_EQ(out.find(token), std::string::npos) << "no credential in the log";
+  for (const std::string& token : tokens)
+    EXPECT_EQ(out.find(token), std::string::npos) << "no credential in the log";
 }
 
 // A bare TCP connection to the server's port; closes when it goes.

@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clipboard.h"
@@ -343,6 +345,22 @@ class Engine {
   UiPointer* uiPointer() const { return uiPointer_.get(); }
   void SetUiPointer(std::unique_ptr<UiPointer> pointer) { uiPointer_ = std::move(pointer); }
 
+  // The app's long-lived parts (progress, settings, the managers), found by their type: the app
+  // provides each once, and code reaches it through the engine rather than a global.
+  template <class T>
+  void Provide(T* service) {
+    if (service)
+      services_[std::type_index(typeid(T))] = service;
+    else
+      services_.erase(std::type_index(typeid(T)));
+  }
+  // Null until provided (a test may build a scene without the app's parts).
+  template <class T>
+  T* Service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   // Raised at the end of each scene load with the loaded scene's index (-1 for additive).
   Event<int> sceneLoaded;
   // Raised last in every frame, after removals and loads: where deferred saves are written.
@@ -410,6 +428,7 @@ class Engine {
   double levelLoadTime_ = 0;
   Camera camera_;
   Clipboard clipboard_;
+  std::unordered_map<std::type_index, void*> services_;
   std::unique_ptr<UiPointer> uiPointer_;
   std::uint64_t frame_ = 0;
   std::uint64_t nextId_ = 1;

@@ -182,6 +182,21 @@ TEST_F(EngineTest, NamedCallsRunOnceRepeatAndCancel) {
   EXPECT_EQ(cancelled, 0);
 }
 
+TEST_F(EngineTest, AServiceIsFoundByItsTypeUntilWithdrawn) {
+  struct Progress {
+    int level = 7;
+  };
+  struct Settings {};
+  Progress progress;
+  EXPECT_EQ(engine.Service<Progress>(), nullptr);
+  engine.Provide(&progress);
+  ASSERT_EQ(engine.Service<Progress>(), &progress);
+  EXPECT_EQ(engine.Service<Progress>()->level, 7);
+  EXPECT_EQ(engine.Service<Settings>(), nullptr);
+  engine.Provide<Progress>(nullptr);
+  EXPECT_EQ(engine.Service<Progress>(), nullptr);
+}
+
 TEST_F(EngineTest, CallsAndWaitsDieWithTheirObject) {
   static int runs;
   runs = 0;

@@ -25,10 +25,11 @@ struct LevelLayout {
 
 inline constexpr int kLevelFormat = 1;
 inline constexpr int kMaxLayer = 30;
-// The board's drawable area on the layout grid: every tile's column lies within +-kMaxCol and
-// its row within +-kMaxRow, the area the play screen keeps clear for the board.
-inline constexpr int kMaxCol = 6;
-inline constexpr int kMaxRow = 7;
+// The board's area on the layout grid: every tile's column lies within +-kMaxCol and its row
+// within +-kMaxRow (9 tiles wide, 11 high). The play screen draws a board beyond the area it
+// keeps for the board at full size (BoardGeometry) smaller, so that it fits.
+inline constexpr int kMaxCol = 8;
+inline constexpr int kMaxRow = 10;
 
 // A level file larger than this is refused unread: the largest shipped level is under 5 KB.
 inline constexpr std::size_t kMaxLevelFileBytes = std::size_t{256} << 10;

@@ -1,6 +1,7 @@
 #include "board/level_scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "board/board_geometry.h"
 #include "board/box_position_change_script.h"
@@ -19,8 +20,19 @@ namespace kelvo {
 namespace {
 using namespace BoardGeometry;
 
-// The drawable area's width: the widest board a level may have.
-constexpr float kBoardWidth = 2 * kMaxCol * kHalfTile + kTile;
+// The board's extent at scale 1 about its centre: at least the full-size area, so every board
+// within it is drawn alike; a larger one as large as it is.
+struct BoardExtent {
+  float width, halfHeight;
+};
+BoardExtent ExtentOf(const LevelLayout& layout) {
+  int cols = kFullSizeCol, rows = kFullSizeRow;
+  for (const auto& t : layout.tiles) {
+    cols = std::max(cols, std::abs(t.col));
+    rows = std::max(rows, std::abs(t.row));
+  }
+  return {2 * cols * kHalfTile + kTile, (rows + 1) * kHalfTile};
+}
 
 SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Color color = {}) {
   auto& sr = o.AddComponent<SpriteRenderer>();
@@ -76,14 +88,19 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   // The board and the box share one scale, so tiles fit their slots; it is the wider of the
   // two that has to fit the screen.
   const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
-  const float fitWidth = std::max(trayWidth, kBoardWidth);
+  const BoardExtent extent = ExtentOf(layout);
+  const float fitWidth = std::max(trayWidth, extent.width);
   GameObject& board = engine.CreateObject("Board");
   board.transform().SetPosition({0, kBoardCenterY, 0});
-  board.AddComponent<TileScaleScript>().fitWidth = fitWidth;
+  auto& boardScale = board.AddComponent<TileScaleScript>();
+  boardScale.fitWidth = fitWidth;
+  boardScale.fitHalfHeight = extent.halfHeight;
 
   // The box: a tray with one slot per place.
   GameObject& box = engine.CreateObject("Box");
-  box.AddComponent<TileScaleScript>().fitWidth = fitWidth;
+  auto& boxScale = box.AddComponent<TileScaleScript>();
+  boxScale.fitWidth = fitWidth;
+  boxScale.fitHalfHeight = extent.halfHeight;
   box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
   GameObject& tray = engine.CreateObject("Tray", &box);
   background.tray = &AddSprite(tray, GameShape::Tray, {trayWidth, kTile + 0.16f}, -20,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/board_geometry.h"
 #include "state/game_constants.h"
 
 namespace kelvo {
@@ -17,6 +18,11 @@ float TileScaleScript::AspectValue(const Engine& e) {
   return 5 * cam.VisibleHalfWidth(e.screenWidth(), e.screenHeight()) / cam.orthoSize;
 }
 
+float TileScaleScript::RoomHalfHeight() {
+  using namespace BoardGeometry;
+  return (kFullSizeRow + 1) * kHalfTile * GameConstants::above28;
+}
+
 void TileScaleScript::Awake() {
   const Engine& e = engine();
   float s = ScaleFor(AspectValue(e));
@@ -25,6 +31,7 @@ void TileScaleScript::Awake() {
         2 * (e.camera().VisibleHalfWidth(e.screenWidth(), e.screenHeight()) - kEdgeMargin);
     s = std::min(s, room / fitWidth);
   }
+  if (fitHalfHeight * s > RoomHalfHeight()) s = RoomHalfHeight() / fitHalfHeight;
   gameObject().transform().SetLocalScale({s, s, 1});
 }
 

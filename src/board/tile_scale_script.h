@@ -1,5 +1,6 @@
 #pragma once
-// Scales the whole board up on wider screens, as far as its widest row fits.
+// Scales the whole board up on wider screens, as far as its widest row fits, and down when a
+// board is taller than the room the screen keeps for it.
 #include "platform/core/engine.h"
 
 namespace kelvo {
@@ -9,6 +10,8 @@ class TileScaleScript : public Component {
   // The object's width at scale 1 in world units (0: none); the board and the box carry the
   // wider of the two, so tiles keep fitting their slots.
   float fitWidth = 0;
+  // Likewise the half height above and below the object's centre (0: none).
+  float fitHalfHeight = 0;
 
   void Awake() override;
   // The board scale for a screen aspect value (5 x width / height).
@@ -19,6 +22,10 @@ class TileScaleScript : public Component {
   static float AspectValue(const Engine& engine);
   // Room left at each side of the widest row, in world units.
   static constexpr float kEdgeMargin = 0.08f;
+  // Half the height of the board's room: the full-size area at the scale of a 9:16 screen.
+  // The screens the layout supports are that tall or taller (a taller one moves the box up
+  // and the bar down), so the room is the same on all of them.
+  static float RoomHalfHeight();
 };
 
 }  // namespace kelvo

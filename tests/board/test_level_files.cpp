@@ -50,10 +50,11 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[1,0],[4,0]]"), "overlap"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4]]"), "[col, row]"},
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[100000000,0]]"), "outside the board"},
-      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[7,0]]"), "outside the board"},
-      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-7,0]]"), "outside the board"},
-      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,8]]"), "outside the board"},
-      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,-8]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[9,0]]"),
+       "tile [9, 0] lies outside the board (columns -8 to 8, rows -10 to 10)"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[-9,0]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,11]]"), "outside the board"},
+      {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[4,-11]]"), "outside the board"},
       // Tile numbers beyond an int once wrapped round onto the board (2^40 + 4 read as 4).
       {With("[[0,0],[2,0],[4,0]]", "[[0,0],[2,0],[1099511627780,0]]"),
        "tile [1099511627780, 0] lies outside the board"},
@@ -68,7 +69,7 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
     EXPECT_NE(parsed.Error().find("level_99.json"), std::string::npos) << parsed.Error();
     EXPECT_NE(parsed.Error().find(c.fault), std::string::npos) << parsed.Error();
   }
-  auto corners = ParseLevel(With("[[0,0],[2,0],[4,0]]", "[[-6,-7],[6,7],[0,0]]"), "corners");
+  auto corners = ParseLevel(With("[[0,0],[2,0],[4,0]]", "[[-8,-10],[8,10],[0,0]]"), "corners");
   EXPECT_TRUE(corners) << corners.Error();
   auto good = ParseLevel(kGood, "good.json");
   ASSERT_TRUE(good) << good.Error();

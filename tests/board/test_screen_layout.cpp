@@ -1,6 +1,7 @@
 // The board and the box on screens of other shapes: one shared scale that keeps the tray
 // inside the screen, and a box that keeps its place below the header when the window changes.
 #include "board/board_fixture.h"
+#include "board/board_geometry.h"
 #include "board/tile_scale_script.h"
 #include "platform/core/sprite.h"
 
@@ -48,6 +49,52 @@ TEST_F(ScreenLayoutTest, BoardAndBoxShareAScaleThatKeepsTheTrayOnScreen) {
         tray.GetComponent<SpriteRenderer>()->size.x * tray.transform().lossyScale().x / 2;
     EXPECT_LE(trayHalf, HalfWidth() - TileScaleScript::kEdgeMargin + 1e-4f);
   }
+}
+
+// A board as wide and as tall as the loader allows is drawn smaller, so it fits the room the
+// screen keeps for the board, below the tray and inside the screen; one within the full-size
+// area keeps the full scale, however small it is.
+TEST_F(ScreenLayoutTest, ABoardBeyondTheFullSizeAreaShrinksToFitTheRoom) {
+  using namespace BoardGeometry;
+  const std::pair<int, int> screens[] = {{1080, 1920}, {540, 1320}, {1440, 1920}};
+  struct Case {
+    int maxCol, maxRow;  // the board's corner tiles
+    float scale[3];      // by screen; 0: smaller than the full scale
+  } boards[] = {
+      {kFullSizeCol, kFullSizeRow, {1.2f, 1.2f, 1.2f}},
+      {1, 1, {1.2f, 1.2f, 1.2f}},
+      {kMaxCol, kFullSizeRow, {0, 0, 1.2f}},  // a wide screen has room for the width
+      {kFullSizeCol, kMaxRow, {0, 0, 0}},
+      {kMaxCol, kMaxRow, {0, 0, 0}},
+      {kFullSizeCol, -kMaxRow, {0, 0, 0}},
+  };
+  for (const Case& c : boards)
+    for (int s = 0; s < 3; ++s) {
+      const auto [w, h] = screens[s];
+      SCOPED_TRACE(std::to_string(c.maxCol) + "," + std::to_string(c.maxRow) + " on " +
+                   std::to_string(w) + "x" + std::to_string(h));
+      engine.SetScreenSize(w, h);
+      Load(Layout({{-c.maxCol, c.maxRow, 0}, {c.maxCol, -c.maxRow, 0}, {0, 0, 0}}));
+      const float scale = Obj("Board").transform().localScale().x;
+      EXPECT_FLOAT_EQ(Obj("Box").transform().localScale().x, scale);
+      if (c.scale[s] > 0) {
+        EXPECT_FLOAT_EQ(scale, c.scale[s]);
+      } else {
+        EXPECT_LT(scale, 1.2f);
+      }
+      const GameObject& tray = Obj("Tray");
+      const float trayBottom =
+          tray.transform().position().y -
+          tray.GetComponent<SpriteRenderer>()->size.y * tray.transform().lossyScale().y / 2;
+      const float room = TileScaleScript::RoomHalfHeight() + 1e-4f;
+      for (int t = 0; t < 3; ++t) {
+        const Vec3 at = Pos(t);
+        const float half = kHalfTile * scale;
+        EXPECT_LE(std::abs(at.y - kBoardCenterY) + half, room) << "tile " << t;
+        EXPECT_LT(at.y + half, trayBottom) << "tile " << t << " under the tray";
+        EXPECT_LE(std::abs(at.x) + half, HalfWidth() - TileScaleScript::kEdgeMargin + 1e-4f);
+      }
+    }
 }
 
 TEST_F(ScreenLayoutTest, BoxFollowsTheTopEdgeWhenTheWindowChangesShape) {

@@ -57,7 +57,7 @@ TEST(LayoutText, RefusesSlips) {
        "t:8: '+' at cell 3 lies on no tile"},
       {"a stray character", kHeader + Grid(0, "#+", "+x"), "t:8: a grid line holds only"},
       {"a line wider than the board", kHeader + Grid(0, wide, "."),
-       "t:7: the grid of a layer is 14"},
+       "t:7: the grid of a layer is 18 cells wide and 22 high"},
       {"a tile off the right edge", kHeader + Grid(0, wide.substr(2) + "#", "."),
        "runs off the board"},
       {"a bad layer number", kHeader + "layer two\n", "t:6: \"layer\" needs a whole number"},

@@ -85,6 +85,9 @@ void Bot::StartLevel(std::uint64_t seed) {
   e.Step();  // tiles start and run their first blocking test
   taps_ = 0;
   hints_ = 0;
+  dealt_.clear();
+  if (LevelScript* level = LevelScript::Instance)
+    for (const auto& u : level->tileUnits) dealt_.push_back(u.spriteNumber);
 }
 
 void Bot::Trace(const BotAction& a) {
@@ -153,6 +156,7 @@ PlayResult Bot::Result() const {
   r.hints = hints_;
   r.coins = gm ? gm->coins : 0;
   r.seconds = app_->engine().timeSinceLevelLoad();
+  r.dealt = dealt_;
   r.outcome = "playing";
   if (!level || app_->engine().activeSceneIndex() != options_.level) {
     r.outcome = "left";

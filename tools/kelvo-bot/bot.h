@@ -87,6 +87,7 @@ struct PlayResult {
   int hints = 0;
   int coins = 0;
   float seconds = 0;
+  std::vector<int> dealt;  // the deal: each tile's kind by tile number, as the play began
 };
 
 class Bot {
@@ -186,6 +187,7 @@ class Bot {
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;
+  std::vector<int> dealt_;
   double maxFrameMs_ = 0;  // the longest frame with a request in flight, less CPU waits
   // The last CanTap answer: where the finger goes for that tile in that frame.
   struct Aim {

@@ -5,43 +5,12 @@
 #include <sstream>
 #include <tuple>
 
-#include "board/board_geometry.h"
 #include "strong_player.h"
 
 namespace kelvo::levels {
 
 namespace {
 using Pos = LevelLayout::TilePos;
-
-// The playfield on the narrowest phone (9:20) and on a 9:16 one, where the board is scaled by
-// 1.2: columns -6..6 and rows -7 up to what the box leaves free above the board.
-constexpr int kMaxCol = 6, kMinRow = -7;
-constexpr float kWorstScale = 1.2f;
-
-float BoxHeight(NumberOfTiles n) {
-  switch (n) {
-    case NumberOfTiles::Nine9:
-      return 3.0f;
-    case NumberOfTiles::Ten10:
-      return 3.3f;
-    default:
-      return 3.6f;
-  }
-}
-
-std::string BoxName(NumberOfTiles n) {
-  return n == NumberOfTiles::Nine9 ? "Nine9" : n == NumberOfTiles::Ten10 ? "Ten10" : "Eleven11";
-}
-
-// The highest row whose tiles stay below the tray (its half height is 0.38, scaled too).
-int TopRowUnder(NumberOfTiles n) {
-  using namespace BoardGeometry;
-  int row = kMinRow;
-  while ((row + 1) * kHalfTile * kWorstScale + kHalfTile * kWorstScale + kBoardCenterY <
-         BoxHeight(n) - 0.38f * kWorstScale)
-    ++row;
-  return row;
-}
 
 // A tile of the file or of the cover board.
 template <class Place>
@@ -143,17 +112,6 @@ int LayerCount(const LevelLayout& l) {
 
 CheckReport CheckLayout(const LevelLayout& l, const CheckRules& rules) {
   CheckReport r;
-  const int topRow = TopRowUnder(l.numberOfTiles);
-  for (const auto& t : l.tiles) {
-    // Off the playfield a tile cannot be tapped: under the tray, the bar or the screen's edge.
-    if (t.col < -kMaxCol || t.col > kMaxCol || t.row < kMinRow) {
-      r.faults.push_back("tile " + At(t) +
-                         " lies off the playfield (columns -6 to 6, rows from -7)");
-    } else if (t.row > topRow) {
-      r.faults.push_back("tile " + At(t) + " lies under the box: \"numberOfTiles\" " +
-                         BoxName(l.numberOfTiles) + " leaves rows up to " + std::to_string(topRow));
-    }
-  }
   const double share = MirrorShare(l);
   // A board with nearly every tile mirrored but a few not is a slip, not a design.
   if (share < 1.0 && share >= 0.9)

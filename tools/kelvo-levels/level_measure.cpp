@@ -101,11 +101,8 @@ class Planner {
 };
 
 json FiguresJson(const PlayerFigures& p) {
-  return {{"plays", p.plays},
-          {"won", p.won},
-          {"taps", p.taps},
-          {"helps", p.helps},
-          {"seconds", p.seconds}};
+  return {{"plays", p.plays}, {"won", p.won},     {"taps", p.taps},
+          {"helps", p.helps}, {"hints", p.hints}, {"seconds", p.seconds}};
 }
 
 json ProofsJson(const ProofFigures& p) {
@@ -145,6 +142,7 @@ PlayerFigures FiguresOf(const json& j) {
   p.won = j.at("won");
   p.taps = j.at("taps");
   p.helps = j.at("helps");
+  p.hints = j.at("hints");
   p.seconds = j.at("seconds").get<std::vector<double>>();
   return p;
 }
@@ -165,42 +163,84 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
     if (model == models.end())
       model = models.emplace(task.file, BoardModel::Of(layouts[task.file])).first;
     bot.options().level = task.level;
-    PlayerFigures figures[2];
+    std::map<Player, PlayerFigures> figures;
     ProofFigures proofs;
-    for (int player = 0; player < 2; ++player) {
-      for (int k = 0; k < o.deals; ++k) {
+    for (int k = 0; k < o.deals; ++k) {
+      std::vector<int> dealt;
+      for (Player player : o.players) {
         bot.options().coins = o.coins;
+        bot.options().hints =
+            player == Player::PlainNoHint ? BotOptions::Hints::Never : BotOptions::Hints::Risky;
         if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
         const auto start = std::chrono::steady_clock::now();
-        Planner planner(model->second, o.budget, bot);
-        // The strong player's first choice sees the deal before any tap.
-        std::vector<int> dealt;
-        auto choose = [&] {
-          if (dealt.empty() && LevelScript::Instance)
-            for (const auto& u : LevelScript::Instance->tileUnits) dealt.push_back(u.spriteNumber);
-          return planner();
-        };
-        const PlayResult r = player == 0 ? bot.Play(o.seed + k) : bot.Play(o.seed + k, choose);
-        if (player == 1) Prove(model->second, dealt, o.proofStates, proofs);
+        const PlayResult r = player == Player::Strong
+                                 ? bot.Play(o.seed + k, Planner(model->second, o.budget, bot))
+                                 : bot.Play(o.seed + k);
         const double secs =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        dealt = r.dealt;  // every player of a seed is dealt the same
         PlayerFigures& f = figures[player];
         ++f.plays;
         f.won += r.outcome == "won";
         f.taps += r.taps;
         f.helps += LevelScript::Instance ? LevelScript::Instance->helpUsed : 0;
+        f.hints += r.hints;
         f.seconds.push_back(secs);
       }
+      if (dealt.empty()) {
+        // No one played: the deal is read from the level's start alone.
+        bot.options().coins = o.coins;
+        if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
+        dealt = bot.Play(o.seed + k, [] { return -1; }).dealt;
+      }
+      Prove(model->second, dealt, o.proofStates, proofs);
     }
-    const json line = {{"task", i},
-                       {"plain", FiguresJson(figures[0])},
-                       {"strong", FiguresJson(figures[1])},
-                       {"proofs", ProofsJson(proofs)}};
+    json players = json::object();
+    for (const auto& [player, f] : figures) players[PlayerName(player)] = FiguresJson(f);
+    const json line = {{"task", i}, {"players", players}, {"proofs", ProofsJson(proofs)}};
     std::fprintf(out, "%s\n", line.dump().c_str());
     std::fflush(out);
   }
 }
 }  // namespace
+
+const char* PlayerName(Player p) {
+  switch (p) {
+    case Player::Plain:
+      return "plain";
+    case Player::PlainNoHint:
+      return "plain-nohint";
+    case Player::Strong:
+      return "strong";
+  }
+  return "?";
+}
+
+Result<std::vector<Player>> ParsePlayers(const std::string& list) {
+  std::vector<Player> players;
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', from), list.size());
+    const std::string name = list.substr(from, comma - from);
+    const auto* found = std::find_if(std::begin(kPlayers), std::end(kPlayers),
+                                     [&](Player p) { return name == PlayerName(p); });
+    if (found == std::end(kPlayers)) {
+      std::string names;
+      for (Player p : kPlayers) names += std::string(names.empty() ? "" : ", ") + PlayerName(p);
+      return Failure{"--players needs names among " + names + ", not \"" + name + "\""};
+    }
+    if (std::find(players.begin(), players.end(), *found) == players.end())
+      players.push_back(*found);
+    from = comma + 1;
+  }
+  return players;
+}
+
+const PlayerFigures& LevelFigures::Of(Player p) const {
+  static const PlayerFigures none;
+  const auto it = players.find(p);
+  return it == players.end() ? none : it->second;
+}
 
 const char* DifficultyName(DifficultyLevel d) {
   switch (d) {
@@ -327,8 +367,8 @@ Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
     f.kinds = l.similarTiles;
     f.nextLayer = l.toCheckNextLayer;
     f.difficulty = tasks[i].difficulty;
-    f.plain = FiguresOf(results[i].at("plain"));
-    f.strong = FiguresOf(results[i].at("strong"));
+    for (Player player : o.players)
+      f.players[player] = FiguresOf(results[i].at("players").at(PlayerName(player)));
     f.proofs = ProofsOf(results[i].at("proofs"));
     if (f.proofs.faults)
       return Failure{f.file + ": a move list the solver proved winning lost in the game's rules"};

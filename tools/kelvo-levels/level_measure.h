@@ -2,6 +2,7 @@
 // Plays levels through the real game headless, with the bot's own strategy and with the strong
 // search player, and gathers per level and difficulty what the plays show.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,20 @@
 
 namespace kelvo::levels {
 
+// Who plays: the bot's strategy buying hints as it does in the game ("plain"), the same
+// strategy never asking for one ("plain-nohint"), and the strong search player ("strong").
+enum class Player { Plain, PlainNoHint, Strong };
+inline constexpr Player kPlayers[] = {Player::Plain, Player::PlainNoHint, Player::Strong};
+const char* PlayerName(Player p);
+// A comma-separated list of player names, or the fault in the option's words.
+Result<std::vector<Player>> ParsePlayers(const std::string& list);
+
 struct MeasureOptions {
   std::vector<std::string> files;  // level files of the game's data folder
   int deals = 20;
   int jobs = 1;
   std::vector<DifficultyLevel> difficulties;  // empty: all five
+  std::vector<Player> players{std::begin(kPlayers), std::end(kPlayers)};
   long budget = 20000;                        // states the strong player may search per plan
   long proofStates = 1000000;                 // states the proving solver may expand per deal
   std::uint64_t seed = 1;                     // first deal; deal k uses seed + k
@@ -23,7 +33,7 @@ struct MeasureOptions {
 
 struct PlayerFigures {
   int plays = 0, won = 0;
-  double taps = 0, helps = 0;   // totals
+  double taps = 0, helps = 0, hints = 0;  // totals; hints: those bought
   std::vector<double> seconds;  // wall-clock seconds per play
   double WinRate() const { return plays ? static_cast<double>(won) / plays : 0; }
 };
@@ -42,8 +52,10 @@ struct LevelFigures {
   int tiles = 0, layers = 0, kinds = 0;
   bool nextLayer = false;
   DifficultyLevel difficulty = DifficultyLevel::Normal;
-  PlayerFigures plain, strong;
+  std::map<Player, PlayerFigures> players;  // those that played
   ProofFigures proofs;
+  // The player's figures; none played when it did not.
+  const PlayerFigures& Of(Player p) const;
 };
 
 // Runs the plays in `jobs` processes: the figures of every level and difficulty, or the fault.

@@ -24,25 +24,38 @@ std::string Fixed(double v, int digits) {
   std::snprintf(b, sizeof b, "%.*f", digits, v);
   return b;
 }
+
+double PerPlay(const PlayerFigures& p, double total) {
+  return p.plays ? total / p.plays : 0.0;
+}
+
+// A win rate in whole percent, or a dash for a player that did not play.
+std::string Percent(const PlayerFigures& p) {
+  return p.plays ? Fixed(100 * p.WinRate(), 0) + "%" : "-";
+}
 }  // namespace
 
 std::string FiguresTable(const std::vector<LevelFigures>& figures) {
   std::ostringstream o;
-  o << "level\tfile\tdifficulty\ttiles\tlayers\tkinds\tnext\tplain_win\tstrong_win\t"
-       "plain_taps\tstrong_taps\thelps\tmean_s\tp95_s\tproven_win\tproven_lost\tunknown\n";
+  std::vector<Player> players;
+  if (!figures.empty())
+    for (const auto& [player, f] : figures.front().players) players.push_back(player);
+  o << "level\tfile\tdifficulty\ttiles\tlayers\tkinds\tnext";
+  for (Player p : players) o << '\t' << PlayerName(p) << "_win\t" << PlayerName(p) << "_taps";
+  o << "\thints\tmean_s\tp95_s\tproven_win\tproven_lost\tunknown\n";
   for (const auto& f : figures) {
-    std::vector<double> secs = f.plain.seconds;
-    secs.insert(secs.end(), f.strong.seconds.begin(), f.strong.seconds.end());
-    auto perPlay = [](const PlayerFigures& p, double total) {
-      return p.plays ? total / p.plays : 0.0;
-    };
+    std::vector<double> secs;
+    for (const auto& [player, p] : f.players)
+      secs.insert(secs.end(), p.seconds.begin(), p.seconds.end());
     o << f.level << '\t' << f.file << '\t' << DifficultyName(f.difficulty) << '\t' << f.tiles
-      << '\t' << f.layers << '\t' << f.kinds << '\t' << (f.nextLayer ? "yes" : "no") << '\t'
-      << Fixed(f.plain.WinRate(), 3) << '\t' << Fixed(f.strong.WinRate(), 3) << '\t'
-      << Fixed(perPlay(f.plain, f.plain.taps), 1) << '\t'
-      << Fixed(perPlay(f.strong, f.strong.taps), 1) << '\t'
-      << Fixed(perPlay(f.plain, f.plain.helps), 2) << '\t' << Fixed(Mean(secs), 4) << '\t'
-      << Fixed(P95(secs), 4) << '\t' << Fixed(f.proofs.Share(f.proofs.winnable), 3) << '\t'
+      << '\t' << f.layers << '\t' << f.kinds << '\t' << (f.nextLayer ? "yes" : "no");
+    for (Player player : players) {
+      const PlayerFigures& p = f.Of(player);
+      o << '\t' << Fixed(p.WinRate(), 3) << '\t' << Fixed(PerPlay(p, p.taps), 1);
+    }
+    o << '\t' << Fixed(PerPlay(f.Of(Player::Plain), f.Of(Player::Plain).hints), 2) << '\t'
+      << Fixed(Mean(secs), 4) << '\t' << Fixed(P95(secs), 4) << '\t'
+      << Fixed(f.proofs.Share(f.proofs.winnable), 3) << '\t'
       << Fixed(f.proofs.Share(f.proofs.lost), 3) << '\t'
       << Fixed(f.proofs.Share(f.proofs.unknown), 3) << '\n';
   }
@@ -72,14 +85,15 @@ std::string LevelsMarkdown(const std::vector<LevelFigures>& normal,
   for (std::size_t c = 0; c * 40 < normal.size(); ++c) {
     o << "## Chapter " << c + 1;
     if (c < chapters.size()) o << ": " << chapters[c];
-    o << "\n\n| # | name | tiles | layers | kinds | toCheckNextLayer | plain | strong | proven |\n"
-         "|---|---|---|---|---|---|---|---|---|\n";
+    o << "\n\n| # | name | tiles | layers | kinds | toCheckNextLayer | plain, no hints | plain "
+         "| hints bought | strong | proven |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (std::size_t i = c * 40; i < std::min(normal.size(), (c + 1) * 40); ++i) {
       const auto& f = normal[i];
       o << "| " << f.level << " | " << f.name << " | " << f.tiles << " | " << f.layers << " | "
         << f.kinds << " | " << (f.nextLayer ? "yes" : "no") << " | "
-        << Fixed(100 * f.plain.WinRate(), 0) << "% | " << Fixed(100 * f.strong.WinRate(), 0)
-        << "% | " << Fixed(100 * f.proofs.Share(f.proofs.winnable), 0) << "% |\n";
+        << Percent(f.Of(Player::PlainNoHint)) << " | " << Percent(f.Of(Player::Plain)) << " | "
+        << f.Of(Player::Plain).hints << " | " << Percent(f.Of(Player::Strong)) << " | "
+        << Fixed(100 * f.proofs.Share(f.proofs.winnable), 0) << "% |\n";
     }
     o << "\n";
   }
@@ -108,8 +122,8 @@ std::string CurveSvg(const std::vector<LevelFigures>& normal) {
       o << Fixed(x(i), 1) << ',' << Fixed(y(rate(normal[i])), 1) << ' ';
     o << "\"/>\n";
   };
-  line([](const LevelFigures& f) { return f.strong.WinRate(); }, "#2a7de1");
-  line([](const LevelFigures& f) { return f.plain.WinRate(); }, "#e8733a");
+  line([](const LevelFigures& f) { return f.Of(Player::Strong).WinRate(); }, "#2a7de1");
+  line([](const LevelFigures& f) { return f.Of(Player::PlainNoHint).WinRate(); }, "#e8733a");
   o << "<line x1=\"" << left << "\" x2=\"" << w - right << "\" y1=\"" << y(0.35) << "\" y2=\""
     << y(0.35) << "\" stroke=\"#e8733a\" stroke-dasharray=\"2 4\"/>\n"
     << "<text x=\"" << w / 2 << "\" y=\"" << h - 8
@@ -117,7 +131,7 @@ std::string CurveSvg(const std::vector<LevelFigures>& normal) {
     << "<text x=\"" << left + 10 << "\" y=\"" << top + 14
     << "\" fill=\"#2a7de1\">strong player</text>\n"
     << "<text x=\"" << left + 120 << "\" y=\"" << top + 14
-    << "\" fill=\"#e8733a\">plain strategy (dotted: 35%)</text>\n</svg>\n";
+    << "\" fill=\"#e8733a\">plain strategy, no hints (dotted: 35%)</text>\n</svg>\n";
   return o.str();
 }
 

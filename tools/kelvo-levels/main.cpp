@@ -146,11 +146,10 @@ struct CheckArgs {
 
 ArgReader CheckTable(CheckArgs& c) {
   ArgReader t("kelvo-levels check",
-              "Checks each level file: every rule the loader enforces, the playfield and the box\n"
-              "(\"numberOfTiles\" leaves room above the board), symmetry (a board nearly but not\n"
-              "quite mirrored is a slip), no tile hidden under more than N layers (default 12),\n"
-              "kinds for every difficulty, and no two files with the same layout. Prints one line\n"
-              "per file; exits 1 when any file fails.");
+              "Checks each level file: every rule the loader enforces (the board's area among\n"
+              "them), symmetry (a board nearly but not quite mirrored is a slip), no tile hidden\n"
+              "under more than N layers (default 12), kinds for every difficulty, and no two\n"
+              "files with the same layout. Prints one line per file; exits 1 when any file fails.");
   t.Usage("[--max-hidden N] [--visible] FILES")
       .Others("FILES", "",
               [&c](const std::string& f) -> Result<void> {
@@ -290,9 +289,11 @@ ArgReader MeasureTable(MeasureArgs& m) {
   ArgReader t(
       "kelvo-levels measure",
       "Plays each level N times (default 20) per difficulty (default all) through the real game\n"
-      "headless, with the bot's strategy and with the strong search player, in J processes.\n"
-      "Prints a tab-separated line per level and difficulty: win rate of each player, mean taps,\n"
-      "helps used by the plain strategy, mean and p95 wall-clock seconds of a play, and the\n"
+      "headless, in J processes, with each player of --players (default all): the bot's\n"
+      "strategy with the hints it buys (plain), the same never asking for one (plain-nohint)\n"
+      "and the strong search player (strong). Prints a tab-separated line per level and\n"
+      "difficulty: win rate and mean taps of each player, hints the plain strategy bought per\n"
+      "play, mean and p95 wall-clock seconds of a play, and the\n"
       "shares of the deals an exact search without helps proves winnable, proves lost or leaves\n"
       "unknown at its cap of states (a proven win that does not replay through the game's rules\n"
       "fails the command). --markdown and --svg write the levels page and its curve from the\n"
@@ -300,7 +301,8 @@ ArgReader MeasureTable(MeasureArgs& m) {
       "of a level's Normal deals, --expect-proven when less than RATE of them are proven\n"
       "winnable.");
   t.Usage(
-       "[--deals N] [--jobs J] [--difficulty D] [--budget STATES] [--prove-states N]\n"
+       "[--deals N] [--jobs J] [--difficulty D] [--players LIST] [--budget STATES]\n"
+       "       [--prove-states N]\n"
        "       [--seed S] [--expect-proven RATE]"
        " [--markdown FILE --svg FILE] [--expect-strong RATE] FILES")
       .Others("FILES", "",
@@ -313,6 +315,13 @@ ArgReader MeasureTable(MeasureArgs& m) {
       .Choice("--difficulty", m.difficulty,
               {"all", "VeryEasy", "Easy", "Normal", "Hard", "VeryHard"},
               "the difficulties to play (default all)")
+      .Option("--players", "LIST", "who plays, comma-separated (plain-nohint alone is fast)",
+              [&o](const std::string& v) -> Result<void> {
+                auto players = ParsePlayers(v);
+                if (!players) return Failure{players.Error()};
+                o.players = *players;
+                return {};
+              })
       .Integer("--budget", o.budget, 1, std::numeric_limits<long>::max(), "STATES",
                "states the strong player may search per plan (default 20000)")
       .Integer("--prove-states", o.proofStates, 1, std::numeric_limits<long>::max(), "N",
@@ -348,6 +357,9 @@ int MeasureCommand(const std::vector<std::string>& argv) {
   if (m.help) return std::cout << table.Help(), 0;
   MeasureOptions& o = m.options;
   if (o.files.empty()) return Fail("measure needs level files");
+  if (m.expectStrong &&
+      std::find(o.players.begin(), o.players.end(), Player::Strong) == o.players.end())
+    return Fail("--expect-strong needs the strong player among --players");
   for (int d = 0; d <= 4 && m.difficulty != "all"; ++d)
     if (m.difficulty == DifficultyName(static_cast<DifficultyLevel>(d)))
       o.difficulties.push_back(static_cast<DifficultyLevel>(d));
@@ -363,9 +375,11 @@ int MeasureCommand(const std::vector<std::string>& argv) {
   int below = 0;
   if (m.expectStrong) {
     for (const auto& f : figures)
-      if (f.difficulty == DifficultyLevel::Normal && f.strong.WinRate() < *m.expectStrong) {
-        std::cerr << "kelvo-levels: " << f.file << ": the strong player wins " << f.strong.WinRate()
-                  << " of its deals at Normal, below " << *m.expectStrong << "\n";
+      if (f.difficulty == DifficultyLevel::Normal &&
+          f.Of(Player::Strong).WinRate() < *m.expectStrong) {
+        std::cerr << "kelvo-levels: " << f.file << ": the strong player wins "
+                  << f.Of(Player::Strong).WinRate() << " of its deals at Normal, below "
+                  << *m.expectStrong << "\n";
         ++below;
       }
   }

@@ -17,7 +17,7 @@ void BuildManagers(Engine& engine) {
   if (GameManager::Instance) return;
   // In this order: each may rely on the Instance of those before it.
   engine.CreateObject("GameManager").AddComponent<GameManager>();
-  engine.CreateObject("AudioManager").AddComponent<AudioManager>();
+  AddManager<AudioManager>(engine, "AudioManager");
   engine.CreateObject("ApiManager").AddComponent<ApiManager>();
   engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
   engine.CreateObject("AdsManager").AddComponent<AdsManager>();
@@ -27,8 +27,9 @@ void BuildManagers(Engine& engine) {
 
   // The reminders start again from every start of the game.
   GameObject& reminders = engine.CreateObject("Notifications");
+  engine.DontDestroyOnLoad(&reminders);
   reminders.AddComponent<NotificationsManager>();
-  reminders.AddComponent<Notification>();
+  engine.Provide<Notification>(&reminders.AddComponent<Notification>());
 }
 
 }  // namespace kelvo

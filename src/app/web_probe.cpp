@@ -43,7 +43,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
   }
   out["savesWaiting"] = kelvo::WebStorage::Waiting();
   // The save-failure notice, as the player reads it; empty while saves work.
-  const kelvo::SaveNotice* notice = kelvo::SaveNotice::Instance;
+  const kelvo::SaveNotice* notice = e->Service<kelvo::SaveNotice>();
   out["saveNotice"] = notice && notice->strip && notice->strip->activeInHierarchy() && notice->text
                           ? notice->text->text
                           : "";

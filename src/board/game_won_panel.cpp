@@ -16,7 +16,7 @@ void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) 
 void GameWonPanel::OnEnable() {
   GameManager* gm = GameManager::Instance;
   LevelScript* level = LevelScript::Instance;
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::win);
+  AudioManager::Play(engine(), SoundEnum::win);
   const int currentLevel = level ? level->currentLevel : 0;
   UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
   if (levelText) levelText->text = std::to_string(currentLevel);
@@ -72,7 +72,7 @@ void GameWonPanel::Pop(GameObject* star, float delay) {
 }
 
 void GameWonPanel::PlayStarSound() {
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::star);
+  AudioManager::Play(engine(), SoundEnum::star);
 }
 
 }  // namespace kelvo

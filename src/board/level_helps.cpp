@@ -167,7 +167,7 @@ void LevelScript::QuickDeactivate() {
   }
   for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;
   if (gm) gm->AddCoins(paid);
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::deactivate2);
+  AudioManager::Play(engine(), SoundEnum::deactivate2);
   tilesMatched = static_cast<int>(tileUnits.size()) / 3;
   if (gm) gm->UpdateStars.Raise();
   Invoke("CheckEndGame", s, [this] { CheckEndGame(); });

@@ -112,7 +112,7 @@ void LevelScript::CheckTiles(int) {
   if (gm) gm->AddCoins(1);
   tilesMatched += 1;
   CheckEndGame();
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::star);
+  AudioManager::Play(engine(), SoundEnum::star);
   if (gm) {
     gm->CheckButtonText.Raise();
     gm->UpdateStars.Raise();

@@ -74,7 +74,7 @@ void Tile::OnTileClick() {
   LevelScript* level = LevelScript::Instance;
   if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
   if (level->tileUnits[num].tileState != TileState::Active || !level->gamePlaying) return;
-  if (AudioManager::Instance) AudioManager::Instance->PlayAudio(SoundEnum::tile);
+  AudioManager::Play(engine(), SoundEnum::tile);
   level->OnTileClicked(num);
 }
 

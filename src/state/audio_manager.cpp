@@ -12,8 +12,6 @@
 
 namespace kelvo {
 
-AudioManager* AudioManager::Instance = nullptr;
-
 namespace {
 bool SoundByName(const std::string& s, SoundEnum& out) {
   for (int i = 0; i <= static_cast<int>(SoundEnum::music); ++i) {
@@ -56,8 +54,7 @@ void AudioManager::LoadSoundTable() {
 }
 
 void AudioManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
-  Button::SetClickSound(&AudioManager::PlayClick);
+  Button::SetClickSound([this] { PlayAudio(SoundEnum::button); });
   if (soundClips.empty()) LoadSoundTable();
   sounds.clear();
   for (auto& c : soundClips)
@@ -70,7 +67,7 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
   GameManager* gm = GameManager::Instance;
-  if (Instance != this || !gm) return;
+  if (!gm) return;
   if (gm->music) PlayMusic(true);
   // Whatever turns the music setting (a switch, a button), the music follows at once.
   musicSwitchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
@@ -81,12 +78,16 @@ void AudioManager::Start() {
 
 void AudioManager::OnDestroy() {
   musicSwitchToken_.Reset();
-  if (Instance == this) Button::SetClickSound(nullptr);
-  ReleaseInstance(Instance, this);
+  Button::SetClickSound(nullptr);
+  Withdraw(this);
 }
 
 void AudioManager::PlayClick() {
-  if (Instance) Instance->PlayAudio(SoundEnum::button);
+  Button::PlayClickSound();
+}
+
+void AudioManager::Play(const Engine& engine, SoundEnum name) {
+  if (AudioManager* audio = engine.Service<AudioManager>()) audio->PlayAudio(name);
 }
 
 void AudioManager::PlayAudio(SoundEnum name) {

@@ -19,8 +19,6 @@ struct SoundClip {
 
 class AudioManager : public Component {
  public:
-  static AudioManager* Instance;
-
   std::vector<SoundClip> soundClips;
   SoundClip backgroundMusic;
   std::map<SoundEnum, std::unique_ptr<AudioPlayer>> sounds;
@@ -31,6 +29,8 @@ class AudioManager : public Component {
   void OnDestroy() override;
 
   void PlayAudio(SoundEnum name);
+  // The named sound through the engine's sounds, when it has them (a test's scene may not).
+  static void Play(const Engine& engine, SoundEnum name);
   // A button's click, heard when the game has its sounds (a scene may run without them).
   static void PlayClick();
   void PlayMusic(bool toPlay);

@@ -8,19 +8,12 @@
 
 namespace kelvo {
 
-Notification* Notification::Instance = nullptr;
-
-void Notification::Awake() {
-  ClaimInstance(Instance, this);
-}
-
 void Notification::OnDestroy() {
   switchToken_.Reset();
-  ReleaseInstance(Instance, this);
+  Withdraw(this);
 }
 
 void Notification::Start() {
-  if (Instance != this) return;
   if (GameManager* gm = GameManager::Instance)
     switchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
       if (b == ButtonType::Reminders) Reschedule();

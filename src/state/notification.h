@@ -23,13 +23,8 @@ class Notification : public Component {
   static constexpr std::array<int, 10> reminderDelays = {
       168000, 336000, 588000, 840000, 1260000, 1680000, 2520000, 5040000, 7560000, 10080000};
 
-  // One per run: the menu's copy survives level loads, and a later visit's copy goes at once,
-  // so the series is renewed once per start of the game.
-  static Notification* Instance;
-
   NotificationsManager* manager = nullptr;
 
-  void Awake() override;
   void OnDestroy() override;
   void Start() override;
   // Cancels what is scheduled and, when the player wants reminders, schedules the series.

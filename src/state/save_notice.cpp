@@ -2,19 +2,18 @@
 
 #include <cerrno>
 
+#include "platform/core/singleton.h"
 #include "platform/services/save_health.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {
-
-SaveNotice* SaveNotice::Instance = nullptr;
 
 namespace {
 constexpr int kSortingOrder = 2000;  // above the panels (50 and up) and the ads (1000)
 }  // namespace
 
 void SaveNotice::Create(Engine& engine) {
-  if (Instance) return;
+  if (engine.Service<SaveNotice>()) return;
   GameObject& canvas = CreateCanvas(engine, "SaveNotice", kSortingOrder);
   // Just above the level's bottom bar, clear of the header, the tray and the board.
   GameObject& strip = CreateUi(engine, "Strip", canvas, {0.5f, 0}, {0, 340}, {1000, 84});
@@ -25,7 +24,7 @@ void SaveNotice::Create(Engine& engine) {
   notice.strip = &strip;
   notice.text = &AddText(label, "", 40, {1, 1, 1, 1});
   strip.SetActive(false);
-  Instance = &notice;
+  engine.Provide<SaveNotice>(&notice);
   engine.DontDestroyOnLoad(&canvas);
 }
 
@@ -79,7 +78,7 @@ void SaveNotice::Update() {
 }
 
 void SaveNotice::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  Withdraw(this);
 }
 
 }  // namespace kelvo

@@ -12,10 +12,8 @@ namespace kelvo {
 
 class SaveNotice : public Component {
  public:
-  static SaveNotice* Instance;
-
   // Builds the notice on its own canvas, once for the whole run: it survives scene loads, and a
-  // later call (the main menu loaded again) does nothing.
+  // later call (the main menu loaded again) does nothing. The engine provides it.
   static void Create(Engine& engine);
 
   // "Progress can't be saved: disk full", in words a player understands, from the errno.

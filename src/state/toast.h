@@ -10,10 +10,11 @@ namespace kelvo {
 class Toast : public Component {
  public:
   static constexpr float kSeconds = 2.0f;
-  static Toast* Instance;
-
-  // Shows the message, building the toast once for the whole run.
+  // Shows the message, building the toast once for the whole run; the engine provides it from
+  // then on.
   static void Show(Engine& engine, const std::string& message);
+  // The message on screen, or empty.
+  static std::string Showing(const Engine& engine);
 
   GameObject* strip = nullptr;
   Text* text = nullptr;

@@ -37,10 +37,7 @@ class HelpsTest : public BoardTest {
   }
   bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
   // The toast on screen, or empty.
-  std::string ToastShown() {
-    Toast* t = Toast::Instance;
-    return t && t->strip->activeInHierarchy() ? t->text->text : "";
-  }
+  std::string ToastShown() { return Toast::Showing(engine); }
   // The price shown on the button that carries a T.
   template <class T>
   std::string PriceOn() {

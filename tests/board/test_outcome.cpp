@@ -328,8 +328,7 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     EXPECT_EQ(gm().adFor, c.skipped ? AdFor::None : AdFor::Skip);
     EXPECT_EQ(gm().currentLevel, c.skipped ? 2 : 1);
     EXPECT_EQ(engine.activeSceneIndex(), c.skipped ? 2 : 1);
-    const bool toast = Toast::Instance && Toast::Instance->strip->activeInHierarchy();
-    EXPECT_EQ(toast ? Toast::Instance->text->text : "", c.says);
+    EXPECT_EQ(Toast::Showing(engine), c.says);
     if (c.skipped) {
       // Skipped during play: the skip, then the quit as the board goes, then the next level starts.
       EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:lsk:1", "0:0:lq:1", "0:0:ls:2"}));

@@ -138,8 +138,7 @@ TEST_F(MapTest, TheCurrentAndWonLevelsStartTheirSceneALockedOneSaysHowToUnlockIt
     TapUi(Named(ButtonName(c.button)));
     engine.Step();
     EXPECT_EQ(engine.activeSceneIndex(), c.scene);
-    const bool toast = Toast::Instance && Toast::Instance->strip->activeInHierarchy();
-    EXPECT_EQ(toast ? Toast::Instance->text->text : "", c.says);
+    EXPECT_EQ(Toast::Showing(engine), c.says);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/managers.h"
 #include "platform/services/audio.h"
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_template.h"
@@ -27,7 +28,7 @@ class AudioManagerTest : public ::testing::Test {
                           [this](Engine& e) {
                             auto& gm = e.CreateObject("GM").AddComponent<GameManager>();
                             gm.music = musicAtStart;  // as if loaded from the store
-                            e.CreateObject("Audio").AddComponent<AudioManager>();
+                            AddManager<AudioManager>(e, "Audio");
                           }},
                          {"UI", nullptr}});
     engine.LoadScene(0);
@@ -52,14 +53,14 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
   Boot();
   EXPECT_EQ(Log(), std::vector<std::string>{"music"});
   AudioDevice::Instance().ClearPlayLog();
-  AudioManager::Instance->PlayAudio(SoundEnum::tile);
-  AudioManager::Instance->PlayAudio(SoundEnum::tile);  // restarts its own player
-  AudioManager::Instance->PlayAudio(SoundEnum::star);
+  engine.Service<AudioManager>()->PlayAudio(SoundEnum::tile);
+  engine.Service<AudioManager>()->PlayAudio(SoundEnum::tile);  // restarts its own player
+  engine.Service<AudioManager>()->PlayAudio(SoundEnum::star);
   EXPECT_EQ(Log(), (std::vector<std::string>{"tile", "tile", "star"}));
   GameManager::Instance->sound = false;
-  AudioManager::Instance->PlayAudio(SoundEnum::win);
+  engine.Service<AudioManager>()->PlayAudio(SoundEnum::win);
   EXPECT_EQ(Log().size(), 3u) << "sound off: nothing plays";
-  EXPECT_TRUE(AudioManager::Instance->music->IsPlaying())
+  EXPECT_TRUE(engine.Service<AudioManager>()->music->IsPlaying())
       << "the music does not follow the sound setting";
 }
 
@@ -78,30 +79,30 @@ TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
-    ASSERT_TRUE(AudioManager::Instance->MusicPlaying());
+    ASSERT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
     EXPECT_FALSE(GameManager::Instance->music);
-    EXPECT_FALSE(AudioManager::Instance->MusicPlaying()) << "stopped at the switch";
+    EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying()) << "stopped at the switch";
     EXPECT_EQ(Log(), way.heardWhenTurnedOff);
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
     EXPECT_TRUE(GameManager::Instance->music);
-    EXPECT_TRUE(AudioManager::Instance->MusicPlaying()) << "started at the switch";
+    EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying()) << "started at the switch";
     const auto log = Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "music"), 1) << "started once, from the top";
   }
   // The sound setting never touches the music.
   GameManager::Instance->ChangeSound();
-  EXPECT_TRUE(AudioManager::Instance->MusicPlaying());
+  EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
 }
 
 TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn) {
   musicAtStart = false;
   Boot();
   EXPECT_TRUE(Log().empty()) << "music off at start: the player exists but waits";
-  ASSERT_NE(AudioManager::Instance->music, nullptr);
-  EXPECT_FALSE(AudioManager::Instance->MusicPlaying());
+  ASSERT_NE(engine.Service<AudioManager>()->music, nullptr);
+  EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying());
   Press<Music, &Music::MusicButton>();
   EXPECT_TRUE(GameManager::Instance->music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
@@ -125,9 +126,9 @@ TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) 
   clicking.Click();
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
   EXPECT_EQ(order, std::vector<std::string>{"button"}) << "heard before its handler runs";
-  engine.Destroy(&AudioManager::Instance->gameObject());
+  engine.Destroy(&engine.Service<AudioManager>()->gameObject());
   engine.Step();
-  ASSERT_EQ(AudioManager::Instance, nullptr);
+  ASSERT_EQ(engine.Service<AudioManager>(), nullptr);
   clicking.Click();  // the sounds are gone: silent, and nothing dangles
   EXPECT_EQ(Log().size(), 1u);
 }

@@ -36,9 +36,10 @@ class SaveNoticeTest : public ::testing::Test {
   }
   bool Shown() {
     engine.Step();
-    return SaveNotice::Instance && SaveNotice::Instance->strip->activeInHierarchy();
+    const SaveNotice* notice = engine.Service<SaveNotice>();
+    return notice && notice->strip->activeInHierarchy();
   }
-  std::string Shows() { return Shown() ? SaveNotice::Instance->text->text : ""; }
+  std::string Shows() { return Shown() ? engine.Service<SaveNotice>()->text->text : ""; }
   GameManager& gm() { return *GameManager::Instance; }
 
   fs::path dir;
@@ -87,14 +88,14 @@ TEST_F(SaveNoticeTest, ItStaysUntilTheFileThatFailedSaves) {
 }
 
 TEST_F(SaveNoticeTest, ItIsMadeOnceAndStaysThroughSceneLoads) {
-  SaveNotice* notice = SaveNotice::Instance;
+  SaveNotice* notice = engine.Service<SaveNotice>();
   ASSERT_NE(notice, nullptr);
   SetWriteFault([](const fs::path&) { return ENOSPC; });
   gm().AddCoins(1);
   for (int scene : {1, 0, 1}) {
     engine.LoadScene(scene);
     engine.ApplyPendingLoads();
-    EXPECT_EQ(SaveNotice::Instance, notice) << scene;
+    EXPECT_EQ(engine.Service<SaveNotice>(), notice) << scene;
     EXPECT_TRUE(Shown()) << scene;
   }
   SetWriteFault({});
@@ -126,10 +127,11 @@ TEST(SaveNoticeScreenTest, TheNoticeIsOnTheScreenAfterAFailedSave) {
   auto* host = dynamic_cast<HeadlessHost*>(&bot.app().host());
   ASSERT_NE(host, nullptr);
   ASSERT_TRUE(host->Draw(bot.app().engine()));
-  ASSERT_NE(SaveNotice::Instance, nullptr);
-  EXPECT_EQ(SaveNotice::Instance->text->text, "Progress can't be saved: data folder is a file");
+  const SaveNotice* notice = bot.app().engine().Service<SaveNotice>();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text->text, "Progress can't be saved: data folder is a file");
   UiPlacement place;
-  ASSERT_TRUE(PlaceUi(*SaveNotice::Instance->strip, place));
+  ASSERT_TRUE(PlaceUi(*notice->strip, place));
   const Rect r = place.ScreenRect();
   EXPECT_GT(r.min.y, bot.app().engine().screenHeight() * 0.75f) << "near the foot of the screen";
   // The strip's dark red, left of its text.
@@ -173,14 +175,14 @@ TEST(SaveNoticeRecoveryTest, ADamagedFileIsToldOnceAtTheStart) {
       engine.LoadScene(0);
       engine.ApplyPendingLoads();
       engine.Step();
-      ASSERT_NE(SaveNotice::Instance, nullptr);
-      EXPECT_TRUE(SaveNotice::Instance->strip->activeInHierarchy());
-      EXPECT_EQ(SaveNotice::Instance->text->text, c.message);
+      ASSERT_NE(engine.Service<SaveNotice>(), nullptr);
+      EXPECT_TRUE(engine.Service<SaveNotice>()->strip->activeInHierarchy());
+      EXPECT_EQ(engine.Service<SaveNotice>()->text->text, c.message);
       engine.StepSeconds(SaveNotice::kRecoveryShownSeconds + 0.5f);
-      EXPECT_FALSE(SaveNotice::Instance->strip->activeInHierarchy());
+      EXPECT_FALSE(engine.Service<SaveNotice>()->strip->activeInHierarchy());
       engine.LoadScene(0);
       engine.StepSeconds(1);
-      EXPECT_FALSE(SaveNotice::Instance->strip->activeInHierarchy()) << "said once";
+      EXPECT_FALSE(engine.Service<SaveNotice>()->strip->activeInHierarchy()) << "said once";
     }
     EXPECT_EQ(GameManager::Instance, nullptr);
     fs::remove(dir / "prefs.json.corrupt");

@@ -137,9 +137,7 @@ void Bot::Trace(const BotAction& a) {
     if (const auto* c = o->GetComponent<TileCursor>()) cursor = c->tile();
   line["tileCursor"] = cursor;
   // The short message on screen, if any.
-  line["toast"] = Toast::Instance && Toast::Instance->strip->activeInHierarchy()
-                      ? Toast::Instance->text->text
-                      : "";
+  line["toast"] = Toast::Showing(app_->engine());
   TraceAds(line);
   TraceOnline(line);
   TraceMenus(line);

@@ -191,7 +191,8 @@ void Bot::TraceMenus(json& line) const {
   line["animationSpeed"] = gm->animationSpeed;
   line["tileScaleSize"] = gm->tileScaleSize;
   line["firstTime"] = gm->firstTime;
-  line["musicPlaying"] = AudioManager::Instance && AudioManager::Instance->MusicPlaying();
+  const AudioManager* audio = e.Service<AudioManager>();
+  line["musicPlaying"] = audio && audio->MusicPlaying();
   if (auto* map = Shown<LevelPanelScript>(e)) {
     json buttons = json::array();
     std::vector<LevelOriginal*> all;

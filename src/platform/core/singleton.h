@@ -1,6 +1,7 @@
 #pragma once
 // The class-wide Instance of a manager: the first object claims it; a later copy (the main
-// menu loaded again) removes its whole object at once and does nothing else.
+// menu loaded again) removes its whole object at once and does nothing else. And how a part
+// the engine provides takes itself back.
 #include "platform/core/engine.h"
 
 namespace kelvo {
@@ -21,6 +22,14 @@ bool ClaimInstance(T*& instance, T* self, bool surviveLoads = true) {
 template <class T>
 void ReleaseInstance(T*& instance, T* self) {
   if (instance == self) instance = nullptr;
+}
+
+// What a provided part calls as it goes (OnDestroy): the engine stops handing it out, unless
+// another has taken its place.
+template <class T>
+void Withdraw(T* self) {
+  Engine& engine = self->engine();
+  if (engine.template Service<T>() == self) engine.template Provide<T>(nullptr);
 }
 
 }  // namespace kelvo

@@ -116,8 +116,12 @@ void Button::SetClickSound(std::function<void()> sound) {
   ClickSound() = std::move(sound);
 }
 
+void Button::PlayClickSound() {
+  if (ClickSound()) ClickSound()();
+}
+
 void Button::Click() {
-  if (playsClick && ClickSound()) ClickSound()();
+  if (playsClick) PlayClickSound();
   onClick.Raise();
 }
 

@@ -95,6 +95,7 @@ class Button : public Component {
   void Click();
   // The game's click sound, set by whatever owns the sounds; none while unset.
   static void SetClickSound(std::function<void()> sound);
+  static void PlayClickSound();
 
  private:
   friend class CanvasPointer;

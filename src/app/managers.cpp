@@ -1,6 +1,7 @@
 #include "app/managers.h"
 
 #include "ads/ads_manager.h"
+#include "app/level_reactions.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
 #include "online/firebase_manager.h"
@@ -24,6 +25,7 @@ void BuildManagers(Engine& engine) {
   engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
   engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
   SaveNotice::Create(engine);
+  engine.CreateObject("LevelReactions").AddComponent<LevelReactions>();
 
   // The reminders start again from every start of the game.
   GameObject& reminders = engine.CreateObject("Notifications");

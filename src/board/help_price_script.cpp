@@ -1,8 +1,8 @@
 #include "board/help_price_script.h"
 
-#include "online/api_manager.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/referral_rewards.h"
 
 namespace kelvo {
 
@@ -17,8 +17,8 @@ void HelpPriceScript::OnDisable() {
 }
 
 void HelpPriceScript::UpdatePrice() {
-  if (priceText) priceText->text = PriceText(help);
-  if (coin) coin->SetActive(!IsFree(help));
+  if (priceText) priceText->text = PriceText(engine(), help);
+  if (coin) coin->SetActive(!IsFree(engine(), help));
 }
 
 int HelpPriceScript::PriceOf(AbilityType help) {
@@ -32,13 +32,13 @@ int HelpPriceScript::PriceOf(AbilityType help) {
   }
 }
 
-bool HelpPriceScript::IsFree(AbilityType help) {
-  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
-  return referred >= static_cast<int>(help);
+bool HelpPriceScript::IsFree(const Engine& engine, AbilityType help) {
+  const ReferralRewards* rewards = engine.Service<ReferralRewards>();
+  return rewards && rewards->Frees(help);
 }
 
-std::string HelpPriceScript::PriceText(AbilityType help) {
-  return IsFree(help) ? "FREE" : std::to_string(PriceOf(help));
+std::string HelpPriceScript::PriceText(const Engine& engine, AbilityType help) {
+  return IsFree(engine, help) ? "FREE" : std::to_string(PriceOf(help));
 }
 
 }  // namespace kelvo

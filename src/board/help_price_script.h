@@ -21,9 +21,9 @@ class HelpPriceScript : public Component {
   void UpdatePrice();
 
   static int PriceOf(AbilityType help);
-  static bool IsFree(AbilityType help);
+  static bool IsFree(const Engine& engine, AbilityType help);
   // "FREE" or the price.
-  static std::string PriceText(AbilityType help);
+  static std::string PriceText(const Engine& engine, AbilityType help);
 
  private:
   EventSubscription referredToken_;

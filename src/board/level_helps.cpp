@@ -6,8 +6,6 @@
 #include "board/help_price_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
-#include "online/analytics_manager.h"
-#include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
@@ -18,7 +16,7 @@
 namespace kelvo {
 
 LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
-  if (HelpPriceScript::IsFree(help)) return Payment::Free;
+  if (HelpPriceScript::IsFree(engine(), help)) return Payment::Free;
   const int price = HelpPriceScript::PriceOf(help);
   GameManager* gm = GameManager::Instance;
   if (!gm) return Payment::Refused;
@@ -81,7 +79,7 @@ void LevelScript::UndoBack() {
   u.tileScript->ChangeLayerToOriginal();
   u.tileState = TileState::Active;
   RemoveFromBox(t);
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetUndo(currentLevel);
+  if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Undo);
 }
 
 void LevelScript::RemoveFromBox(int num) {
@@ -136,7 +134,7 @@ void LevelScript::ShuffleItems() {
     return;
   }
   if (!PayForHelp(AbilityType::Shuffle)) return;
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetShuffle(currentLevel);
+  if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Shuffle);
   const int n = static_cast<int>(K.size());
   Random::Shuffle(K);
   GameManager* gm = GameManager::Instance;

@@ -1,7 +1,6 @@
 // The hint: completes a kind of the box with tiles from the board, taken as taps would.
 #include "board/level_script.h"
 #include "game/play.h"
-#include "online/analytics_manager.h"
 
 namespace kelvo {
 
@@ -44,7 +43,7 @@ bool LevelScript::HintRound() {
   if (!gamePlaying || inBoxItems.empty()) return false;
   if (!PayForHelp(AbilityType::Hint)) return false;
   helpUsed += 1;
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->GetHint(currentLevel);
+  if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Hint);
 
   // The free list is taken once: the takes below do not refresh it.
   std::vector<int> freeList;

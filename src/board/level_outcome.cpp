@@ -2,25 +2,16 @@
 // (the extra chance, skipping, restarting).
 #include <algorithm>
 
-#include "ads/ads_manager.h"
 #include "board/help_price_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
-#include "online/analytics_manager.h"
 #include "platform/core/random.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
 #include "state/stored_limits.h"
 #include "state/toast.h"
 
 namespace kelvo {
-
-namespace {
-AnalyticsManager* Analytics() {
-  return AnalyticsManager::Instance;
-}
-}  // namespace
 
 void LevelScript::RecordBestScore(int newScore) {
   GameManager* gm = GameManager::Instance;
@@ -30,7 +21,7 @@ void LevelScript::RecordBestScore(int newScore) {
   if (newScore <= gm->scores[i]) return;
   gm->scores[i] = newScore;
   gm->totalScore = gm->SumOfScores();
-  if (GPGSManager::Instance) GPGSManager::Instance->SendLeaderBoardScore(gm->totalScore);
+  if (events()) events()->bestScore.Raise(gm->totalScore);
 }
 
 void LevelScript::UnlockNext() {
@@ -41,19 +32,19 @@ void LevelScript::UnlockNext() {
 void LevelScript::GameWon() {
   if (!gamePlaying) return;
   gamePlaying = false;
-  if (Analytics()) Analytics()->LevelComplete(currentLevel);
+  if (events()) events()->won.Raise(currentLevel);
   score = GetScore();
   RecordBestScore(score);
   starsGot = GetStarsGot(score);
   GameManager* gm = GameManager::Instance;
-  if (currentLevel == 10) {
-    // The rate request replaces this level's ad.
+  const bool rateAsked = currentLevel == 10;
+  if (rateAsked) {
     if (gm) gm->OpenPanel.Raise(PanelType::RateApp);
   } else if (gm && !gm->remindersAsked) {
     // Once, after a win, and not over the rate request: would the player like reminders?
     gm->OpenPanel.Raise(PanelType::AskReminders);
   }
-  if (currentLevel != 10 && AdsManager::Instance) AdsManager::Instance->ShowForNoneIntertitalAd();
+  if (events()) events()->ended.Raise({currentLevel, rateAsked});
   UnlockNext();
   gameWonReward = Random::Range(5, 20);
   if (gm) {
@@ -72,12 +63,12 @@ void LevelScript::GameWon() {
 void LevelScript::EndGame() {
   if (!gamePlaying) return;
   gamePlaying = false;
-  if (Analytics()) Analytics()->LevelFail(currentLevel);
+  if (events()) events()->lost.Raise(currentLevel);
   score = GetScore();  // shown on the end panel; a loss never touches the best score
   GameManager* gm = GameManager::Instance;
   if (gm) gm->OpenPanel.Raise(PanelType::GameEnd);
   CancelInvoke();
-  if (AdsManager::Instance) AdsManager::Instance->ShowForNoneIntertitalAd();
+  if (events()) events()->ended.Raise({currentLevel, false});
   if (gm) {
     gm->SaveScoreData();
     gm->SaveProgressPrefsData();
@@ -104,7 +95,7 @@ void LevelScript::TryAfterAd() {
   undoTiles.clear();
   inBoxItems.clear();
   CheckTryLater();
-  if (Analytics()) Analytics()->ExtraChance(currentLevel);
+  if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::TryAgain);
   if (GameManager* gm = GameManager::Instance) {
     gm->ClosePanel.Raise(PanelType::GameEnd);
     gm->SaveProgressPrefsData();
@@ -131,7 +122,7 @@ void LevelScript::SkipLevel() {
 void LevelScript::SkipAfterAd() {
   score = Random::Range(250, 400);  // always one star
   RecordBestScore(score);
-  if (Analytics()) Analytics()->LevelSkip(currentLevel);
+  if (events()) events()->skipped.Raise(currentLevel);
   UnlockNext();
   if (GameManager* gm = GameManager::Instance) {
     gm->SaveScoreData();
@@ -142,7 +133,7 @@ void LevelScript::SkipAfterAd() {
 }
 
 void LevelScript::RestartGame() {
-  if (Analytics()) Analytics()->RestartGame(currentLevel);
+  if (events()) events()->restarted.Raise(currentLevel);
   engine().LoadScene(engine().activeSceneIndex());
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/tile.h"
-#include "online/analytics_manager.h"
 #include "platform/core/singleton.h"
 #include "state/game_manager.h"
 
@@ -26,8 +25,7 @@ void LevelScript::Awake() {
 void LevelScript::OnDestroy() {
   if (Instance != this) return;
   // Leaving a play in progress (home, restart, a skip during play) is reported as a quit.
-  if (gamePlaying && AnalyticsManager::Instance)
-    AnalyticsManager::Instance->LevelQuit(currentLevel);
+  if (gamePlaying && events()) events()->quit.Raise(currentLevel);
   engine().physics().TrackChanges(0);
   adRewarded_.Reset();
   Instance = nullptr;
@@ -63,7 +61,7 @@ void LevelScript::InitializeGame() {
   inBoxItems.clear();
   undoTiles.clear();
   gamePlaying = true;
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->LevelStart(currentLevel);
+  if (events()) events()->started.Raise(currentLevel);
 }
 
 void LevelScript::OnEnable() {

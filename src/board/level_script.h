@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 #include "state/game_types.h"
+#include "state/level_events.h"
 
 namespace kelvo {
 
@@ -111,6 +112,8 @@ class LevelScript : public Component {
   std::size_t leftSeen_ = 0, coveredSeen_ = 0;
   static void EraseFirst(std::vector<int>& list, int value);
   float Speed() const;
+  // Those above the board hear of the level through these; null in a scene without the app.
+  LevelEvents* events() const { return engine().Service<LevelEvents>(); }
   // Free with enough referred players; otherwise takes the help's price or, when the player
   // is short, opens the offer to watch an ad for `adFor` and returns false.
   enum class Payment { Free, Paid, Refused };

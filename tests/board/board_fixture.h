@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
+#include "app/level_reactions.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/level_script.h"
@@ -71,6 +72,7 @@ inline void CreateManagers(Engine& e) {
   e.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
   e.CreateObject("AdsManager").AddComponent<AdsManager>();
   e.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+  e.CreateObject("LevelReactions").AddComponent<LevelReactions>();
 }
 
 // Free tiles on layer 0, then covered tiles each under a lid of its own on layer 1. Tile

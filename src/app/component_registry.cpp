@@ -234,6 +234,7 @@ void RegisterLevelParts(ComponentRegistry& r) {
     if (stars.size() != 3) throw TemplateFault{"'stars' must name 3 nodes"};
     std::copy(stars.begin(), stars.end(), c.stars.begin());
     c.levelText = &ctx.NodeComponent<Text>("levelText");
+    c.levelName = ctx.OptionalNodeComponent<Text>("levelName");
     c.scoreText = &ctx.NodeComponent<Text>("scoreText");
     c.leftBannerText = &ctx.NodeComponent<Text>("leftBannerText");
     c.rightBannerText = &ctx.NodeComponent<Text>("rightBannerText");
@@ -315,6 +316,7 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
   r.Register("LevelPanelScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<LevelPanelScript>();
     c.mainText = &ctx.NodeComponent<Text>("mainText");
+    c.chapterName = ctx.OptionalNodeComponent<Text>("chapterName");
     c.mainBack = &ctx.NodeComponent<Image>("mainBack");
     c.leftButton = &ctx.Node("leftButton");
     c.rightButton = &ctx.Node("rightButton");

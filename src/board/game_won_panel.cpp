@@ -20,6 +20,7 @@ void GameWonPanel::OnEnable() {
   const int currentLevel = level ? level->currentLevel : 0;
   UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
   if (levelText) levelText->text = std::to_string(currentLevel);
+  if (levelName) levelName->text = level ? level->name : "";
   if (scoreText) scoreText->text = std::to_string(level ? level->score : 0);
 
   // Fixed durations: the entrance is part of the panel's look, not of the play's pace.

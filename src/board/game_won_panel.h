@@ -13,6 +13,7 @@ class GameWonPanel : public Component {
  public:
   std::array<GameObject*, 3> stars{};
   Text* levelText = nullptr;
+  Text* levelName = nullptr;
   Text* scoreText = nullptr;
   Text* leftBannerText = nullptr;
   Text* rightBannerText = nullptr;

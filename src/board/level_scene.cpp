@@ -117,6 +117,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
 
   GameObject& controllerObj = engine.CreateObject("LevelScript");
   auto& level = controllerObj.AddComponent<LevelScript>();
+  level.name = layout.name;
   level.similarTiles = layout.similarTiles;
   level.toCheckNextLayer = layout.toCheckNextLayer;
   level.inBoxPositions = slots;

@@ -21,6 +21,7 @@ class LevelScript : public Component {
   static LevelScript* Instance;
 
   int currentLevel = 0;
+  std::string name;  // the level file's, shown beside its number
   int similarTiles = 0;
   bool toCheckNextLayer = false;
   int helpUsed = 0;

@@ -20,6 +20,7 @@ void LevelText::OnDisable() {
 
 void LevelText::Start() {
   if (levelText) levelText->text = Title(engine().activeSceneIndex());
+  if (nameText) nameText->text = LevelScript::Instance ? LevelScript::Instance->name : "";
   ChangeStars();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The level header: the level's title and the live star progress.
+// The level header: the level's number and name and the live star progress.
 #include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
@@ -8,6 +8,7 @@ namespace kelvo {
 class LevelText : public Component {
  public:
   Text* levelText = nullptr;
+  Text* nameText = nullptr;
   Image* star1 = nullptr;
   Image* star2 = nullptr;
   Image* star3 = nullptr;

@@ -112,11 +112,16 @@ void BuildLevelUiScene(Engine& engine) {
   Themed(AddImage(header, {}, Sprite::Of(Shape::RoundRectShadow), 60), "theme:light")
       .raycastTarget = false;
 
-  GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 0}, {480, 120});
-  Text& titleText = Themed(AddText(title, "", 78, {}), "theme:dark");
+  // The number above the name; a long name shrinks, then ends in an ellipsis.
+  GameObject& title = CreateUi(engine, "LevelText", header, {0.37f, 0.5f}, {0, 28}, {440, 76});
+  Text& titleText = Themed(AddText(title, "", 62, {}), "theme:dark");
+  GameObject& name = CreateUi(engine, "LevelName", header, {0.37f, 0.5f}, {10, -36}, {400, 56});
+  Text& nameText = Themed(AddText(name, "", 42, {}), "theme:text");
+  nameText.minFontSize = 30;
 
   auto& levelText = header.AddComponent<LevelText>();
   levelText.levelText = &titleText;
+  levelText.nameText = &nameText;
   Image* stars[3];
   for (int i = 0; i < 3; ++i) {
     GameObject& slot = CreateUi(engine, "StarBack" + std::to_string(i + 1), header, {0.66f, 0.5f},

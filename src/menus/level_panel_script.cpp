@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "state/audio_manager.h"
+#include "state/chapter_names.h"
+#include "state/game_config.h"
 #include "state/game_manager.h"
 #include "state/theme_colors.h"
 
@@ -13,7 +15,7 @@ std::string LevelPanelScript::ChapterTitle(int chapter) {
 }
 
 int LevelPanelScript::ChapterOf(int level) {
-  return level / 40 + (level % 40 ? 1 : 0);
+  return level / kLevelsPerChapter + (level % kLevelsPerChapter ? 1 : 0);
 }
 
 void LevelPanelScript::Awake() {
@@ -21,6 +23,7 @@ void LevelPanelScript::Awake() {
   if (mainBack && GameManager::Instance)
     mainBack->color = GameManager::Instance->GetCurrentLightColor();
   currentChapter = 1;
+  names_ = ChapterNamesOrNone(Config().dataDir + "/levels");
 }
 
 void LevelPanelScript::OnEnable() {
@@ -43,10 +46,15 @@ void LevelPanelScript::Start() {
 
 void LevelPanelScript::UpdateLevelTile(int chapter) {
   currentChapter = chapter;
-  if (mainText) mainText->text = ChapterTitle(chapter);
+  ShowChapter();
   const int last = GameManager::Instance ? GameManager::Instance->totalChapters : 1;
   if (leftButton) leftButton->SetActive(chapter > 1);
   if (rightButton) rightButton->SetActive(chapter < last);
+}
+
+void LevelPanelScript::ShowChapter() {
+  if (mainText) mainText->text = ChapterTitle(currentChapter);
+  if (chapterName) chapterName->text = ChapterName(names_, currentChapter);
 }
 
 void LevelPanelScript::LeftButtonClick() {
@@ -55,7 +63,7 @@ void LevelPanelScript::LeftButtonClick() {
   if (!gm || currentChapter <= 1) return;
   --currentChapter;
   gm->OnLevelChange.Raise(currentChapter);
-  if (mainText) mainText->text = ChapterTitle(currentChapter);
+  ShowChapter();
 }
 
 void LevelPanelScript::RightButtonClicked() {
@@ -64,7 +72,7 @@ void LevelPanelScript::RightButtonClicked() {
   if (!gm || currentChapter >= gm->totalChapters) return;
   ++currentChapter;
   gm->OnLevelChange.Raise(currentChapter);
-  if (mainText) mainText->text = ChapterTitle(currentChapter);
+  ShowChapter();
 }
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 // The level map "LevelsOriginal": one chapter of 40 level buttons at a time, its title and
 // the arrows that page through the chapters. Every part of the map follows OnLevelChange.
 #include <string>
+#include <vector>
 
 #include "platform/ui/ui.h"
 
@@ -11,6 +12,7 @@ class LevelPanelScript : public Component {
  public:
   int currentChapter = 1;
   Text* mainText = nullptr;
+  Text* chapterName = nullptr;  // the shown chapter's name, from the chapters' design file
   Image* mainBack = nullptr;
   // The arrows; each is hidden while there is no chapter on its side.
   GameObject* leftButton = nullptr;
@@ -22,6 +24,8 @@ class LevelPanelScript : public Component {
   void Start() override;
 
   void UpdateLevelTile(int chapter);
+  // The title and name of currentChapter.
+  void ShowChapter();
   void LeftButtonClick();
   void RightButtonClicked();
 
@@ -32,6 +36,7 @@ class LevelPanelScript : public Component {
 
  private:
   EventSubscription token_;
+  std::vector<std::string> names_;
 };
 
 }  // namespace kelvo

@@ -5,6 +5,7 @@
 #include "board/canvas_panels.h"
 #include "board/game_won_panel.h"
 #include "board/help_price_script.h"
+#include "board/level_text.h"
 #include "board/piggy_bank_script.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/won_particle_system_script.h"
@@ -194,6 +195,36 @@ TEST_F(CanvasPanelsTest, WonPanelShowsTheBestStarsTheScoreAndTheReward) {
     engine.StepSeconds(1.2f);
     EXPECT_FLOAT_EQ(won->stars[0]->transform().localScale().x, 1);
     EXPECT_FLOAT_EQ(won->leftBanner->transform().localScale().x, 1);
+  }
+}
+
+// The name is the level file's own: a shipped level's as its file says today, one made up
+// here, and none.
+TEST_F(CanvasPanelsTest, HeaderAndWonPanelShowTheLevelsNameBesideItsNumber) {
+  const auto files = ListLevelFiles(Config().dataDir);
+  ASSERT_FALSE(files.empty());
+  auto shipped = LoadLevelFile(files.front());
+  ASSERT_TRUE(shipped) << shipped.Error();
+  ASSERT_FALSE(shipped->name.empty());
+  LevelLayout named = Row(3), unnamed = Row(3);
+  named.name = "Harbour Wall at Night";
+  unnamed.name.clear();
+  const std::vector<LevelLayout> levels{std::move(shipped).Value(), named, unnamed};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    Load(levels, n);
+    auto* header = Find<LevelText>();
+    ASSERT_NE(header, nullptr);
+    ASSERT_NE(header->nameText, nullptr);
+    EXPECT_EQ(header->levelText->text, LevelText::Title(n));
+    EXPECT_EQ(header->nameText->text, levels[n - 1].name);
+    gm().OpenPanel.Raise(PanelType::GameWon);
+    engine.StepSeconds(0.35f);
+    auto* won = Find<GameWonPanel>();
+    ASSERT_NE(won, nullptr);
+    ASSERT_NE(won->levelName, nullptr);
+    EXPECT_EQ(won->levelText->text, std::to_string(n));
+    EXPECT_EQ(won->levelName->text, levels[n - 1].name);
   }
 }
 

@@ -47,6 +47,7 @@ TEST(MenuBotTest, FromTheMapIntoTheCurrentLevelAndBackToItsStars) {
   const auto& map = steps[9]["map"];
   EXPECT_EQ(map["chapter"], 1);
   EXPECT_EQ(map["title"], "CHAPTER 01");
+  EXPECT_FALSE(map["name"].get<std::string>().empty()) << "the chapter's name";
   EXPECT_EQ(map["buttons"][0][0], 1);
   EXPECT_EQ(map["buttons"][0][1], "completed");
   EXPECT_GE(map["buttons"][0][2].get<int>(), 1);

@@ -1,12 +1,16 @@
 // The level map over a generated set of more than 40 levels: the chapter it opens on, paging
 // at both ends, the dot strip, the buttons' three states with stars from the saved scores,
 // and what happens after the last level.
+#include <nlohmann/json.hpp>
+
 #include "menus/level_original.h"
 #include "menus/level_panel_script.h"
 #include "menus/levels_original_scroll_content_script.h"
 #include "menus/main_screen_panel_script.h"
 #include "menus/map_fixture.h"
 #include "menus/ui_color_custom_grid.h"
+#include "platform/services/files.h"
+#include "state/game_config.h"
 #include "state/toast.h"
 
 namespace kelvo::testing {
@@ -168,6 +172,64 @@ TEST_F(MapTest, AfterTheLastLevelTheMainScreenSaysSoAndTheMapStartsNoOtherScene)
   engine.Step();
   EXPECT_EQ(engine.activeSceneIndex(), 0);
   EXPECT_FALSE(StartLevelFromMap(engine, 46));
+}
+
+// The names come from the chapters' design file beside the levels, whatever it says today.
+TEST_F(MapTest, EachChapterShowsItsNameFromTheChaptersFile) {
+  std::ifstream file(Config().dataDir + "/levels/chapters.json");
+  const auto shipped = nlohmann::json::parse(file)["chapters"];
+  ASSERT_EQ(shipped.size(), 5u);
+  LoadMainScreen(200, 1);
+  OpenMap();
+  for (int chapter = 1; chapter <= 5; ++chapter) {
+    SCOPED_TRACE(chapter);
+    ASSERT_NE(Map(engine).chapterName, nullptr);
+    EXPECT_EQ(Map(engine).chapterName->text, shipped[chapter - 1].get<std::string>());
+    EXPECT_FALSE(Map(engine).chapterName->text.empty());
+    if (chapter < 5) TapUi(Named("ChapterRight"));
+  }
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// A missing or damaged file costs the names, never the map: the chapters keep their numbers,
+// and the warning names the file and the fault.
+TEST_F(MapTest, WithoutAReadableChaptersFileTheMapShowsNumbersOnly) {
+  struct Case {
+    const char* file;   // nullptr: no file
+    const char* first;  // the first chapter's name then
+    const char* second;
+    const char* warning;
+  };
+  const std::string shipped = Config().dataDir;
+  const std::filesystem::path dir = std::filesystem::path(DataFolderPath()) / "design";
+  for (const Case& c : {
+           Case{nullptr, "", "", "chapters.json"},
+           Case{"{\"chapters\": [\"Garden", "", "", "chapters.json"},
+           Case{"{\"chapters\": \"Garden Path\"}", "", "", "missing or malformed"},
+           Case{"{\"format\": 2, \"chapters\": [\"A\", \"B\"]}", "", "", "format 2"},
+           Case{"{\"format\": 1, \"chapters\": [7, \"Sea Road\"]}", "", "Sea Road",
+                "chapter 1 has no text for a name"},
+       }) {
+    SCOPED_TRACE(c.file ? c.file : "no file");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "levels");
+    if (c.file) std::ofstream(dir / "levels" / "chapters.json") << c.file;
+    LoadMainScreen(85, 1);
+    warnings.clear();
+    Config().dataDir = dir.string();
+    OpenMap();
+    Config().dataDir = shipped;
+    EXPECT_EQ(Map(engine).mainText->text, "CHAPTER 01");
+    EXPECT_EQ(Map(engine).chapterName->text, c.first);
+    TapUi(Named("ChapterRight"));
+    EXPECT_EQ(Map(engine).mainText->text, "CHAPTER 02");
+    EXPECT_EQ(Map(engine).chapterName->text, c.second);
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.front().find(c.warning), std::string::npos) << warnings.front();
+    EXPECT_NE(warnings.front().find((dir / "levels" / "chapters.json").string()), std::string::npos)
+        << warnings.front();
+    Back();
+  }
 }
 
 TEST(GridLayoutTest, CellsFillTheRectangleRowByRow) {

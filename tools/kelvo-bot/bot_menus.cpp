@@ -202,6 +202,7 @@ void Bot::TraceMenus(json& line) const {
         buttons.push_back({b->levelNum, LevelOriginal::ToString(b->state()), b->shownStars()});
     line["map"] = {{"chapter", map->currentChapter},
                    {"title", map->mainText ? map->mainText->text : ""},
+                   {"name", map->chapterName ? map->chapterName->text : ""},
                    {"buttons", buttons}};
   }
   std::vector<TilesGameObjScript*> cards;

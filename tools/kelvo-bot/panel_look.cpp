@@ -162,8 +162,8 @@ std::vector<std::string> PanelLooker::Screens() {
   return out;
 }
 
-std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor theme,
-                                           bool overLevel) {
+std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor theme, bool overLevel,
+                                           int level) {
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
   GameManager* gm = GameManager::Instance;
@@ -172,7 +172,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   for (auto [name, canvas] : kScreens)
     if (panel == name) screenCanvas = canvas, overLevel = panel == kScreens[1].first;
   // A fresh main screen (or level) in the theme, then the panel over it.
-  e.LoadScene(overLevel ? 1 : 0);
+  e.LoadScene(overLevel ? level : 0);
   e.ApplyPendingLoads();
   gm->ChangeUI(static_cast<int>(theme));
   gm->coins = 0;

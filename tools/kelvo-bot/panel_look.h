@@ -58,9 +58,11 @@ class PanelLooker {
   static std::vector<std::string> LevelPanels();
   // The screens under the panels: the main screen and a level's header and bottom bar.
   static std::vector<std::string> Screens();
-  // Opens the panel on the main screen, or over level 1, in that theme; nothing when it cannot
-  // be opened. A screen's name (see Screens) shows that screen with no panel over it.
-  std::optional<PanelLook> Look(const std::string& panel, UIColor theme, bool overLevel = false);
+  // Opens the panel on the main screen, or over a level (level 1 unless told), in that theme;
+  // nothing when it cannot be opened. A screen's name (see Screens) shows that screen with no
+  // panel over it.
+  std::optional<PanelLook> Look(const std::string& panel, UIColor theme, bool overLevel = false,
+                                int level = 1);
 
  private:
   std::ostringstream out_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "state/chapter_names.h"
+#include "state/game_config.h"
+
 namespace kelvo::levels {
 
 namespace {
@@ -126,8 +129,7 @@ const std::string kLetters = "AHIMOTUVWXYZ";
 }  // namespace
 
 const std::vector<std::string>& ChapterNames() {
-  static const std::vector<std::string> names = {"Garden Path", "Harbour Letters", "Ring Road",
-                                                 "Scattered Isles", "Summit"};
+  static const std::vector<std::string> names = ChapterNamesOrNone(Config().dataDir + "/levels");
   return names;
 }
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "level_gen.h"
+#include "state/chapter_names.h"
 
 namespace kelvo::levels {
 
-inline constexpr int kLevelsPerChapter = 40;
 inline constexpr int kHandMade = 12;
 
+// The game's own, from the chapters' design file beside the levels.
 const std::vector<std::string>& ChapterNames();
 
 // Levels 13 to 200 (index 0 is level 13).

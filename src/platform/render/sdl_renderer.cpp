@@ -190,11 +190,18 @@ void SdlRenderer::DrawVideo(const VideoPlayer& video, const UiPlacement& place, 
 void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alpha) {
   const bool caret = text.caret >= 0 && static_cast<std::size_t>(text.caret) <= text.text.size();
   if (text.text.empty() && !caret) return;
-  const int px = Round(text.fontSize * std::fabs(place.map.sy));
+  int px = Round(text.fontSize * std::fabs(place.map.sy));
   const int a8 = Round(std::clamp(text.color.a * alpha, 0.f, 1.f) * 255);
   if (px <= 0 || a8 <= 0) return;
   const Rect r = place.ScreenRect();
   const SDL_Rect box{Round(r.min.x), Round(r.min.y), Round(r.Width()), Round(r.Height())};
+  const std::string* shown = &text.text;
+  if (text.minFontSize > 0 && !caret) {
+    const int minPx = std::clamp(Round(text.minFontSize * std::fabs(place.map.sy)), 1, px);
+    const auto& fit = painter_.FitLine(text.text, px, minPx, box.w);
+    px = fit.px;
+    shown = &fit.text;
+  }
   if (text.text.empty()) {
     const int x = text.align == Text::Align::Left    ? box.x
                   : text.align == Text::Align::Right ? box.x + box.w
@@ -205,16 +212,15 @@ void SdlRenderer::DrawText(const Text& text, const UiPlacement& place, float alp
 
   // Texts share one cache keyed by a hash of their string and alignment; the key's width is
   // the pixel size and its height the wrap width, so a scaling text finds its neighbours.
-  const std::uint64_t h = Fnv1a(text.text, 0xcbf29ce484222325ull ^ static_cast<int>(text.align));
+  const std::uint64_t h = Fnv1a(*shown, 0xcbf29ce484222325ull ^ static_cast<int>(text.align));
   BakeKey key;
   key.source = static_cast<std::uint32_t>(h);
   key.variant = static_cast<std::uint32_t>(h >> 32);
   key.w = static_cast<std::uint16_t>(std::min(px, 65535));
   key.h = static_cast<std::uint16_t>(std::clamp(box.w, 0, 65535));
   key.tint = ToRgba8(text.color.WithAlpha(1));
-  const Baked b = texts_.Get(key, [&](const BakeKey& k) {
-    return painter_.Paint(text.text, k.w, k.tint, k.h, text.align);
-  });
+  const Baked b = texts_.Get(
+      key, [&](const BakeKey& k) { return painter_.Paint(*shown, k.w, k.tint, k.h, text.align); });
   if (b.texture == nullptr) return;
   const float scale = static_cast<float>(px) / b.w;
   const int dw = Round(b.texW * scale), dh = Round(b.texH * scale);

@@ -177,6 +177,32 @@ int TextPainter::Width(std::string_view text, int px) {
   return Measure(text, FontsAt(px), px);
 }
 
+const TextPainter::Fitted& TextPainter::FitLine(const std::string& text, int px, int minPx,
+                                                int width) {
+  const auto key = std::tuple(text, px, minPx, width);
+  if (auto it = fits_.find(key); it != fits_.end()) return it->second;
+  if (fits_.size() > 256) fits_.clear();
+  Fitted fit{px, text};
+  const int full = Width(text, px);
+  if (full > width && width > 0) {
+    // Widths grow about in proportion to the size: start from that guess and step down.
+    fit.px = std::max(minPx, std::min(px - 1, px * width / full));
+    while (fit.px > minPx && Width(text, fit.px) > width) --fit.px;
+    if (Width(text, fit.px) > width) {
+      static constexpr std::string_view kEllipsis = "\u2026";
+      std::string cut = text;
+      do {
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+          cut.pop_back();  // a code point's continuation bytes, then its lead byte
+        if (!cut.empty()) cut.pop_back();
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        fit.text = cut + std::string(kEllipsis);
+      } while (!cut.empty() && Width(fit.text, fit.px) > width);
+    }
+  }
+  return fits_.emplace(key, std::move(fit)).first->second;
+}
+
 std::vector<std::string> TextPainter::Lines(std::string_view text, Sized& fonts, int px,
                                             int wrapWidth) {
   std::vector<std::string> lines;

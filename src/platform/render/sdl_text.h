@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/pixmap.h"
@@ -40,6 +41,13 @@ class TextPainter {
   Pixmap Paint(std::string_view text, int px, Rgba8 colour, int wrapWidth, Text::Align align);
   // The width of the text on one line at px pixels per em.
   int Width(std::string_view text, int px);
+  // The text on one line no wider than width: at the largest size from px down to minPx at
+  // which it fits, or at minPx cut short with an ellipsis. Answers are remembered.
+  struct Fitted {
+    int px;
+    std::string text;
+  };
+  const Fitted& FitLine(const std::string& text, int px, int minPx, int width);
 
  private:
   // Outline fonts in the order they are asked for a character; the emoji font comes last.
@@ -76,6 +84,7 @@ class TextPainter {
   TTF_Font* emoji_ = nullptr;
   int emojiW_ = 136, emojiH_ = 128;
   std::uint64_t uses_ = 0;
+  std::map<std::tuple<std::string, int, int, int>, Fitted> fits_;
 };
 
 }  // namespace kelvo::sdl

@@ -79,6 +79,9 @@ class Text : public Graphic {
   enum class Align { Left, Center, Right };
   std::string text;
   float fontSize = 64;  // canvas units
+  // Set above 0, the text keeps to one line of its box: it is drawn smaller, down to this
+  // size, and past that cut short with an ellipsis. Names of any length fit so.
+  float minFontSize = 0;
   Align align = Align::Center;
   bool bold = true;
   int caret = -1;  // a text field's caret is drawn before this byte of the text (-1: none)

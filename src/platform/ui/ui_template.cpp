@@ -103,6 +103,7 @@ struct TemplateNode {
     std::string text;
     float size;
     Text::Align align;
+    float minSize;
   };
   std::optional<TextSpec> text;
   bool button = false;
@@ -240,7 +241,9 @@ class Compiler {
         a = Text::Align::Right;
       else if (align != "center")
         Fault("unknown align '" + align + "'");
-      out.text = {std::move(look), std::move(text), size, a};
+      const float minSize = Member(j, "minSize", 0.f);
+      if (minSize < 0 || minSize > size) Fault("'minSize' is not between 0 and 'size'");
+      out.text = {std::move(look), std::move(text), size, a, minSize};
     }
     out.button = Member(node, "button", false);
     if (node.contains("inputField")) {
@@ -399,6 +402,7 @@ class Builder {
       Text& t = AddText(o, j->text, j->size, c);
       Remember(t, j->look.color, j->look.alpha ? c.a : -1);
       t.align = j->align;
+      t.minFontSize = j->minSize;
     }
     if (node.button) EnsureButton(o);
     if (const auto& j = node.inputField) {

@@ -14,7 +14,8 @@
 //     "image": { "sprite": "RoundRectShadow", "color": "#RRGGBB[AA]" | "theme:light" | ...,
 //                "radius": 40, "fill": "horizontal", "fillAmount": 0, "raycast": false,
 //                "alpha": 0.5 },
-//     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right" },
+//     "text": { "text": "PLAY", "size": 64, "color": "...", "align": "left|center|right",
+//               "minSize": 40 (one line: smaller down to this size, then cut; see Text) },
 //     "button": true,
 //     "inputField": { "text": "NodeWithText", "placeholder": "NodeWithText",
 //                     "digitsOnly": true, "characterLimit": 10 },  (see input_field.h)

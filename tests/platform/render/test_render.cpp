@@ -390,13 +390,14 @@ class TextTest : public RenderTest {
     Open();
     engine.camera().clear = {1, 1, 1, 1};
   }
-  std::vector<std::uint32_t> Draw(const std::string& s, float fontSize = 96,
-                                  Vec2 box = {900, 300}) {
+  std::vector<std::uint32_t> Draw(const std::string& s, float fontSize = 96, Vec2 box = {900, 300},
+                                  float minFontSize = 0) {
     engine.BeginBatch();
     GameObject& canvas = AddCanvas();
     auto& t = AddRect(canvas, {90, 1620 - box.y}, box).AddComponent<Text>();
     t.text = s;
     t.fontSize = fontSize;
+    t.minFontSize = minFontSize;
     t.color = {0, 0, 0, 1};
     engine.EndBatch();
     std::vector<std::uint32_t> px = Frame();
@@ -450,6 +451,31 @@ TEST_F(TextTest, LongTextWrapsToTheRectWidth) {
   EXPECT_GE(wrapped[0], 30);
   EXPECT_LE(wrapped[2], 330);
   EXPECT_GT(wrapped[3] - wrapped[1], 2 * (one[3] - one[1]));
+}
+
+// A text with a smallest size keeps to one line of its box: a name that fits is drawn as
+// without it, a longer one smaller, and one too long even at the smallest size is cut short.
+TEST_F(TextTest, FittedTextKeepsToOneLineShrinkingThenCut) {
+  const std::string fits = "Level 12";
+  EXPECT_EQ(Draw(fits, 96, {900, 300}, 48), Draw(fits, 96, {900, 300}));
+  const int lineHeight = [&] {
+    const auto ink = Ink(Draw("Tly", 96));
+    return ink[3] - ink[1];
+  }();
+  const std::string longer = "Traveller's Rest";
+  const std::string tooLong = "Traveller's Rest by the Old Harbour Wall at Night";
+  int lastHeight = lineHeight + 1;
+  for (const std::string& s : {longer, tooLong}) {
+    SCOPED_TRACE(s);
+    const auto ink = Ink(Draw(s, 96, {900, 300}, 48));
+    ASSERT_GE(ink[2], ink[0]);
+    EXPECT_GE(ink[0], 30);
+    EXPECT_LE(ink[2], 330);
+    EXPECT_LT(ink[3] - ink[1], lastHeight) << "one line, smaller than the one before";
+    lastHeight = ink[3] - ink[1];
+  }
+  EXPECT_EQ(Draw(tooLong, 96, {900, 300}, 48), Draw(tooLong + " Again", 96, {900, 300}, 48))
+      << "what differs lies past the cut";
 }
 
 TEST_F(RenderTest, MissingAtlasWarnsOnceAndStillDrawsIcons) {

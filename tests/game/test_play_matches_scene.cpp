@@ -1,5 +1,6 @@
 // The rules against the real level scene: random taps, undos, hints, shuffles and quick erases
-// played through both must leave the same tiles, tray, helps and star progress every time.
+// played through both must leave the same tiles, tray, helps and star progress every time, and
+// every covered tile must be drawn as covered (shaded), no other.
 #include "board/board_fixture.h"
 #include "board/quick_erase_tile_script.h"
 #include "game/play.h"
@@ -19,6 +20,11 @@ class PlayMatchesScene : public BoardTest {
     for (int t = 0; t < play.size(); ++t) {
       ASSERT_EQ(unit(t).tileState, play.state(t)) << "tile " << t;
       ASSERT_EQ(unit(t).spriteNumber, play.kind(t)) << "tile " << t;
+      if (unit(t).tileState != TileState::Removed) {
+        ASSERT_EQ(unit(t).tileScript->shadowTile->activeSelf(),
+                  unit(t).tileState == TileState::Inactive)
+            << "tile " << t << " is " << ToString(unit(t).tileState);
+      }
     }
     ASSERT_EQ(level().inBoxItems, play.tray());
     ASSERT_EQ(level().undoTiles, play.undoList());

@@ -1,5 +1,6 @@
 #pragma once
 // The design rules a level file must meet beyond what the loader enforces.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@
 namespace kelvo::levels {
 
 struct CheckRules {
-  int maxHidden = 12;  // layers that may cover a tile's whole face
+  int maxHidden = 12;    // layers that may cover a tile's whole face
+  std::string textsDir;  // when set: each level file is what its text form there gives
 };
 
 struct CheckReport {
@@ -17,6 +19,15 @@ struct CheckReport {
 };
 
 CheckReport CheckLayout(const LevelLayout& layout, const CheckRules& rules);
+
+// Files checked together: each by CheckLayout, no two with one outline, and with a texts
+// folder each level file exactly what `gen --from-text` makes of TEXTS/<its name>.txt.
+struct CheckedFile {
+  std::string file;
+  std::optional<LevelLayout> layout;  // none when the file does not load (a fault says why)
+  CheckReport report;
+};
+std::vector<CheckedFile> CheckFiles(const std::vector<std::string>& files, const CheckRules& rules);
 
 // Mirror symmetry about the vertical axis: the share of tiles with a partner.
 double MirrorShare(const LevelLayout& layout);
@@ -32,6 +43,13 @@ struct FaceReport {
   int anyOrderUnderHalf = 0;  // tiles some order of taps leaves free under higher tiles
 };
 FaceReport FreeFaces(const LevelLayout& layout);
+// A sentence for each tile some order of taps leaves free showing less than half its face:
+// a tile drawn over it that does not cover it (two or more layers up, or three with
+// toCheckNextLayer) need not leave before it is free. Naming the tile and those over it.
+std::vector<std::string> HiddenFaceFaults(const LevelLayout& layout);
+// A text that is equal for two levels exactly when the union of all their tiles' cells is
+// the same figure, wherever it lies on the board.
+std::string OutlineKey(const LevelLayout& layout);
 // A text that is equal for two levels exactly when their tiles lie alike.
 std::string LayoutKey(const LevelLayout& layout);
 // Layers in use.

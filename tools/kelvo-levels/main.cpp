@@ -148,9 +148,13 @@ ArgReader CheckTable(CheckArgs& c) {
   ArgReader t("kelvo-levels check",
               "Checks each level file: every rule the loader enforces (the board's area among\n"
               "them), symmetry (a board nearly but not quite mirrored is a slip), no tile hidden\n"
-              "under more than N layers (default 12), kinds for every difficulty, and no two\n"
-              "files with the same layout. Prints one line per file; exits 1 when any file fails.");
-  t.Usage("[--max-hidden N] [--visible] FILES")
+              "under more than N layers (default 12), kinds for every difficulty, every free tile\n"
+              "showing at least half its face after any order of taps (a tile drawn over it\n"
+              "without covering it may stay), no two files with one outline (the cells of all\n"
+              "their tiles, shifted), and with --texts DIR each file exactly what its text form\n"
+              "DIR/NAME.txt gives. Prints one line per file and a line per fault; exits 1 when\n"
+              "any file fails.");
+  t.Usage("[--max-hidden N] [--visible] [--texts DIR] FILES")
       .Others("FILES", "",
               [&c](const std::string& f) -> Result<void> {
                 c.files.push_back(f);
@@ -158,8 +162,8 @@ ArgReader CheckTable(CheckArgs& c) {
               })
       .Integer("--max-hidden", c.rules.maxHidden, 0, kMost, "N",
                "layers that may cover a tile's whole face (default 12)")
-      .Flag("--visible", c.visible,
-            "also report free tiles that show less than half their face (not a fault yet)")
+      .Flag("--visible", c.visible, "also count free tiles drawn partly under higher ones")
+      .Path("--texts", c.rules.textsDir, "DIR", "the text forms' folder (levels/)")
       .Flag("--help", c.help, "this text")
       .Alias("-h");
   return t;
@@ -206,29 +210,23 @@ int Check(const std::vector<std::string>& argv) {
   if (c.help) return std::cout << table.Help(), 0;
   if (c.files.empty()) return Fail("check needs level files");
   bool ok = true;
-  std::map<std::string, std::string> layouts;  // layout key -> first file
-  for (const std::string& file : c.files) {
-    auto l = LoadLayout(file);
-    if (!l) {
-      std::cout << file << "\tFAIL\t" << l.Error() << "\n";
-      ok = false;
-      continue;
-    }
-    CheckReport r = CheckLayout(*l, c.rules);
-    auto [it, fresh] = layouts.emplace(LayoutKey(*l), file);
-    if (!fresh) r.faults.push_back("same layout as " + it->second);
-    std::cout << file << "\t" << (r.faults.empty() ? "ok" : "FAIL") << "\t" << l->tiles.size()
-              << " tiles, " << LayerCount(*l) << " layers";
-    for (const auto& n : r.notes) std::cout << "; " << n;
-    if (c.visible) {
-      const FaceReport faces = FreeFaces(*l);
-      std::cout << "; free tiles at the start: " << faces.startOverlapped << " partly under a "
-                << "higher tile, " << faces.startUnderHalf << " under half shown, "
-                << faces.startHidden << " wholly hidden; " << faces.anyOrderUnderHalf
-                << " tiles some order of taps leaves free under half shown";
+  for (const CheckedFile& f : CheckFiles(c.files, c.rules)) {
+    const CheckReport& r = f.report;
+    std::cout << f.file << "\t" << (r.faults.empty() ? "ok" : "FAIL");
+    if (f.layout) {
+      std::cout << "\t" << f.layout->tiles.size() << " tiles, " << LayerCount(*f.layout)
+                << " layers";
+      for (const auto& n : r.notes) std::cout << "; " << n;
+      if (c.visible) {
+        const FaceReport faces = FreeFaces(*f.layout);
+        std::cout << "; free tiles at the start: " << faces.startOverlapped << " partly under a "
+                  << "higher tile, " << faces.startUnderHalf << " under half shown, "
+                  << faces.startHidden << " wholly hidden; " << faces.anyOrderUnderHalf
+                  << " tiles some order of taps leaves free under half shown";
+      }
     }
     std::cout << "\n";
-    for (const auto& f : r.faults) std::cout << "\t" << f << "\n";
+    for (const auto& fault : r.faults) std::cout << "\t" << f.file << ": " << fault << "\n";
     ok = ok && r.faults.empty();
   }
   return ok ? 0 : 1;

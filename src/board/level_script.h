@@ -18,8 +18,6 @@ class GameManager;
 
 class LevelScript : public Component {
  public:
-  static LevelScript* Instance;
-
   int currentLevel = 0;
   int similarTiles = 0;
   bool toCheckNextLayer = false;

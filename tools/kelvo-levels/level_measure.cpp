@@ -48,7 +48,7 @@ class Planner {
       : board_(board), budget_(budget), bot_(bot) {}
 
   int operator()() {
-    const LevelScript* level = LevelScript::Instance;
+    const LevelScript* level = bot_.PlayedLevel();
     if (!level) return -1;
     auto active = [&](int t) {
       return level->tileUnits[t].tileState == TileState::Active && bot_.CanTap(t);
@@ -176,8 +176,8 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         // The strong player's first choice sees the deal before any tap.
         std::vector<int> dealt;
         auto choose = [&] {
-          if (dealt.empty() && LevelScript::Instance)
-            for (const auto& u : LevelScript::Instance->tileUnits) dealt.push_back(u.spriteNumber);
+          if (dealt.empty() && bot.PlayedLevel())
+            for (const auto& u : bot.PlayedLevel()->tileUnits) dealt.push_back(u.spriteNumber);
           return planner();
         };
         const PlayResult r = player == 0 ? bot.Play(o.seed + k) : bot.Play(o.seed + k, choose);
@@ -188,7 +188,7 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         ++f.plays;
         f.won += r.outcome == "won";
         f.taps += r.taps;
-        f.helps += LevelScript::Instance ? LevelScript::Instance->helpUsed : 0;
+        f.helps += bot.PlayedLevel() ? bot.PlayedLevel()->helpUsed : 0;
         f.seconds.push_back(secs);
       }
     }

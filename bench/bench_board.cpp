@@ -53,9 +53,9 @@ struct Board {
     engine.ApplyPendingLoads();
     engine.Step();
     // Unique kinds so a tap never completes a triple.
-    for (auto& u : LevelScript::Instance->tileUnits) u.spriteNumber = u.tileNumber;
+    for (auto& u : engine.Service<LevelScript>()->tileUnits) u.spriteNumber = u.tileNumber;
   }
-  LevelScript& level() { return *LevelScript::Instance; }
+  LevelScript& level() { return *engine.Service<LevelScript>(); }
 };
 
 void BM_TapOnBoard(benchmark::State& state) {

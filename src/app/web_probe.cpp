@@ -48,7 +48,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
                           ? notice->text->text
                           : "";
   nlohmann::json tiles = nlohmann::json::array();
-  if (kelvo::LevelScript* level = kelvo::LevelScript::Instance) {
+  if (kelvo::LevelScript* level = e->Service<kelvo::LevelScript>()) {
     for (const kelvo::TileUnit& unit : level->tileUnits) {
       if (unit.tileState != kelvo::TileState::Active || !unit.tile) continue;
       if (const std::optional<Vec2> p = kelvo::TileTapPoint(*e, *unit.tile))

@@ -26,7 +26,7 @@ void BoxPositionChangeScript::Update() {
   if (engine().screenWidth() == placedW_ && engine().screenHeight() == placedH_) return;
   Place();
   // The tiles already in the box follow their slots.
-  if (LevelScript::Instance) LevelScript::Instance->CheckBoxTilesPositions();
+  if (LevelScript* level = engine().Service<LevelScript>()) level->CheckBoxTilesPositions();
 }
 
 void BoxPositionChangeScript::Place() {

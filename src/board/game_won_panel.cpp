@@ -15,7 +15,7 @@ void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) 
 
 void GameWonPanel::OnEnable() {
   GameManager* gm = GameManager::Instance;
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = engine().Service<LevelScript>();
   AudioManager::Play(engine(), SoundEnum::win);
   const int currentLevel = level ? level->currentLevel : 0;
   UpdateStars(gm ? gm->GetStars(currentLevel) : 0);

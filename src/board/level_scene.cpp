@@ -140,6 +140,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
     AddSprite(shade, GameShape::TileShade, {kTile, kTile}, 0, {1, 1, 1, 0.65f});
 
     auto& tile = t.AddComponent<Tile>();
+    tile.level = &level;
     tile.layer = p.layer;
     tile.spriteRenderer = &iconSprite;
     tile.parentSpriteRenderer = &frame;

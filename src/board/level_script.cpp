@@ -3,15 +3,18 @@
 #include <algorithm>
 
 #include "board/tile.h"
-#include "platform/core/singleton.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
-LevelScript* LevelScript::Instance = nullptr;
-
 void LevelScript::Awake() {
-  if (!ClaimInstance(Instance, this, /*surviveLoads=*/false)) return;
+  // One level at a time: a second copy removes itself.
+  if (LevelScript* other = engine().Service<LevelScript>(); other && other != this) {
+    gameObject().SetActive(false);
+    engine().Destroy(&gameObject());
+    return;
+  }
+  engine().Provide<LevelScript>(this);
   InitializeGame();
   CheckIsActive.Add([this] { RetestChangedTiles(); });
   if (GameManager* gm = GameManager::Instance)
@@ -23,12 +26,12 @@ void LevelScript::Awake() {
 }
 
 void LevelScript::OnDestroy() {
-  if (Instance != this) return;
+  if (engine().Service<LevelScript>() != this) return;
   // Leaving a play in progress (home, restart, a skip during play) is reported as a quit.
   if (gamePlaying && events()) events()->quit.Raise(currentLevel);
   engine().physics().TrackChanges(0);
   adRewarded_.Reset();
-  Instance = nullptr;
+  engine().Provide<LevelScript>(nullptr);
 }
 
 void LevelScript::InitializeGame() {

@@ -18,8 +18,6 @@ class GameManager;
 
 class LevelScript : public Component {
  public:
-  static LevelScript* Instance;
-
   int currentLevel = 0;
   std::string name;  // the level file's, shown beside its number
   int similarTiles = 0;

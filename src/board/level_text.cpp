@@ -20,14 +20,18 @@ void LevelText::OnDisable() {
 
 void LevelText::Start() {
   if (levelText) levelText->text = Title(engine().activeSceneIndex());
-  if (nameText) nameText->text = LevelScript::Instance ? LevelScript::Instance->name : "";
+  if (nameText) {
+    LevelScript* level = engine().Service<LevelScript>();
+    nameText->text = level ? level->name : "";
+  }
   ChangeStars();
 }
 
 void LevelText::ChangeStars() {
   // Whole stars, the ones a win now would give, so the header never promises half a star the
   // won panel does not show.
-  const int n = LevelScript::Instance ? LevelScript::Instance->StarsIfWonNow() : 0;
+  LevelScript* level = engine().Service<LevelScript>();
+  const int n = level ? level->StarsIfWonNow() : 0;
   Image* stars[] = {star1, star2, star3};
   for (int i = 0; i < 3; ++i)
     if (stars[i]) stars[i]->fillAmount = i < n ? 1.f : 0.f;

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void QuickEraseTileScript::OnButtonClick() {
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = engine().Service<LevelScript>();
   // Ignored while a tile taken back by undo is still flying home.
   if (!level || level->isAnimating) return;
   AudioManager::PlayClick();

@@ -5,7 +5,7 @@
 namespace kelvo {
 
 void Reset::ResetButtonClick() {
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = engine().Service<LevelScript>();
   if (!level) return;
   level->RestartGame();
 }

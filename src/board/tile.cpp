@@ -46,7 +46,6 @@ int Tile::CountAbove(int mask) {
 }
 
 void Tile::CheckIsActive() {
-  LevelScript* level = LevelScript::Instance;
   if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
   TileUnit& u = level->tileUnits[num];
   if (u.tileState == TileState::InBox || u.tileState == TileState::Removed) return;
@@ -64,14 +63,13 @@ void Tile::CheckIsActive() {
 }
 
 void Tile::CheckNextLayer() {
-  TileUnit& u = LevelScript::Instance->tileUnits[num];
+  TileUnit& u = level->tileUnits[num];
   const bool covered = CountAbove(nextLayer) >= 1;
   if (shadowTile) shadowTile->SetActive(covered);
   u.tileState = covered ? TileState::Inactive : TileState::Active;
 }
 
 void Tile::OnTileClick() {
-  LevelScript* level = LevelScript::Instance;
   if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
   if (level->tileUnits[num].tileState != TileState::Active || !level->gamePlaying) return;
   AudioManager::Play(engine(), SoundEnum::tile);

@@ -8,8 +8,11 @@
 
 namespace kelvo {
 
+class LevelScript;
+
 class Tile : public Component {
  public:
+  LevelScript* level = nullptr;  // the level it belongs to, handed in as it is built
   int num = 0;
   int layer = 0;
   int inLayer = 0;

@@ -25,25 +25,29 @@ void TileCursor::Awake() {
   ring_->SetActive(false);
 }
 
+LevelScript* TileCursor::Level() const {
+  return engine().Service<LevelScript>();
+}
+
 bool TileCursor::Available() const {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = Level();
   const GameManager* gm = GameManager::Instance;
   return level && level->gamePlaying && (!gm || gm->panelTypes.empty());
 }
 
 bool TileCursor::IsFree(int tile) const {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = Level();
   return level && tile >= 0 && tile < static_cast<int>(level->tileUnits.size()) &&
          level->tileUnits[tile].tileState == TileState::Active;
 }
 
 Vec2 TileCursor::PositionOf(int tile) const {
-  const Vec3 p = LevelScript::Instance->tiles[tile]->transform().position();
+  const Vec3 p = Level()->tiles[tile]->transform().position();
   return {p.x, p.y};
 }
 
 int TileCursor::NearestFree(Vec2 from, Vec2 dir) const {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = Level();
   if (!level) return -1;
   const bool anyWay = dir.x == 0 && dir.y == 0;
   int best = -1;
@@ -71,8 +75,8 @@ void TileCursor::MoveCursor(Key arrow) {
   if (!shown_ || !IsFree(tile_)) {
     // The first arrow shows the ring where it was, or on the free tile nearest the board's
     // middle.
-    if (!IsFree(tile_) && !LevelScript::Instance->tiles.empty()) {
-      const GameObject* board = LevelScript::Instance->tiles.front()->parent();
+    if (!IsFree(tile_) && !Level()->tiles.empty()) {
+      const GameObject* board = Level()->tiles.front()->parent();
       const Vec3 middle = board ? board->transform().position() : Vec3{};
       tile_ = NearestFree({middle.x, middle.y}, {0, 0});
     }
@@ -90,7 +94,7 @@ void TileCursor::MoveCursor(Key arrow) {
 
 bool TileCursor::TakeAtCursor() {
   if (!shown_ || !IsFree(tile_)) return false;
-  if (auto* t = LevelScript::Instance->tiles[tile_]->GetComponent<Tile>()) t->OnTileClick();
+  if (auto* t = Level()->tiles[tile_]->GetComponent<Tile>()) t->OnTileClick();
   return true;
 }
 
@@ -102,8 +106,7 @@ void TileCursor::HideCursor() {
 void TileCursor::Update() {
   // The tile went to the box or got covered: the ring moves to the nearest free one.
   if (shown_ && !IsFree(tile_)) {
-    tile_ = tile_ >= 0 && LevelScript::Instance &&
-                    tile_ < static_cast<int>(LevelScript::Instance->tiles.size())
+    tile_ = tile_ >= 0 && Level() && tile_ < static_cast<int>(Level()->tiles.size())
                 ? NearestFree(PositionOf(tile_), {0, 0})
                 : -1;
     shown_ = tile_ >= 0;
@@ -115,7 +118,7 @@ void TileCursor::PlaceRing() {
   if (!ring_) return;
   if (ring_->activeSelf() != shown_) ring_->SetActive(shown_);
   if (!shown_) return;
-  const Transform& t = LevelScript::Instance->tiles[tile_]->transform();
+  const Transform& t = Level()->tiles[tile_]->transform();
   ring_->transform().SetPosition(t.position());
   ring_->transform().SetLocalScale(t.lossyScale());
 }

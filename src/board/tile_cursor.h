@@ -5,6 +5,8 @@
 
 namespace kelvo {
 
+class LevelScript;
+
 class TileCursor : public Component, public ArrowField {
  public:
   void Awake() override;
@@ -19,6 +21,7 @@ class TileCursor : public Component, public ArrowField {
   int tile() const { return shown_ ? tile_ : -1; }
 
  private:
+  LevelScript* Level() const;
   // The free tile nearest to this point (within the half-plane `dir` points into, when given),
   // or -1.
   int NearestFree(Vec2 from, Vec2 dir) const;

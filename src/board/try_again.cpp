@@ -5,7 +5,7 @@
 namespace kelvo {
 
 void TryAgain::OnButtonClick() {
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = engine().Service<LevelScript>();
   if (!level) return;
   level->TryAgain();
 }

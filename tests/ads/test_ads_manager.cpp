@@ -272,7 +272,7 @@ TEST_F(RewardTest, AnExtraChanceOrSkipFromTheMenuHasNoBoardAndIsDropped) {
   engine.LoadScene(0);
   engine.ApplyPendingLoads();
   engine.Step();
-  ASSERT_EQ(LevelScript::Instance, nullptr);
+  ASSERT_EQ(engine.Service<LevelScript>(), nullptr);
   Listen();
   WatchAndClose(AdFor::Skip);
   EXPECT_EQ(gm().currentLevel, 1);

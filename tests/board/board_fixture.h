@@ -132,7 +132,7 @@ class BoardTest : public ::testing::Test {
   void Load(const LevelLayout& l) { Load(std::vector<LevelLayout>{l}); }
 
   GameManager& gm() { return *GameManager::Instance; }
-  LevelScript& level() { return *LevelScript::Instance; }
+  LevelScript& level() { return *engine.Service<LevelScript>(); }
   TileUnit& unit(int t) { return level().tileUnits[t]; }
 
   // Gives tiles chosen kinds (the deal is random), e.g. Kinds("AABBC").

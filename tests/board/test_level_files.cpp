@@ -122,9 +122,9 @@ TEST(LevelFileTest, ALevelKeepsTheNumberOfItsFileWhateverHappensToOthers) {
       engine.Step();
       const bool unavailable =
           std::find(c.unavailable.begin(), c.unavailable.end(), n) != c.unavailable.end();
-      EXPECT_EQ(LevelScript::Instance == nullptr, unavailable);
+      EXPECT_EQ(engine.Service<LevelScript>() == nullptr, unavailable);
       if (!unavailable) {
-        EXPECT_EQ(LevelScript::Instance->currentLevel, n);
+        EXPECT_EQ(engine.Service<LevelScript>()->currentLevel, n);
         continue;
       }
       // No board: the level's title, a message and a way back to the menu.
@@ -199,11 +199,12 @@ TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
     engine.ApplyPendingLoads();
     engine.StepSeconds(0.1f);
     if (s == 0) continue;
-    ASSERT_NE(LevelScript::Instance, nullptr);
-    EXPECT_EQ(LevelScript::Instance->currentLevel, s);
+    ASSERT_NE(engine.Service<LevelScript>(), nullptr);
+    EXPECT_EQ(engine.Service<LevelScript>()->currentLevel, s);
     EXPECT_TRUE(engine.IsSceneLoaded("UI"));
     int free = 0;
-    for (auto& u : LevelScript::Instance->tileUnits) free += u.tileState == TileState::Active;
+    for (auto& u : engine.Service<LevelScript>()->tileUnits)
+      free += u.tileState == TileState::Active;
     EXPECT_GT(free, 0) << "a level must start with something to tap";
   }
   ASSERT_NE(GameManager::Instance, nullptr);

@@ -371,7 +371,7 @@ TEST_F(OutcomeTest, RestartRecordsRestartThenQuitAndPlaysAFreshBoard) {
   Make<Reset>().ResetButtonClick();
   engine.Step();
   EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
-  ASSERT_NE(LevelScript::Instance, nullptr);
+  ASSERT_NE(engine.Service<LevelScript>(), nullptr);
   EXPECT_EQ(level().helpUsed, 0);
   EXPECT_TRUE(level().inBoxItems.empty());
   EXPECT_LT(engine.timeSinceLevelLoad(), 0.1f);

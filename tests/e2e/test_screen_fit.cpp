@@ -69,8 +69,8 @@ void ExpectBands(Engine& e) {
   for (const char* name : {"PiggyBank", "UndoButton", "HintButton", "ShuffleButton"})
     barTop = std::min(barTop, UiRect(*e.FindObject(name)).min.y);
   EXPECT_LE(header.max.y, tray.min.y) << "the tray sits below the header";
-  ASSERT_NE(LevelScript::Instance, nullptr);
-  for (const TileUnit& u : LevelScript::Instance->tileUnits) {
+  ASSERT_NE(e.Service<LevelScript>(), nullptr);
+  for (const TileUnit& u : e.Service<LevelScript>()->tileUnits) {
     if (u.tileState == TileState::InBox || u.tileState == TileState::Removed) continue;
     const Rect r = SpriteRect(e, *u.tile);
     EXPECT_GE(r.min.y, tray.max.y) << u.tile->name() << " lies below the tray";

@@ -23,6 +23,10 @@ namespace kelvo {
 
 using nlohmann::json;
 
+LevelScript* Bot::PlayedLevel() const {
+  return app_ ? app_->engine().Service<LevelScript>() : nullptr;
+}
+
 Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
   // Without --data the run keeps its data folder in memory, so it never touches the player's
   // and no disk sync is part of a play's cost.
@@ -86,12 +90,12 @@ void Bot::StartLevel(std::uint64_t seed) {
   taps_ = 0;
   hints_ = 0;
   dealt_.clear();
-  if (LevelScript* level = LevelScript::Instance)
+  if (LevelScript* level = PlayedLevel())
     for (const auto& u : level->tileUnits) dealt_.push_back(u.spriteNumber);
 }
 
 void Bot::Trace(const BotAction& a) {
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = PlayedLevel();
   GameManager* gm = GameManager::Instance;
   json line;
   line["action"] = a.text;
@@ -148,7 +152,7 @@ void Bot::Trace(const BotAction& a) {
 
 PlayResult Bot::Result() const {
   PlayResult r;
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = PlayedLevel();
   GameManager* gm = GameManager::Instance;
   r.taps = taps_;
   r.hints = hints_;
@@ -170,7 +174,7 @@ PlayResult Bot::Result() const {
 PlayResult Bot::Play(std::uint64_t seed, const std::function<int()>& chooseTile) {
   StartLevel(seed);
   for (int n = 0; n < options_.maxActions; ++n) {
-    const LevelScript* level = LevelScript::Instance;
+    const LevelScript* level = PlayedLevel();
     if (!level || !level->gamePlaying) break;
     if (ButtonShown(HelpButton::QuickErase)) {
       Perform({"quick", -1, 0, "quick"});
@@ -187,7 +191,7 @@ PlayResult Bot::Play(std::uint64_t seed, const std::function<int()>& chooseTile)
 
 PlayResult Bot::Play(std::uint64_t seed) {
   StartLevel(seed);
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = PlayedLevel();
   if (options_.trace) {
     json kinds = json::array();
     if (level)
@@ -212,7 +216,7 @@ PlayResult Bot::Play(std::uint64_t seed) {
       }
       if (options_.pace > 0) app_->engine().StepSeconds(options_.pace);
       if (options_.trace) Trace(a);
-      level = LevelScript::Instance;
+      level = PlayedLevel();
     }
   }
   return Result();

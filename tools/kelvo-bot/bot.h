@@ -22,6 +22,7 @@ namespace kelvo {
 class Engine;
 class GameApp;
 class GameObject;
+class LevelScript;
 
 struct BotOptions {
   int level = 1;
@@ -107,6 +108,8 @@ class Bot {
   // Whether a finger can reach the tile: some point of it where a tap takes it.
   bool CanTap(int tile) const;
   GameApp& app() { return *app_; }
+  // The level being played; null on the menu and between scenes.
+  LevelScript* PlayedLevel() const;
 
  private:
   enum class HelpButton { Hint, Undo, Shuffle, QuickErase, Count };

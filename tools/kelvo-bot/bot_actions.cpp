@@ -31,7 +31,7 @@
 namespace kelvo {
 
 bool Bot::CanTap(int tile) const {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = PlayedLevel();
   if (!level || tile < 0 || tile >= static_cast<int>(level->tileUnits.size())) return false;
   // Kept for the tap that usually follows in the same frame.
   aim_ = {tile, app_->engine().frameCount(),
@@ -41,7 +41,7 @@ bool Bot::CanTap(int tile) const {
 
 void Bot::TapTile(int tile) {
   Engine& e = app_->engine();
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = PlayedLevel();
   ++taps_;
   if (!level || tile >= static_cast<int>(level->tileUnits.size())) {
     e.Step();

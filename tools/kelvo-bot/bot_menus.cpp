@@ -159,13 +159,13 @@ void Bot::TypeText(const std::string& text) {
 }
 
 void Bot::PlayOut() {
-  LevelScript* level = LevelScript::Instance;
+  LevelScript* level = PlayedLevel();
   for (int n = 0; n < options_.maxActions && level && level->gamePlaying; ++n) {
     const BotAction a = ChooseAction();
     if (a.name.empty() || a.name == "play") break;
     Perform(a);
     if (a.name == "quick") app_->engine().StepSeconds(1.1f);
-    level = LevelScript::Instance;
+    level = PlayedLevel();
   }
 }
 

@@ -34,7 +34,7 @@ bool HintIsSafe(const LevelScript& level) {
 }  // namespace
 
 BotAction Bot::ChooseAction() {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = PlayedLevel();
   if (!level || !level->gamePlaying) return {};
   if (ButtonShown(HelpButton::QuickErase)) return {"quick", -1, 0, "quick"};
   double score = 0;
@@ -49,7 +49,7 @@ BotAction Bot::ChooseAction() {
 }
 
 int Bot::ChooseTile(double* bestOut) const {
-  const LevelScript* level = LevelScript::Instance;
+  const LevelScript* level = PlayedLevel();
   if (!level || !level->gamePlaying) return -1;
   // Counts by kind: kinds are small numbers, so a flat table beats a map here.
   int kinds = 0;

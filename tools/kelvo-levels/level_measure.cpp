@@ -48,7 +48,7 @@ class Planner {
       : board_(board), budget_(budget), bot_(bot) {}
 
   int operator()() {
-    const LevelScript* level = LevelScript::Instance;
+    const LevelScript* level = bot_.PlayedLevel();
     if (!level) return -1;
     auto active = [&](int t) {
       return level->tileUnits[t].tileState == TileState::Active && bot_.CanTap(t);
@@ -183,7 +183,7 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         ++f.plays;
         f.won += r.outcome == "won";
         f.taps += r.taps;
-        f.helps += LevelScript::Instance ? LevelScript::Instance->helpUsed : 0;
+        f.helps += bot.PlayedLevel() ? bot.PlayedLevel()->helpUsed : 0;
         f.hints += r.hints;
         f.seconds.push_back(secs);
       }

@@ -83,14 +83,14 @@ struct Recorder {
   }
 };
 
-LevelScript& Level() {
-  return *LevelScript::Instance;
+LevelScript& Level(const Bot& bot) {
+  return *bot.PlayedLevel();
 }
 
 // Free tiles a finger can reach now, by kind.
 std::map<int, std::vector<int>> FreeByKind(Bot& bot) {
   std::map<int, std::vector<int>> out;
-  const auto& units = Level().tileUnits;
+  const auto& units = Level(bot).tileUnits;
   for (int t = 0; t < static_cast<int>(units.size()); ++t)
     if (units[t].tileState == TileState::Active && bot.CanTap(t))
       out[units[t].spriteNumber].push_back(t);
@@ -140,15 +140,15 @@ void UseHelp(Bot& bot) {
 void Win(Bot& bot, Recorder& rec) {
   rec.on = false;
   // Played without recording up to the last two kinds on the board.
-  for (int n = 0; n < 200 && Level().gamePlaying; ++n) {
+  for (int n = 0; n < 200 && Level(bot).gamePlaying; ++n) {
     int left = 0;
-    for (const TileUnit& u : Level().tileUnits) left += u.tileState != TileState::Removed;
-    if (left <= 6 && Level().inBoxItems.empty()) break;
+    for (const TileUnit& u : Level(bot).tileUnits) left += u.tileState != TileState::Removed;
+    if (left <= 6 && Level(bot).inBoxItems.empty()) break;
     auto free = FreeByKind(bot);
     // The kind the tray already holds, else the kind with the most free tiles.
     int kind = -1;
-    if (!Level().inBoxItems.empty())
-      kind = Level().tileUnits[Level().inBoxItems.front()].spriteNumber;
+    if (!Level(bot).inBoxItems.empty())
+      kind = Level(bot).tileUnits[Level(bot).inBoxItems.front()].spriteNumber;
     if (kind < 0 || free[kind].empty()) {
       std::size_t most = 0;
       for (auto& [k, tiles] : free)
@@ -159,11 +159,11 @@ void Win(Bot& bot, Recorder& rec) {
   }
   rec.on = true;
   bot.RunScript("wait:0.5");
-  for (int n = 0; n < 12 && Level().gamePlaying; ++n) {
+  for (int n = 0; n < 12 && Level(bot).gamePlaying; ++n) {
     auto free = FreeByKind(bot);
     int kind = -1;
-    if (!Level().inBoxItems.empty())
-      kind = Level().tileUnits[Level().inBoxItems.front()].spriteNumber;
+    if (!Level(bot).inBoxItems.empty())
+      kind = Level(bot).tileUnits[Level(bot).inBoxItems.front()].spriteNumber;
     if (kind < 0 || free[kind].empty()) kind = free.begin()->first;
     Tap(bot, free[kind].front(), 0.45f);
   }
@@ -217,7 +217,7 @@ int Record(const std::filesystem::path& folder) {
       if (GameManager::Instance) GameManager::Instance->ChangeUI(theme);
       Recorder rec(bot);
       bot.Play(kSeed, [] { return -1; });  // the board is dealt and waits
-      if (!LevelScript::Instance) {
+      if (!bot.PlayedLevel()) {
         std::cerr << "kelvo-record-clips: level " << kLevel << " did not start\n";
         return 1;
       }

@@ -25,16 +25,16 @@ struct MeasureOptions {
   int jobs = 1;
   std::vector<DifficultyLevel> difficulties;  // empty: all five
   std::vector<Player> players{std::begin(kPlayers), std::end(kPlayers)};
-  long budget = 20000;                        // states the strong player may search per plan
-  long proofStates = 1000000;                 // states the proving solver may expand per deal
-  std::uint64_t seed = 1;                     // first deal; deal k uses seed + k
-  int coins = 100;                            // each play starts with these (two helps)
+  long budget = 20000;         // states the strong player may search per plan
+  long proofStates = 1000000;  // states the proving solver may expand per deal
+  std::uint64_t seed = 1;      // first deal; deal k uses seed + k
+  int coins = 100;             // each play starts with these (two helps)
 };
 
 struct PlayerFigures {
   int plays = 0, won = 0;
   double taps = 0, helps = 0, hints = 0;  // totals; hints: those bought
-  std::vector<double> seconds;  // wall-clock seconds per play
+  std::vector<double> seconds;            // wall-clock seconds per play
   double WinRate() const { return plays ? static_cast<double>(won) / plays : 0; }
 };
 

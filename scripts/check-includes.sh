@@ -15,10 +15,10 @@ rank() {
     platform/hosts/*) echo "4 platform/hosts" ;;
     game/*) echo "9 game" ;;
     state/*) echo "10 state" ;;
-    online/*) echo "11 online" ;;
-    ads/*) echo "12 ads" ;;
-    menus/*) echo "13 menus" ;;
-    board/*) echo "14 board" ;;
+    board/*) echo "11 board" ;;
+    online/*) echo "12 online" ;;
+    ads/*) echo "13 ads" ;;
+    menus/*) echo "14 menus" ;;
     app/*) echo "15 app" ;;
     *) echo "99 other" ;;
   esac

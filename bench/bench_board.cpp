@@ -72,7 +72,7 @@ void BM_TapOnBoard(benchmark::State& state) {
     // Put the tile back so every iteration taps the same board.
     TileUnit& u = b.level().tileUnits[t];
     b.engine.tweens().StopByTag(u.id);
-    b.level().inBoxItems.clear();
+    b.level().trayItems.clear();
     b.level().undoTiles.clear();
     u.tileState = TileState::Active;
     u.tileScript->ChangeLayerToOriginal();
@@ -156,7 +156,7 @@ void BM_HintOnBoard(benchmark::State& state) {
       u.tileState = TileState::Active;
       u.tileScript->ChangeLayerToOriginal();
     }
-    b.level().inBoxItems.clear();
+    b.level().trayItems.clear();
     b.level().undoTiles.clear();
     b.level().OnTileClicked(inTray);
   };

@@ -53,14 +53,14 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
     return fail("missing field \"toCheckNextLayer\" (true or false)");
   }
   level.toCheckNextLayer = j["toCheckNextLayer"].get<bool>();
-  const std::string box = j.contains("numberOfTiles") && j["numberOfTiles"].is_string()
-                              ? j["numberOfTiles"].get<std::string>()
-                              : "";
-  if (box == "Nine9") {
+  const std::string trayHeight = j.contains("numberOfTiles") && j["numberOfTiles"].is_string()
+                                     ? j["numberOfTiles"].get<std::string>()
+                                     : "";
+  if (trayHeight == "Nine9") {
     level.numberOfTiles = NumberOfTiles::Nine9;
-  } else if (box == "Ten10") {
+  } else if (trayHeight == "Ten10") {
     level.numberOfTiles = NumberOfTiles::Ten10;
-  } else if (box == "Eleven11") {
+  } else if (trayHeight == "Eleven11") {
     level.numberOfTiles = NumberOfTiles::Eleven11;
   } else {
     return fail("\"numberOfTiles\" must be \"Nine9\", \"Ten10\" or \"Eleven11\"");

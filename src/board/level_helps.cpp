@@ -62,7 +62,7 @@ void LevelScript::SayHelpCannotAct(const char* why) {
 
 void LevelScript::UndoChange() {
   if (!gamePlaying) return;
-  if (inBoxItems.empty()) {
+  if (trayItems.empty()) {
     undoTiles.clear();
     SayHelpCannotAct(kNothingToUndo);
     return;
@@ -78,16 +78,16 @@ void LevelScript::UndoBack() {
   TileUnit& u = tileUnits[t];
   u.tileScript->ChangeLayerToOriginal();
   u.tileState = TileState::Active;
-  RemoveFromBox(t);
+  RemoveFromTray(t);
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Undo);
 }
 
-void LevelScript::RemoveFromBox(int num) {
+void LevelScript::RemoveFromTray(int num) {
   std::vector<int> L;
   std::size_t slot = 0;
-  while (slot < inBoxItems.size() && inBoxItems[slot] != num) L.push_back(inBoxItems[slot++]);
-  if (slot == inBoxItems.size()) {
-    inBoxItems = L;
+  while (slot < trayItems.size() && trayItems[slot] != num) L.push_back(trayItems[slot++]);
+  if (slot == trayItems.size()) {
+    trayItems = L;
     EraseFirst(undoTiles, num);
     return;
   }
@@ -101,13 +101,13 @@ void LevelScript::RemoveFromBox(int num) {
       .SetEase(GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack)
       .SetTag(home.id)
       .OnComplete([this] { CheckIsActiveFunction(); });
-  for (std::size_t j = slot + 1; j < inBoxItems.size(); ++j) {
-    const TileUnit& u = tileUnits[inBoxItems[j]];
-    L.push_back(inBoxItems[j]);
+  for (std::size_t j = slot + 1; j < trayItems.size(); ++j) {
+    const TileUnit& u = tileUnits[trayItems[j]];
+    L.push_back(trayItems[j]);
     tweens.CompleteByTag(u.id);
-    tweens.Move(*u.tile, inBoxPositions[j - 1]->transform().position(), 0.3f * s).SetTag(u.id);
+    tweens.Move(*u.tile, traySlots[j - 1]->transform().position(), 0.3f * s).SetTag(u.id);
   }
-  inBoxItems = L;
+  trayItems = L;
   EraseFirst(undoTiles, num);
 }
 
@@ -148,7 +148,7 @@ void LevelScript::ShuffleItems() {
 }
 
 void LevelScript::QuickDeactivate() {
-  inBoxItems.clear();
+  trayItems.clear();
   GameManager* gm = GameManager::Instance;
   if (gm) gm->QuickEraseButton.Raise(false);
   const float s = Speed();

@@ -1,4 +1,4 @@
-// The hint: completes a kind of the box with tiles from the board, taken as taps would.
+// The hint: completes a kind of the tray with tiles from the board, taken as taps would.
 #include "board/level_script.h"
 #include "game/play.h"
 
@@ -23,11 +23,11 @@ int FindFirst(const std::vector<TileUnit>& units, const std::vector<int>* list, 
 
 void LevelScript::GiveHint() {
   // The hint completes what the tray holds: with nothing there it has nothing to go on.
-  if (gamePlaying && inBoxItems.empty()) {
+  if (gamePlaying && trayItems.empty()) {
     SayHelpCannotAct(kHintNeedsATile);
     return;
   }
-  // The first of two takes may fill the box that the second empties again: the end of the
+  // The first of two takes may fill the tray that the second empties again: the end of the
   // level is checked once, after every take.
   holdEndCheck_ = true;
   while (HintRound()) {
@@ -40,7 +40,7 @@ void LevelScript::GiveHint() {
 }
 
 bool LevelScript::HintRound() {
-  if (!gamePlaying || inBoxItems.empty()) return false;
+  if (!gamePlaying || trayItems.empty()) return false;
   if (!PayForHelp(AbilityType::Hint)) return false;
   helpUsed += 1;
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Hint);
@@ -51,7 +51,7 @@ bool LevelScript::HintRound() {
     if (u.tileState == TileState::Active) freeList.push_back(u.tileNumber);
 
   std::vector<int> trayKinds;
-  for (int t : inBoxItems) trayKinds.push_back(tileUnits[t].spriteNumber);
+  for (int t : trayItems) trayKinds.push_back(tileUnits[t].spriteNumber);
   const auto [pairKinds, singleKinds] = game::ReadTrayRuns(trayKinds);
 
   auto any = [](const TileUnit&) { return true; };
@@ -87,11 +87,11 @@ bool LevelScript::HintRound() {
 
   if (pairKinds.empty()) {
     if (singleKinds.size() >= 5) {
-      // A cluttered box: the newest tile goes home for free, then the hint starts over as a
+      // A cluttered tray: the newest tile goes home for free, then the hint starts over as a
       // hint of its own (charged and counted again).
-      const std::size_t before = inBoxItems.size();
+      const std::size_t before = trayItems.size();
       UndoBack();
-      return inBoxItems.size() < before;
+      return trayItems.size() < before;
     }
     const int k = trayKinds[0];
     if (!freeTwo(k)) boardTwo(k);

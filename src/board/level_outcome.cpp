@@ -85,15 +85,15 @@ void LevelScript::TryAfterAd() {
   gamePlaying = true;
   extra += 100;
   for (TileUnit& u : tileUnits) {
-    if (u.tileState != TileState::InBox) continue;
-    // A tile still flying into the box must not land there after it was sent home.
+    if (u.tileState != TileState::InTray) continue;
+    // A tile still flying into the tray must not land there after it was sent home.
     engine().tweens().StopByTag(u.id);
     u.tile->transform().SetPosition({u.initialPosition.x, u.initialPosition.y, 0});
     u.tileState = TileState::Active;
     u.tileScript->ChangeLayerToOriginal();
   }
   undoTiles.clear();
-  inBoxItems.clear();
+  trayItems.clear();
   CheckTryLater();
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::TryAgain);
   if (GameManager* gm = GameManager::Instance) {

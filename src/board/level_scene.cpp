@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "board/board_geometry.h"
-#include "board/box_position_change_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "board/tile_image_scale_script.h"
 #include "board/tile_scale_script.h"
+#include "board/tray_position_script.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "state/game_manager.h"
@@ -43,10 +43,10 @@ SpriteRenderer& AddSprite(GameObject& o, Shape shape, Vec2 size, int order, Colo
   return sr;
 }
 
-// The level's backdrop and the box's tray follow the theme, also while the level is open.
+// The level's backdrop and the tray's card follow the theme, also while the level is open.
 class LevelBackground : public Component {
  public:
-  SpriteRenderer* tray = nullptr;
+  SpriteRenderer* trayCard = nullptr;
   std::vector<SpriteRenderer*> slots;
 
   void OnEnable() override {
@@ -64,7 +64,7 @@ class LevelBackground : public Component {
     GameManager* gm = GameManager::Instance;
     if (!gm) return;
     engine().camera().clear = gm->GetCurrentBackroungdColor();
-    Tint(tray, gm->GetCurrentLightColor(), slow);
+    Tint(trayCard, gm->GetCurrentLightColor(), slow);
     for (SpriteRenderer* s : slots) Tint(s, gm->GetCurrentMediumColor().WithAlpha(0.35f), slow);
   }
   void Tint(SpriteRenderer* s, Color c, bool slow) {
@@ -85,7 +85,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
 
   auto& background = engine.CreateObject("Background").AddComponent<LevelBackground>();
 
-  // The board and the box share one scale, so tiles fit their slots; it is the wider of the
+  // The board and the tray share one scale, so tiles fit their slots; it is the wider of the
   // two that has to fit the screen.
   const float trayWidth = kSlotSpacing * layout.slots + 0.12f;
   const BoardExtent extent = ExtentOf(layout);
@@ -96,18 +96,18 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   boardScale.fitWidth = fitWidth;
   boardScale.fitHalfHeight = extent.halfHeight;
 
-  // The box: a tray with one slot per place.
-  GameObject& box = engine.CreateObject("Box");
-  auto& boxScale = box.AddComponent<TileScaleScript>();
-  boxScale.fitWidth = fitWidth;
-  boxScale.fitHalfHeight = extent.halfHeight;
-  box.AddComponent<BoxPositionChangeScript>().numberOfTiles = layout.numberOfTiles;
-  GameObject& tray = engine.CreateObject("Tray", &box);
-  background.tray = &AddSprite(tray, GameShape::Tray, {trayWidth, kTile + 0.16f}, -20,
-                               gm ? gm->GetCurrentLightColor() : Color{});
+  // The tray: a card with one slot per place. Tests find both by these names.
+  GameObject& tray = engine.CreateObject("Box");
+  auto& trayScale = tray.AddComponent<TileScaleScript>();
+  trayScale.fitWidth = fitWidth;
+  trayScale.fitHalfHeight = extent.halfHeight;
+  tray.AddComponent<TrayPositionScript>().numberOfTiles = layout.numberOfTiles;
+  GameObject& card = engine.CreateObject("Tray", &tray);
+  background.trayCard = &AddSprite(card, GameShape::Tray, {trayWidth, kTile + 0.16f}, -20,
+                                   gm ? gm->GetCurrentLightColor() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
-    GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &box);
+    GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &tray);
     slot.transform().SetLocalPosition({(k - (layout.slots - 1) / 2.0f) * kSlotSpacing, 0, 0});
     background.slots.push_back(
         &AddSprite(slot, GameShape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
@@ -120,7 +120,7 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   level.name = layout.name;
   level.similarTiles = layout.similarTiles;
   level.toCheckNextLayer = layout.toCheckNextLayer;
-  level.inBoxPositions = slots;
+  level.traySlots = slots;
 
   for (std::size_t i = 0; i < layout.tiles.size(); ++i) {
     const auto& p = layout.tiles[i];

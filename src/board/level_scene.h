@@ -1,5 +1,5 @@
 #pragma once
-// Builds a level scene from its layout: the board controller, the tile objects and the box.
+// Builds a level scene from its layout: the board controller, the tile objects and the tray.
 #include "board/level_file.h"
 #include "platform/core/engine.h"
 

@@ -61,7 +61,7 @@ void LevelScript::InitializeGame() {
   perTileScore = triples > 0 ? static_cast<int>(1500.0 / triples) : 0;
   spriteInts = gm ? gm->GetSpriteArray(static_cast<int>(tiles.size()), similarTiles)
                   : std::vector<int>(tiles.size(), 0);
-  inBoxItems.clear();
+  trayItems.clear();
   undoTiles.clear();
   gamePlaying = true;
   if (events()) events()->started.Raise(currentLevel);
@@ -125,8 +125,8 @@ void LevelScript::OnTileClicked(int num) {
   isAnimating = true;
   TileUnit& u = tileUnits[num];
   u.tileScript->LeaveBoard();
-  u.tileState = TileState::InBox;
-  AddToBox(num);
+  u.tileState = TileState::InTray;
+  AddToTray(num);
 }
 
 void LevelScript::EraseFirst(std::vector<int>& list, int value) {

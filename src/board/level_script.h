@@ -1,5 +1,5 @@
 #pragma once
-// The board controller of one level: set-up and dealing, the tap path, the box (tray) with
+// The board controller of one level: set-up and dealing, the tap path, the tray with
 // its triples, the end-of-level check, the helps (undo, shuffle, quick erase, hint) and the
 // outcome of a play with its ways out (extra chance, skip, restart).
 #include <string>
@@ -38,8 +38,8 @@ class LevelScript : public Component {
   std::vector<GameObject*> tiles;
   std::vector<TileUnit> tileUnits;
   std::vector<int> undoTiles;
-  std::vector<int> inBoxItems;
-  std::vector<GameObject*> inBoxPositions;
+  std::vector<int> trayItems;
+  std::vector<GameObject*> traySlots;
   std::vector<int> spriteInts;
 
   void Awake() override;
@@ -49,18 +49,18 @@ class LevelScript : public Component {
   void InitializeGame();
   void OnTileClicked(int num);
 
-  // --- the box ---
-  void AddToBox(int num);
+  // --- the tray ---
+  void AddToTray(int num);
   void DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b, TileUnit& c);
   void CheckTiles(int i);
   void CheckEndGame();
   void CheckAllActiveToEnd();
-  void CheckBoxTilesPositions();
+  void CheckTrayTilesPositions();
 
   // --- helps ---
   void UndoChange();
   void UndoBack();
-  void RemoveFromBox(int num);
+  void RemoveFromTray(int num);
   void CheckIsActiveFunction();
   void ShuffleItems();
   void QuickDeactivate();
@@ -83,7 +83,7 @@ class LevelScript : public Component {
   void RestartGame();
   void CheckTryLater();
 
-  int capacity() const { return static_cast<int>(inBoxPositions.size()); }
+  int capacity() const { return static_cast<int>(traySlots.size()); }
 
   // What a help that cannot act says instead (it charges nothing).
   static constexpr const char* kHintNeedsATile = "Hint: tap a tile first";
@@ -120,7 +120,7 @@ class LevelScript : public Component {
   // The payment of undo, shuffle and hint: refreshes the coin displays when paid.
   bool PayForHelp(AbilityType freeFrom);
   void SayHelpCannotAct(const char* why);
-  // One round of the hint; true when a cluttered box sent a tile home and it starts over.
+  // One round of the hint; true when a cluttered tray sent a tile home and it starts over.
   bool HintRound();
   // While the hint takes its tiles the end of the level waits: a paid help never loses.
   bool holdEndCheck_ = false;

@@ -14,8 +14,8 @@ const char* ToString(TileState s) {
       return "Active";
     case TileState::Inactive:
       return "Inactive";
-    case TileState::InBox:
-      return "InBox";
+    case TileState::InTray:
+      return "InBox";  // the traces' word, which tools read
     case TileState::Removed:
       return "Removed";
   }
@@ -48,7 +48,7 @@ int Tile::CountAbove(int mask) {
 void Tile::CheckIsActive() {
   if (!level || num < 0 || num >= static_cast<int>(level->tileUnits.size())) return;
   TileUnit& u = level->tileUnits[num];
-  if (u.tileState == TileState::InBox || u.tileState == TileState::Removed) return;
+  if (u.tileState == TileState::InTray || u.tileState == TileState::Removed) return;
   if (CountAbove(inLayer) >= 1) {
     if (shadowTile) shadowTile->SetActive(true);
     u.tileState = TileState::Inactive;
@@ -86,7 +86,7 @@ void Tile::ChangeLayerToOriginal() {
 void Tile::LeaveBoard() {
   gameObject().SetLayer(0);
   if (auto* shape = gameObject().GetComponent<Collider>()) shape->SetEnabled(false);
-  SetSortBase(kBoxSortBase);
+  SetSortBase(kTraySortBase);
 }
 
 void Tile::SetSortBase(int base) {

@@ -30,13 +30,13 @@ class Tile : public Component {
   void CheckNextLayer();
   void OnTileClick();
   void ChangeLayerToOriginal();
-  // Taken into the box: out of the collision world (a tile in flight takes no taps and
+  // Taken into the tray: out of the collision world (a tile in flight takes no taps and
   // covers nothing) and drawn above the board.
   void LeaveBoard();
 
-  // Drawing order: on the board by layer; in the box above every board tile.
+  // Drawing order: on the board by layer; in the tray above every board tile.
   void SetSortBase(int base);
-  static constexpr int kBoxSortBase = 1000;
+  static constexpr int kTraySortBase = 1000;
   static int BoardSortBase(int layer) { return layer * 4; }
 
  private:

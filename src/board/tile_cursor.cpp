@@ -11,8 +11,8 @@
 
 namespace kelvo {
 namespace {
-// Above every board tile, below the tiles in the box.
-constexpr int kRingOrder = Tile::kBoxSortBase - 10;
+// Above every board tile, below the tiles in the tray.
+constexpr int kRingOrder = Tile::kTraySortBase - 10;
 }  // namespace
 
 void TileCursor::Awake() {
@@ -104,7 +104,7 @@ void TileCursor::HideCursor() {
 }
 
 void TileCursor::Update() {
-  // The tile went to the box or got covered: the ring moves to the nearest free one.
+  // The tile went to the tray or got covered: the ring moves to the nearest free one.
   if (shown_ && !IsFree(tile_)) {
     tile_ = tile_ >= 0 && Level() && tile_ < static_cast<int>(Level()->tiles.size())
                 ? NearestFree(PositionOf(tile_), {0, 0})

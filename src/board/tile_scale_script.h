@@ -7,7 +7,7 @@ namespace kelvo {
 
 class TileScaleScript : public Component {
  public:
-  // The object's width at scale 1 in world units (0: none); the board and the box carry the
+  // The object's width at scale 1 in world units (0: none); the board and the tray carry the
   // wider of the two, so tiles keep fitting their slots.
   float fitWidth = 0;
   // Likewise the half height above and below the object's centre (0: none).
@@ -23,7 +23,7 @@ class TileScaleScript : public Component {
   // Room left at each side of the widest row, in world units.
   static constexpr float kEdgeMargin = 0.08f;
   // Half the height of the board's room: the full-size area at the scale of a 9:16 screen.
-  // The screens the layout supports are that tall or taller (a taller one moves the box up
+  // The screens the layout supports are that tall or taller (a taller one moves the tray up
   // and the bar down), so the room is the same on all of them.
   static float RoomHalfHeight();
 };

@@ -27,7 +27,7 @@ void Play::Refresh() {
 }
 
 TrayMove Play::Take(int tile) {
-  states_[tile] = TileState::InBox;
+  states_[tile] = TileState::InTray;
   const int k = kinds_[tile];
   const int c = static_cast<int>(tray_.size());
   int first = 0;

@@ -7,7 +7,7 @@
 
 namespace kelvo::game {
 
-enum class TileState { Active = 0, Inactive = 1, InBox = 2, Removed = 3 };
+enum class TileState { Active = 0, Inactive = 1, InTray = 2, Removed = 3 };
 
 // Where a taken tile goes in the tray.
 struct TrayMove {

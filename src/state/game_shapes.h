@@ -1,5 +1,5 @@
 #pragma once
-// The game's own shapes: tiles, the box and its slots, coins, stars, hearts and the padlock.
+// The game's own shapes: tiles, the tray and its slots, coins, stars, hearts and the padlock.
 // Their painters are registered with the engine at start-up; panel templates name them as
 // they name the engine's shapes.
 #include "platform/core/sprite.h"
@@ -9,8 +9,8 @@ namespace kelvo {
 struct GameShape {
   static constexpr Shape TileFrame = CustomShape(0);  // a tile's body with its baked drop shadow
   static constexpr Shape TileShade = CustomShape(1);  // the darkening overlay of a covered tile
-  static constexpr Shape TraySlot = CustomShape(2);   // an empty slot of the box
-  static constexpr Shape Tray = CustomShape(3);       // the box's backing card
+  static constexpr Shape TraySlot = CustomShape(2);   // an empty slot of the tray
+  static constexpr Shape Tray = CustomShape(3);       // the tray's backing card
   static constexpr Shape Star = CustomShape(4);
   static constexpr Shape Coin = CustomShape(5);
   static constexpr Shape Heart = CustomShape(6);

@@ -15,7 +15,7 @@ class AdOfferTest : public BoardTest {
  protected:
   AdOfferTest() { InstallGameTemplates(Config().dataDir + "/panels"); }
 
-  // Level 1 of two, lost with a full box of three slots, the end panel on screen and an ad
+  // Level 1 of two, lost with a full tray of three slots, the end panel on screen and an ad
   // loaded.
   void Lose() {
     Load({Row(6, 3), Row(6, 3)});
@@ -68,7 +68,7 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
     if (offer == Offer::TryAgain) {
       EXPECT_TRUE(level().gamePlaying) << "the extra chance";
       EXPECT_EQ(level().extra, 100);
-      EXPECT_TRUE(level().inBoxItems.empty());
+      EXPECT_TRUE(level().trayItems.empty());
       EXPECT_TRUE(gm().panelTypes.empty());
     } else {
       EXPECT_EQ(engine.activeSceneIndex(), 2) << "the next level";

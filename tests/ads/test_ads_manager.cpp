@@ -249,7 +249,7 @@ TEST_F(RewardTest, TryAgainGivesTheExtraChance) {
   const int coins = gm().coins;
   WatchAndClose(AdFor::TryAgain);
   EXPECT_TRUE(level().gamePlaying);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   EXPECT_EQ(level().extra, 100);
   EXPECT_EQ(gm().coins, coins);
   EXPECT_EQ(buttonTexts, 1);

@@ -98,7 +98,7 @@ TEST_F(HouseAdTest, TheCardCoversTheGameAndClosesOnlyAfterThreeSeconds) {
 
   // A tap on a tile beneath lands on the ad.
   Tap(0);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   EXPECT_EQ(events.back(), "clicked");
 
   engine.StepSeconds(2.8f);
@@ -111,7 +111,7 @@ TEST_F(HouseAdTest, TheCardCoversTheGameAndClosesOnlyAfterThreeSeconds) {
   engine.Step();
   EXPECT_TRUE(card == nullptr || house().card() == nullptr);
   Tap(0);
-  EXPECT_EQ(level().inBoxItems.size(), 1u) << "the board takes taps again";
+  EXPECT_EQ(level().trayItems.size(), 1u) << "the board takes taps again";
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading) << "the next ad loads";
 }
 

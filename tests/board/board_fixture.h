@@ -140,9 +140,9 @@ class BoardTest : public ::testing::Test {
     for (std::size_t i = 0; i < letters.size() && i < level().tileUnits.size(); ++i)
       level().tileUnits[i].spriteNumber = letters[i] - 'A';
   }
-  std::string BoxKinds() {
+  std::string TrayKinds() {
     std::string s;
-    for (int t : level().inBoxItems) s += static_cast<char>('A' + unit(t).spriteNumber);
+    for (int t : level().trayItems) s += static_cast<char>('A' + unit(t).spriteNumber);
     return s;
   }
   // A tap through the real input path, at the tile's centre on screen.
@@ -152,7 +152,7 @@ class BoardTest : public ::testing::Test {
         engine.camera().WorldToScreen({p.x, p.y}, engine.screenWidth(), engine.screenHeight()));
     engine.Step();
   }
-  Vec3 SlotPos(int k) { return level().inBoxPositions[k]->transform().position(); }
+  Vec3 SlotPos(int k) { return level().traySlots[k]->transform().position(); }
   Vec3 Pos(int t) { return unit(t).tile->transform().position(); }
 
   // The first live object that carries a T (the UI scene's buttons).

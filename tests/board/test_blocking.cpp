@@ -1,6 +1,6 @@
 // Whether a tile is free: covered only by the layer above, or two above when the level asks.
-#include "board/box_position_change_script.h"
 #include "board/tile_scale_script.h"
+#include "board/tray_position_script.h"
 #include "board_fixture.h"
 
 namespace kelvo::testing {
@@ -62,7 +62,7 @@ TEST_F(BlockingTest, TakingTheCoverFreesTheTileAtOnceEvenInFlight) {
   for (auto& u : level().tileUnits)
     if (u.tileScript->layer == 1) upper = u.tileNumber;
   Tap(upper);
-  EXPECT_EQ(StateAt(0), TileState::Active) << "a tile in the box covers nothing, even mid-flight";
+  EXPECT_EQ(StateAt(0), TileState::Active) << "a tile in the tray covers nothing, even mid-flight";
   EXPECT_FALSE(Shaded(0));
 }
 
@@ -103,7 +103,7 @@ TEST_F(BlockingTest, ATileThatLeftTheBoardTakesNoTapsUntilItIsBack) {
       ASSERT_EQ(unit(lower).tileState, TileState::Inactive);
       tapAt(lowerAt);  // the returned cover lies on top there again and takes the tap
       engine.Step();
-      EXPECT_EQ(level().inBoxItems, std::vector<int>{upper});
+      EXPECT_EQ(level().trayItems, std::vector<int>{upper});
       continue;
     }
     // Where the flying tile still overlaps the lower one: on both.
@@ -114,7 +114,7 @@ TEST_F(BlockingTest, ATileThatLeftTheBoardTakesNoTapsUntilItIsBack) {
     ASSERT_TRUE(a.x < b.x && a.y < b.y) << "the cover is already past the lower tile";
     tapAt({(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
     engine.Step();
-    EXPECT_EQ(level().inBoxItems, (std::vector<int>{upper, lower}));
+    EXPECT_EQ(level().trayItems, (std::vector<int>{upper, lower}));
     EXPECT_TRUE(unit(upper).tile->activeInHierarchy()) << "it is still drawn";
   }
 }
@@ -132,7 +132,7 @@ TEST_F(BlockingTest, TapOnACoveredTileDoesNothing) {
                                                    engine.screenHeight()));
   engine.Step();
   EXPECT_EQ(unit(lower).tileState, TileState::Inactive);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
 }
 
 TEST(BoardScaleTest, AspectThresholdsAreStrict) {
@@ -140,10 +140,10 @@ TEST(BoardScaleTest, AspectThresholdsAreStrict) {
       {2.9f, 1.2f}, {2.8f, 1.07f}, {2.5f, 1.07f}, {2.43f, 1.f}, {2.f, 1.f}};
   for (auto [aspect, scale] : cases)
     EXPECT_FLOAT_EQ(TileScaleScript::ScaleFor(aspect), scale) << aspect;
-  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Nine9), 3.0f);
-  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Ten10), 3.3f);
-  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(NumberOfTiles::Eleven11), 3.6f);
-  EXPECT_FLOAT_EQ(BoxPositionChangeScript::HeightFor(static_cast<NumberOfTiles>(7)), 3.6f);
+  EXPECT_FLOAT_EQ(TrayPositionScript::HeightFor(NumberOfTiles::Nine9), 3.0f);
+  EXPECT_FLOAT_EQ(TrayPositionScript::HeightFor(NumberOfTiles::Ten10), 3.3f);
+  EXPECT_FLOAT_EQ(TrayPositionScript::HeightFor(NumberOfTiles::Eleven11), 3.6f);
+  EXPECT_FLOAT_EQ(TrayPositionScript::HeightFor(static_cast<NumberOfTiles>(7)), 3.6f);
 }
 
 TEST_F(BlockingTest, TileRecordsMatchTheirTilesAndListReversed) {

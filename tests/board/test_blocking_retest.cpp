@@ -49,7 +49,7 @@ TEST_F(RetestTest, ChangedTilesOnlyGiveTheFullRetestsStates) {
                                        [](auto& u) { return u.tileState == TileState::Removed; });
       if (cleared) break;
       if (!level().gamePlaying) {
-        level().TryAgain();  // the box's tiles go home at once, re-tested a frame later
+        level().TryAgain();  // the tray's tiles go home at once, re-tested a frame later
       } else if (roll < 12) {
         level().UndoChange();  // the tile flies home: taps may come before it lands
       } else if (roll < 16) {

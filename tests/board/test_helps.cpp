@@ -92,7 +92,7 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
     const int paidRefreshes = c.help == Help::Hint ? 2 : 1;
     EXPECT_EQ(refreshes, c.given ? (c.coins >= 50 ? paidRefreshes : paidRefreshes - 1) : 0);
     if (!c.given) {
-      EXPECT_EQ(BoxKinds(), "A") << "nothing else changes";
+      EXPECT_EQ(TrayKinds(), "A") << "nothing else changes";
       EXPECT_TRUE(analytics.empty());
       std::vector<int> kindsAfter;
       for (auto& u : level().tileUnits) kindsAfter.push_back(u.spriteNumber);
@@ -102,24 +102,24 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
     const char* code = c.help == Help::Undo ? "gu" : c.help == Help::Shuffle ? "gs" : "gh";
     EXPECT_EQ(analytics.front(),
               "0:0:" + std::string(code) + ":" + std::to_string(c.referred) + ":1");
-    // Undo empties the box; the hint completes the A triple, which empties it too.
-    EXPECT_EQ(level().inBoxItems.empty(), c.help != Help::Shuffle);
+    // Undo empties the tray; the hint completes the A triple, which empties it too.
+    EXPECT_EQ(level().trayItems.empty(), c.help != Help::Shuffle);
   }
 }
 
 TEST_F(HelpsTest, UndoTakesTilesBackNewestFirstAndClosesTheGap) {
   Load(Row(12));
   Kinds("ABACDEFGHIJK");
-  for (int t : {0, 1, 2, 3}) Tap(t);  // box A A B C: tile 2 stands beside tile 0
+  for (int t : {0, 1, 2, 3}) Tap(t);  // tray A A B C: tile 2 stands beside tile 0
   engine.StepSeconds(0.5f);
-  ASSERT_EQ(level().inBoxItems, (std::vector<int>{0, 2, 1, 3}));
+  ASSERT_EQ(level().trayItems, (std::vector<int>{0, 2, 1, 3}));
 
   // Tile 3 (newest) first, then tile 2 from the middle: B and C slide left into its slot.
   level().UndoChange();
-  EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 2, 1}));
+  EXPECT_EQ(level().trayItems, (std::vector<int>{0, 2, 1}));
   engine.StepSeconds(0.35f);
   level().UndoChange();
-  EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 1}));
+  EXPECT_EQ(level().trayItems, (std::vector<int>{0, 1}));
   EXPECT_TRUE(level().isAnimating) << "tile 2 is flying home";
   engine.StepSeconds(0.35f);
   EXPECT_FALSE(level().isAnimating);
@@ -133,22 +133,22 @@ TEST_F(HelpsTest, UndoTakesTilesBackNewestFirstAndClosesTheGap) {
   EXPECT_EQ(level().helpUsed, 2);
   // An undone tile can be taken again.
   Tap(3);
-  EXPECT_EQ(BoxKinds(), "ABC");
+  EXPECT_EQ(TrayKinds(), "ABC");
 }
 
 TEST_F(HelpsTest, UndoNeverBringsBackATriple) {
   Load(Row(12));
   Kinds("ABAACDEFGHIJ");
   for (int t : {0, 1, 2, 3}) Tap(t);  // the third A removes the triple; B stays
-  ASSERT_EQ(BoxKinds(), "B");
+  ASSERT_EQ(TrayKinds(), "B");
   const int coins = gm().coins;
   level().UndoChange();
   EXPECT_EQ(unit(1).tileState, TileState::Active);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   engine.StepSeconds(0.4f);
   for (int t : {0, 2, 3}) EXPECT_EQ(unit(t).tileState, TileState::Removed);
   EXPECT_EQ(gm().coins, coins - 50);
-  // With the box empty, undo forgets the stack and charges nothing.
+  // With the tray empty, undo forgets the stack and charges nothing.
   level().undoTiles = {2};
   level().UndoChange();
   EXPECT_TRUE(level().undoTiles.empty());
@@ -171,7 +171,7 @@ TEST_F(HelpsTest, UndoneTileCoversAgainWhenItLandsAndButtonsWaitForIt) {
   EXPECT_EQ(gm().coins, coins);
   EXPECT_EQ(level().helpUsed, 1);
   Tap(0);
-  EXPECT_EQ(BoxKinds(), "A");
+  EXPECT_EQ(TrayKinds(), "A");
   engine.StepSeconds(0.4f);
   EXPECT_EQ(unit(3).tileState, TileState::Inactive) << "its lid is back on it";
   EXPECT_EQ(unit(4).tileState, TileState::Active);
@@ -182,8 +182,8 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
   const std::string kinds = "AAABBBCCCDDDEEEFFF";
   PileKinds(kinds.substr(0, 12), kinds.substr(12));
   for (int t : {0, 3, 6}) Tap(t);  // A B C in the tray
-  const auto trayBefore = level().inBoxItems;
-  const std::string trayKinds = BoxKinds();
+  const auto trayBefore = level().trayItems;
+  const std::string trayKinds = TrayKinds();
   const auto countsBefore = BoardKindCounts();
   std::vector<TileState> statesBefore;
   for (auto& u : level().tileUnits) statesBefore.push_back(u.tileState);
@@ -196,12 +196,12 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
     referredTo() = 1;
     Press<Shuffle>();
     EXPECT_EQ(BoardKindCounts(), countsBefore);
-    EXPECT_EQ(level().inBoxItems, trayBefore);
-    EXPECT_EQ(BoxKinds(), trayKinds);
+    EXPECT_EQ(level().trayItems, trayBefore);
+    EXPECT_EQ(TrayKinds(), trayKinds);
     for (std::size_t t = 0; t < level().tileUnits.size(); ++t) {
       const TileUnit& u = level().tileUnits[t];
       EXPECT_EQ(u.tileState, statesBefore[t]);
-      if (u.tileState == TileState::InBox) continue;
+      if (u.tileState == TileState::InTray) continue;
       EXPECT_EQ(u.spriteRenderer->sprite, gm().sprites[u.spriteNumber])
           << "the icon shows the new kind";
       changed |= u.spriteNumber != before[t];
@@ -275,7 +275,7 @@ TEST_F(HelpsTest, EachHelpButtonShowsItsPriceOrFree) {
   }
 }
 
-TEST_F(HelpsTest, QuickEraseIsOfferedOnlyWithAFewTilesInTheBoxAndNothingCovered) {
+TEST_F(HelpsTest, QuickEraseIsOfferedOnlyWithAFewTilesInTheTrayAndNothingCovered) {
   Load(Piles(8, 1));  // tile 8 under tile 9
   PileKinds("ABCDEFGH", "I");
   EXPECT_FALSE(QuickEraseShown()) << "hidden from the start";
@@ -285,7 +285,7 @@ TEST_F(HelpsTest, QuickEraseIsOfferedOnlyWithAFewTilesInTheBoxAndNothingCovered)
   EXPECT_TRUE(QuickEraseShown());
   Tap(1);
   Tap(2);
-  EXPECT_FALSE(QuickEraseShown()) << "a fourth tile in the box withdraws the offer";
+  EXPECT_FALSE(QuickEraseShown()) << "a fourth tile in the tray withdraws the offer";
   level().UndoChange();
   engine.StepSeconds(0.4f);
   EXPECT_TRUE(QuickEraseShown()) << "three again, nothing covered";
@@ -298,14 +298,14 @@ TEST_F(HelpsTest, QuickErasePaysEveryTileLeftAndWinsAfterADelay) {
     gm().animationSpeed = speed;
     Kinds("ABABABCCC");
     Tap(0);
-    Tap(1);  // two in the box, seven free on the board
+    Tap(1);  // two in the tray, seven free on the board
     ASSERT_TRUE(QuickEraseShown());
     gm().coins = 10;
     analytics.clear();
     Press<QuickEraseTileScript>();
     EXPECT_EQ(gm().coins, 19);
     EXPECT_EQ(level().tilesMatched, 3);
-    EXPECT_TRUE(level().inBoxItems.empty());
+    EXPECT_TRUE(level().trayItems.empty());
     EXPECT_FALSE(QuickEraseShown());
     for (auto& u : level().tileUnits) EXPECT_EQ(u.tileState, TileState::Removed);
     engine.StepSeconds(speed - 0.1f);
@@ -377,7 +377,7 @@ TEST(BotHelpsTest, ScriptedHelpsGoThroughTheOnScreenButtons) {
     return kinds;
   };
   EXPECT_EQ(boardKinds(shuffle), boardKinds(hint));
-  EXPECT_EQ(lines[4]["coins"], shuffle["coins"]) << "undo with an empty box is free";
+  EXPECT_EQ(lines[4]["coins"], shuffle["coins"]) << "undo with an empty tray is free";
   EXPECT_EQ(lines[5]["analytics"], nlohmann::json({"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
 
   lines = run(tap + ",hint", 49);

@@ -20,7 +20,7 @@ class HintTest : public BoardTest {
     analytics.clear();
     opened.clear();
   }
-  // Runs the hint; returns the board tiles it took (now in the box or gone), by tile number.
+  // Runs the hint; returns the board tiles it took (now in the tray or gone), by tile number.
   std::vector<int> Hint() {
     auto onBoard = [](TileState s) { return s == TileState::Active || s == TileState::Inactive; };
     std::vector<bool> before;
@@ -33,11 +33,11 @@ class HintTest : public BoardTest {
   }
 };
 
-TEST_F(HintTest, OneTileInTheBoxTakesTwoFreeTilesOfItsKind) {
+TEST_F(HintTest, OneTileInTheTrayTakesTwoFreeTilesOfItsKind) {
   Board("AXAYA", "", {0});
   EXPECT_EQ(Hint(), (std::vector<int>{2, 4}));
   EXPECT_EQ(level().tilesMatched, 1) << "the triple vanished";
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   EXPECT_EQ(analytics, std::vector<std::string>{"0:0:gh:0:1"});
 }
 
@@ -47,7 +47,7 @@ TEST_F(HintTest, APairTakesOneTileOfItsKindFreeIfPossibleNeverTheTileBehindIt) {
     const char* covered;
     int expected;
   };
-  // Box A A B after tapping free tiles 0, 1, 2.
+  // Tray A A B after tapping free tiles 0, 1, 2.
   const Case cases[] = {
       {"AABXABB", "A", 4},  // the free A
       {"AABXBBY", "A", 7},  // no free A: the covered one
@@ -55,17 +55,17 @@ TEST_F(HintTest, APairTakesOneTileOfItsKindFreeIfPossibleNeverTheTileBehindIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.free);
     Board(c.free, c.covered, {0, 1, 2});
-    ASSERT_EQ(BoxKinds(), "AAB");
+    ASSERT_EQ(TrayKinds(), "AAB");
     EXPECT_EQ(Hint(), std::vector<int>{c.expected});
-    EXPECT_EQ(BoxKinds(), "B");
+    EXPECT_EQ(TrayKinds(), "B");
   }
 }
 
 TEST_F(HintTest, WithoutAPairOnlyTheKindInSlotZeroCountsEvenUnderCover) {
-  // Box A B; no free A, two free B: the two covered A tiles are taken.
+  // Tray A B; no free A, two free B: the two covered A tiles are taken.
   Board("ABXBBY", "AA", {0, 1});
   EXPECT_EQ(Hint(), (std::vector<int>{6, 7}));
-  EXPECT_EQ(BoxKinds(), "B");
+  EXPECT_EQ(TrayKinds(), "B");
   EXPECT_EQ(level().tilesMatched, 1);
 }
 
@@ -76,16 +76,16 @@ TEST_F(HintTest, FreeTilesOfTheKindAreTakenBeforeCoveredOnesAndInNumberOrder) {
 }
 
 TEST_F(HintTest, OnePairAndASingleCompletesTheSingleFromFreeTilesWhenThePairHasNone) {
-  // Box A A B: no free A, two free B.
+  // Tray A A B: no free A, two free B.
   Board("AABBBX", "A", {0, 1, 2});
   // The tile behind the pair is not classified: B is no single here, so the covered A is taken.
   EXPECT_EQ(Hint(), std::vector<int>{6});
 
-  // Box B A A C: single B comes first, so its two free tiles are taken.
+  // Tray B A A C: single B comes first, so its two free tiles are taken.
   Board("BAACBBX", "A", {0, 1, 2, 3});
-  ASSERT_EQ(BoxKinds(), "BAAC");
+  ASSERT_EQ(TrayKinds(), "BAAC");
   EXPECT_EQ(Hint(), (std::vector<int>{4, 5}));
-  EXPECT_EQ(BoxKinds(), "AAC");
+  EXPECT_EQ(TrayKinds(), "AAC");
 }
 
 TEST_F(HintTest, TwoPairsPreferTheFirstThenTheSecondThenCoveredTiles) {
@@ -94,7 +94,7 @@ TEST_F(HintTest, TwoPairsPreferTheFirstThenTheSecondThenCoveredTiles) {
     const char* covered;
     int expected;
   };
-  // Box A A B B after tapping free tiles 0..3.
+  // Tray A A B B after tapping free tiles 0..3.
   const Case cases[] = {
       {"AABBXBA", "", 6},    // a free A
       {"AABBXBY", "A", 5},   // only B is free
@@ -103,27 +103,27 @@ TEST_F(HintTest, TwoPairsPreferTheFirstThenTheSecondThenCoveredTiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.free);
     Board(c.free, c.covered, {0, 1, 2, 3});
-    ASSERT_EQ(BoxKinds(), "AABB");
+    ASSERT_EQ(TrayKinds(), "AABB");
     EXPECT_EQ(Hint(), std::vector<int>{c.expected});
   }
 }
 
-TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheBox) {
+TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheTray) {
   struct Case {
     const char* what;
     const char* free;
     const char* covered;
     std::vector<int> tray;
     int slots;
-    const char* boxAfter;
+    const char* trayAfter;
   };
   const Case cases[] = {
-      // Box A A B C D E (6 of 7), no free A, two free B: the pair's single is completed.
+      // Tray A A B C D E (6 of 7), no free A, two free B: the pair's single is completed.
       {"a pair and a free single", "AABCDEBB", "A", {0, 1, 2, 3, 4, 5}, 7, "AACDE"},
-      // Box A A B C D E, neither A nor B free: A is taken from under its lid at once.
+      // Tray A A B C D E, neither A nor B free: A is taken from under its lid at once.
       {"a pair under cover", "AABCDEXY", "A", {0, 1, 2, 3, 4, 5}, 7, "BCDE"},
-      // Box A B C D (4 of 5) and no pair: two A tiles.
-      {"no pair, a short box", "ABCDAA", "", {0, 1, 2, 3}, 5, "BCD"},
+      // Tray A B C D (4 of 5) and no pair: two A tiles.
+      {"no pair, a short tray", "ABCDAA", "", {0, 1, 2, 3}, 5, "BCD"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +136,7 @@ TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheBox) {
     gm().coins = 60;
     level().GiveHint();
     EXPECT_TRUE(level().gamePlaying) << "the level goes on";
-    EXPECT_EQ(BoxKinds(), c.boxAfter);
+    EXPECT_EQ(TrayKinds(), c.trayAfter);
     EXPECT_EQ(level().tilesMatched, 1);
     EXPECT_EQ(gm().coins, 11) << "the hint's price, then the triple's coin";
     engine.StepSeconds(1);
@@ -144,12 +144,12 @@ TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheBox) {
   }
 }
 
-TEST_F(HintTest, AClutteredBoxSendsItsNewestTileHomeAndHintsAgain) {
+TEST_F(HintTest, AClutteredTraySendsItsNewestTileHomeAndHintsAgain) {
   // Five single kinds and 60 coins: the first hint is paid and undoes E; the repeat is short.
   Board("ABCDEAA", "", {0, 1, 2, 3, 4});
   gm().coins = 60;
   EXPECT_TRUE(Hint().empty());
-  EXPECT_EQ(BoxKinds(), "ABCD");
+  EXPECT_EQ(TrayKinds(), "ABCD");
   EXPECT_EQ(unit(4).tileState, TileState::Active);
   EXPECT_EQ(gm().coins, 10);
   EXPECT_EQ(gm().adFor, AdFor::Help);
@@ -162,14 +162,14 @@ TEST_F(HintTest, AClutteredBoxSendsItsNewestTileHomeAndHintsAgain) {
   gm().coins = 0;
   referredTo() = 6;
   Hint();
-  EXPECT_EQ(BoxKinds(), "BCD");
+  EXPECT_EQ(TrayKinds(), "BCD");
   EXPECT_EQ(level().tilesMatched, 1);
   EXPECT_EQ(level().helpUsed, 3);
   EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:gh:6:1", "0:0:gu:6:1", "0:0:gh:6:1"}));
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(HintTest, NothingToDoWithAnEmptyBoxOrAfterTheEnd) {
+TEST_F(HintTest, NothingToDoWithAnEmptyTrayOrAfterTheEnd) {
   Board("AAA", "", {});
   const int coins = gm().coins;
   level().GiveHint();
@@ -179,7 +179,7 @@ TEST_F(HintTest, NothingToDoWithAnEmptyBoxOrAfterTheEnd) {
   level().EndGame();
   level().GiveHint();
   EXPECT_EQ(gm().coins, coins);
-  EXPECT_EQ(BoxKinds(), "A");
+  EXPECT_EQ(TrayKinds(), "A");
 }
 
 TEST_F(HintTest, TheButtonWaitsForAnUndoneTileToLand) {

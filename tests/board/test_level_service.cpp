@@ -26,8 +26,8 @@ TEST_F(LevelServiceTest, TwoEnginesEachPlayTheirOwnLevel) {
   for (const TileUnit& u : theirs->tileUnits) EXPECT_EQ(u.tileScript->level, theirs);
 
   Tap(0);
-  EXPECT_EQ(mine->inBoxItems.size(), 1u);
-  EXPECT_TRUE(theirs->inBoxItems.empty()) << "a tap in one engine never reaches the other";
+  EXPECT_EQ(mine->trayItems.size(), 1u);
+  EXPECT_TRUE(theirs->trayItems.empty()) << "a tap in one engine never reaches the other";
 }
 
 TEST_F(LevelServiceTest, TheLevelIsWithdrawnWithItsScene) {

@@ -28,7 +28,7 @@ class OutcomeTest : public BoardTest {
     Kinds("AAA");
     for (int t = 0; t < 3; ++t) Tap(t);
   }
-  // Seven different kinds fill the box of seven.
+  // Seven different kinds fill the tray of seven.
   void LoseLevel() {
     Kinds("ABCDEFGHI");
     for (int t = 0; t < 7; ++t) Tap(t);
@@ -266,11 +266,11 @@ TEST_F(OutcomeTest, ExtraChancePaymentRule) {
     EXPECT_EQ(gm().adFor, c.granted ? AdFor::None : AdFor::TryAgain);
     EXPECT_EQ(Recorded("0:0:ec:1"), c.granted);
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(level().inBoxItems.size(), c.granted ? 0u : 7u);
+    EXPECT_EQ(level().trayItems.size(), c.granted ? 0u : 7u);
   }
 }
 
-TEST_F(OutcomeTest, ExtraChanceSendsTheBoxHomeAndCoveredTilesShadeAFrameLater) {
+TEST_F(OutcomeTest, ExtraChanceSendsTheTrayHomeAndCoveredTilesShadeAFrameLater) {
   // Tile 2 lies under tile 3; taking tile 3 first frees it.
   Load(Piles(2, 5));
   PileKinds("AB", "CDEFG");
@@ -281,10 +281,10 @@ TEST_F(OutcomeTest, ExtraChanceSendsTheBoxHomeAndCoveredTilesShadeAFrameLater) {
   const EventToken token =
       gm().ClosePanel.Add([&](PanelType p) { closed += p == PanelType::GameEnd; });
   gm().coins = 70;
-  level().TryAgain();  // at once: the last tile is still flying into the box
+  level().TryAgain();  // at once: the last tile is still flying into the tray
   gm().ClosePanel.Remove(token);
   EXPECT_TRUE(level().gamePlaying);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   EXPECT_TRUE(level().undoTiles.empty());
   EXPECT_EQ(closed, 1);
   for (int t : {7, 2, 0, 1, 8, 9, 10}) EXPECT_EQ(unit(t).tileState, TileState::Active) << t;
@@ -373,7 +373,7 @@ TEST_F(OutcomeTest, RestartRecordsRestartThenQuitAndPlaysAFreshBoard) {
   EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
   ASSERT_NE(engine.Service<LevelScript>(), nullptr);
   EXPECT_EQ(level().helpUsed, 0);
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
   EXPECT_LT(engine.timeSinceLevelLoad(), 0.1f);
 }
 

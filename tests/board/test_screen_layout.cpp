@@ -1,5 +1,5 @@
-// The board and the box on screens of other shapes: one shared scale that keeps the tray
-// inside the screen, and a box that keeps its place below the header when the window changes.
+// The board and the tray on screens of other shapes: one shared scale that keeps the tray
+// inside the screen, and a tray that keeps its place below the header when the window changes.
 #include "board/board_fixture.h"
 #include "board/board_geometry.h"
 #include "board/tile_scale_script.h"
@@ -19,7 +19,7 @@ class ScreenLayoutTest : public BoardTest {
   GameObject& Obj(const char* name) { return *engine.FindObject(name); }
 };
 
-TEST_F(ScreenLayoutTest, BoardAndBoxShareAScaleThatKeepsTheTrayOnScreen) {
+TEST_F(ScreenLayoutTest, BoardAndTrayShareAScaleThatKeepsTheTrayOnScreen) {
   struct Case {
     int w, h, slots;
     float scale;  // expected shared scale; 0: whatever fits, below the design scale
@@ -36,12 +36,12 @@ TEST_F(ScreenLayoutTest, BoardAndBoxShareAScaleThatKeepsTheTrayOnScreen) {
     engine.SetScreenSize(c.w, c.h);
     Load(Row(6, c.slots));
     const float board = Obj("Board").transform().localScale().x;
-    const float box = Obj("Box").transform().localScale().x;
-    EXPECT_FLOAT_EQ(board, box) << "tiles fit their slots";
+    const float trayScale = Obj("Box").transform().localScale().x;
+    EXPECT_FLOAT_EQ(board, trayScale) << "tiles fit their slots";
     if (c.scale > 0) {
-      EXPECT_FLOAT_EQ(box, c.scale);
+      EXPECT_FLOAT_EQ(trayScale, c.scale);
     } else {
-      EXPECT_LT(box, 1.2f);
+      EXPECT_LT(trayScale, 1.2f);
     }
     // The tray's ends lie inside the screen, with the margin.
     const GameObject& tray = Obj("Tray");
@@ -97,20 +97,20 @@ TEST_F(ScreenLayoutTest, ABoardBeyondTheFullSizeAreaShrinksToFitTheRoom) {
     }
 }
 
-TEST_F(ScreenLayoutTest, BoxFollowsTheTopEdgeWhenTheWindowChangesShape) {
+TEST_F(ScreenLayoutTest, TrayFollowsTheTopEdgeWhenTheWindowChangesShape) {
   Load(Row(6));
   const float atFrame = Obj("Box").transform().position().y;
   Kinds("ABCDEF");
   Tap(0);
   engine.StepSeconds(1);
-  ASSERT_EQ(level().inBoxItems.size(), 1u);
+  ASSERT_EQ(level().trayItems.size(), 1u);
 
   engine.SetScreenSize(540, 1320);  // 9:22: the world shows more above and below
   engine.Step();
   const float taller = Obj("Box").transform().position().y;
   EXPECT_FLOAT_EQ(taller - atFrame, HalfHeight() - engine.camera().orthoSize);
   EXPECT_GT(taller - atFrame, 1);
-  EXPECT_EQ(Pos(0), SlotPos(0)) << "the tile in the box moved with its slot";
+  EXPECT_EQ(Pos(0), SlotPos(0)) << "the tile in the tray moved with its slot";
 
   engine.SetScreenSize(1080, 1920);
   engine.Step();

@@ -85,15 +85,15 @@ TEST_F(TileCursorTest, EnterAndSpaceTakeTheTileAndTheRingStaysNearby) {
   const int middle = cursor().tile();
   PressKey(Key::Enter);
   engine.StepSeconds(1);
-  ASSERT_EQ(level().inBoxItems, (std::vector{middle})) << "Enter takes it as a tap would";
+  ASSERT_EQ(level().trayItems, (std::vector{middle})) << "Enter takes it as a tap would";
   EXPECT_NE(cursor().tile(), -1);
   EXPECT_NE(cursor().tile(), middle) << "the ring moved to a free tile next to it";
   EXPECT_EQ(unit(cursor().tile()).tileState, TileState::Active);
   const int next = cursor().tile();
   PressKey(Key::Space);
   engine.StepSeconds(1);
-  EXPECT_EQ(level().inBoxItems.size(), 2u);
-  EXPECT_EQ(level().inBoxItems.back(), next);
+  EXPECT_EQ(level().trayItems.size(), 2u);
+  EXPECT_EQ(level().trayItems.back(), next);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The box: where a taken tile goes, triples, coins, and the end-of-level check.
+// The tray: where a taken tile goes, triples, coins, and the end-of-level check.
 #include <algorithm>
 
 #include "board_fixture.h"
@@ -32,10 +32,10 @@ TEST_F(TrayTest, PlacesNewTileAfterItsKindOrAtTheEnd) {
       {"ABC", "ABBC", 2}, {"ABBC", "AC", 3}, {"BBACDE", "ACDE", 2},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("box before: ") + c.before);
+    SCOPED_TRACE(std::string("tray before: ") + c.before);
     Prepare(c.before);
     Tap(9);
-    EXPECT_EQ(BoxKinds(), c.after);
+    EXPECT_EQ(TrayKinds(), c.after);
     engine.StepSeconds(0.4f);
     EXPECT_NEAR(Pos(9).x, SlotPos(c.newTileSlot).x, 1e-3);
     engine.LoadScene(1);
@@ -70,8 +70,8 @@ TEST_F(TrayTest, TwoQuickTapsStillEndInTheirSlots) {
   Tap(9);   // the triple leaves; C waits to slide from slot 4 to slot 1
   Tap(10);  // a new kind arrives while C is still sliding
   engine.StepSeconds(1.5f);
-  EXPECT_EQ(level().inBoxItems, (std::vector<int>{0, 3, 10}));
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(Pos(level().inBoxItems[k]).x, SlotPos(k).x, 1e-3);
+  EXPECT_EQ(level().trayItems, (std::vector<int>{0, 3, 10}));
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(Pos(level().trayItems[k]).x, SlotPos(k).x, 1e-3);
 }
 
 TEST_F(TrayTest, SeventhTileWithoutATripleLoses) {
@@ -80,16 +80,16 @@ TEST_F(TrayTest, SeventhTileWithoutATripleLoses) {
   for (int t : {0, 1, 2, 3, 4, 5}) Tap(t);  // A B C D E F: one slot left
   Tap(6);                                   // B: makes a pair, fills the seventh slot
   EXPECT_FALSE(level().gamePlaying);
-  EXPECT_EQ(level().inBoxItems.size(), 7u);
+  EXPECT_EQ(level().trayItems.size(), 7u);
 }
 
-TEST_F(TrayTest, TripleWithBoxOneShortOfFullKeepsPlaying) {
+TEST_F(TrayTest, TripleWithTrayOneShortOfFullKeepsPlaying) {
   Load(Row(12));
   Kinds("ABBCDEBFGHIJ");
   for (int t : {0, 1, 2, 3, 4, 5}) Tap(t);  // A B B C D E: six tiles
   Tap(6);                                   // the third B
   EXPECT_TRUE(level().gamePlaying);
-  EXPECT_EQ(BoxKinds(), "ACDE");
+  EXPECT_EQ(TrayKinds(), "ACDE");
 }
 
 TEST_F(TrayTest, ClearingTheBoardWins) {
@@ -99,7 +99,7 @@ TEST_F(TrayTest, ClearingTheBoardWins) {
   EXPECT_FALSE(level().gamePlaying);
   EXPECT_TRUE(std::all_of(level().tileUnits.begin(), level().tileUnits.end(),
                           [](auto& u) { return u.tileState == TileState::Removed; }));
-  EXPECT_TRUE(level().inBoxItems.empty());
+  EXPECT_TRUE(level().trayItems.empty());
 }
 
 TEST_F(TrayTest, QuickEraseOfferedOnlyWithFewTilesAndNothingCovered) {
@@ -108,7 +108,7 @@ TEST_F(TrayTest, QuickEraseOfferedOnlyWithFewTilesAndNothingCovered) {
   gm().QuickEraseButton.Add([&](bool on) { offers.push_back(on); });
   Kinds("ABCDEFGHI");
   for (int t = 0; t < 5; ++t) Tap(t);
-  // 1..3 tiles in the box and every board tile free: offered; a fourth withdraws it.
+  // 1..3 tiles in the tray and every board tile free: offered; a fourth withdraws it.
   EXPECT_EQ(offers, (std::vector<bool>{true, true, true, false, false}));
 }
 

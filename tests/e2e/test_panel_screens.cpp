@@ -135,7 +135,7 @@ TEST(PanelScreenTest, BotTakesTheWaysOutOnTheEndAndWonPanels) {
     return steps;
   };
   using Stack = std::vector<std::string>;
-  // Seven different kinds fill the box of level 10 with the first seed.
+  // Seven different kinds fill the tray of level 10 with the first seed.
   auto lost = run(10, "tap:0,tap:1,tap:2,tap:3,tap:4,tap:5,tap:6,wait:1,tryagain,wait:0.5");
   ASSERT_EQ(lost.size(), 10u);
   EXPECT_EQ(lost[7]["panelTypes"], (Stack{"GameEnd"}));

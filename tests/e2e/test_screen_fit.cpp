@@ -71,7 +71,7 @@ void ExpectBands(Engine& e) {
   EXPECT_LE(header.max.y, tray.min.y) << "the tray sits below the header";
   ASSERT_NE(e.Service<LevelScript>(), nullptr);
   for (const TileUnit& u : e.Service<LevelScript>()->tileUnits) {
-    if (u.tileState == TileState::InBox || u.tileState == TileState::Removed) continue;
+    if (u.tileState == TileState::InTray || u.tileState == TileState::Removed) continue;
     const Rect r = SpriteRect(e, *u.tile);
     EXPECT_GE(r.min.y, tray.max.y) << u.tile->name() << " lies below the tray";
     EXPECT_LE(r.max.y, barTop) << u.tile->name() << " lies above the bottom bar";

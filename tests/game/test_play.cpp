@@ -73,7 +73,7 @@ TEST(PlayTray, PlacesATileAfterItsKindOrAtTheEndAndTakesTriplesOut) {
     EXPECT_EQ(f.Tray(), c.after);
     EXPECT_EQ(move.slot, c.slot);
     EXPECT_EQ(move.tripleAt, c.tripleAt);
-    EXPECT_EQ(f.play.state(9), c.tripleAt < 0 ? TileState::InBox : TileState::Removed);
+    EXPECT_EQ(f.play.state(9), c.tripleAt < 0 ? TileState::InTray : TileState::Removed);
     EXPECT_EQ(f.play.triplesMatched(), c.tripleAt < 0 ? 0 : 1);
   }
 }
@@ -94,7 +94,7 @@ TEST(PlayTray, TakingALidFreesTheTileUnderIt) {
   EXPECT_EQ(f.play.state(1), TileState::Inactive) << "until the board is re-tested";
   f.play.Refresh();
   EXPECT_EQ(f.play.state(1), TileState::Active);
-  EXPECT_EQ(f.play.state(2), TileState::InBox) << "a tile in the tray stays there";
+  EXPECT_EQ(f.play.state(2), TileState::InTray) << "a tile in the tray stays there";
 }
 
 TEST(PlayEnd, LostWhenTheTrayIsFullWonWhenEverythingIsGone) {

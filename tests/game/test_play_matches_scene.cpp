@@ -26,7 +26,7 @@ class PlayMatchesScene : public BoardTest {
             << "tile " << t << " is " << ToString(unit(t).tileState);
       }
     }
-    ASSERT_EQ(level().inBoxItems, play.tray());
+    ASSERT_EQ(level().trayItems, play.tray());
     ASSERT_EQ(level().undoTiles, play.undoList());
     ASSERT_EQ(level().tilesMatched, play.triplesMatched());
     ASSERT_EQ(level().helpUsed, play.helpsUsed());

@@ -205,12 +205,12 @@ TEST_F(LevelKeyboardTest, TabReachesTheButtonsBesideTheTileRingAndAPanelTakesThe
   PressKey(Key::Enter);
   engine.StepSeconds(1);
   EXPECT_TRUE(stack().empty());
-  EXPECT_TRUE(level().inBoxItems.empty()) << "Enter on a panel's button takes no tile";
+  EXPECT_TRUE(level().trayItems.empty()) << "Enter on a panel's button takes no tile";
   PressKey(Key::Space);
-  EXPECT_TRUE(level().inBoxItems.empty()) << "nor Space with no ring on a tile";
+  EXPECT_TRUE(level().trayItems.empty()) << "nor Space with no ring on a tile";
   PressKey(Key::Up);
   PressKey(Key::Space);
-  EXPECT_EQ(level().inBoxItems.size(), 1u) << "Space takes the ringed tile";
+  EXPECT_EQ(level().trayItems.size(), 1u) << "Space takes the ringed tile";
 }
 
 }  // namespace

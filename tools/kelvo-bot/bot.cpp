@@ -101,7 +101,7 @@ void Bot::Trace(const BotAction& a) {
   line["action"] = a.text;
   json tray = json::array(), states = json::array(), kinds = json::array();
   if (level) {
-    for (int t : level->inBoxItems) tray.push_back({t, level->tileUnits[t].spriteNumber});
+    for (int t : level->trayItems) tray.push_back({t, level->tileUnits[t].spriteNumber});
     for (auto& u : level->tileUnits) {
       states.push_back(ToString(u.tileState));
       kinds.push_back(u.spriteNumber);

@@ -25,11 +25,11 @@ bool CanPayForHint() {
 
 // The hint's first take could fill the tray before its second completes a triple.
 bool HintIsSafe(const LevelScript& level) {
-  const auto& box = level.inBoxItems;
-  for (std::size_t i = 0; i + 1 < box.size(); ++i)
-    if (level.tileUnits[box[i]].spriteNumber == level.tileUnits[box[i + 1]].spriteNumber)
+  const auto& tray = level.trayItems;
+  for (std::size_t i = 0; i + 1 < tray.size(); ++i)
+    if (level.tileUnits[tray[i]].spriteNumber == level.tileUnits[tray[i + 1]].spriteNumber)
       return true;
-  return level.capacity() - static_cast<int>(box.size()) >= 2;
+  return level.capacity() - static_cast<int>(tray.size()) >= 2;
 }
 }  // namespace
 
@@ -41,7 +41,7 @@ BotAction Bot::ChooseAction() {
   const int tile = ChooseTile(&score);
   const bool wanted = options_.hints == BotOptions::Hints::Always ||
                       (options_.hints == BotOptions::Hints::Risky && (tile < 0 || score < kRisky));
-  if (wanted && !level->inBoxItems.empty() && !level->isAnimating && CanPayForHint() &&
+  if (wanted && !level->trayItems.empty() && !level->isAnimating && CanPayForHint() &&
       HintIsSafe(*level))
     return {"hint", -1, 0, "hint"};
   if (tile < 0) return {};
@@ -58,11 +58,11 @@ int Bot::ChooseTile(double* bestOut) const {
   std::vector<int>& free = freeOfKind_;
   inTray.assign(static_cast<std::size_t>(kinds), 0);
   free.assign(static_cast<std::size_t>(kinds), 0);
-  for (int t : level->inBoxItems)
+  for (int t : level->trayItems)
     ++inTray[static_cast<std::size_t>(level->tileUnits[t].spriteNumber)];
   for (const auto& u : level->tileUnits)
     if (u.tileState == TileState::Active) ++free[static_cast<std::size_t>(u.spriteNumber)];
-  const int room = level->capacity() - static_cast<int>(level->inBoxItems.size());
+  const int room = level->capacity() - static_cast<int>(level->trayItems.size());
 
   std::vector<std::pair<double, int>>& ranked = ranked_;
   ranked.clear();

@@ -22,8 +22,8 @@ int CellY(int row) {
   return kMaxRow - row;
 }
 
-const char* BoxName(NumberOfTiles box) {
-  return box == NumberOfTiles::Nine9 ? "Nine9" : box == NumberOfTiles::Ten10 ? "Ten10" : "Eleven11";
+const char* TrayHeightName(NumberOfTiles n) {
+  return n == NumberOfTiles::Nine9 ? "Nine9" : n == NumberOfTiles::Ten10 ? "Ten10" : "Eleven11";
 }
 
 std::string Trim(const std::string& s) {
@@ -36,7 +36,7 @@ std::string Trim(const std::string& s) {
 std::string LayoutText(const LevelLayout& l) {
   std::ostringstream o;
   o << "name: " << l.name << "\nsimilarTiles: " << l.similarTiles << "\nslots: " << l.slots
-    << "\nnumberOfTiles: " << BoxName(l.numberOfTiles)
+    << "\nnumberOfTiles: " << TrayHeightName(l.numberOfTiles)
     << "\ntoCheckNextLayer: " << (l.toCheckNextLayer ? "true" : "false") << "\n";
   std::map<int, std::vector<std::string>> grids;
   for (const auto& t : l.tiles) {

@@ -63,7 +63,7 @@ class Planner {
         onBoard.push_back(u.tileState == TileState::Active || u.tileState == TileState::Inactive);
       }
       std::vector<int> tray;
-      for (int t : level->inBoxItems) tray.push_back(level->tileUnits[t].spriteNumber);
+      for (int t : level->trayItems) tray.push_back(level->tileUnits[t].spriteNumber);
       SearchResult r = SolveDeal(board_, kinds, onBoard, tray, budget_);
       if (r.taps) {
         plan_ = *r.taps;
@@ -80,7 +80,7 @@ class Planner {
   // Without a plan: finish a kind in the tray, else add to one, else the highest free tile.
   static int Greedy(const LevelScript& level, const Bot& bot) {
     std::map<int, int> tray;
-    for (int t : level.inBoxItems) ++tray[level.tileUnits[t].spriteNumber];
+    for (int t : level.trayItems) ++tray[level.tileUnits[t].spriteNumber];
     int best = -1, bestScore = -1;
     for (const auto& u : level.tileUnits) {
       if (u.tileState != TileState::Active || !bot.CanTap(u.tileNumber)) continue;

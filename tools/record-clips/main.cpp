@@ -143,12 +143,12 @@ void Win(Bot& bot, Recorder& rec) {
   for (int n = 0; n < 200 && Level(bot).gamePlaying; ++n) {
     int left = 0;
     for (const TileUnit& u : Level(bot).tileUnits) left += u.tileState != TileState::Removed;
-    if (left <= 6 && Level(bot).inBoxItems.empty()) break;
+    if (left <= 6 && Level(bot).trayItems.empty()) break;
     auto free = FreeByKind(bot);
     // The kind the tray already holds, else the kind with the most free tiles.
     int kind = -1;
-    if (!Level(bot).inBoxItems.empty())
-      kind = Level(bot).tileUnits[Level(bot).inBoxItems.front()].spriteNumber;
+    if (!Level(bot).trayItems.empty())
+      kind = Level(bot).tileUnits[Level(bot).trayItems.front()].spriteNumber;
     if (kind < 0 || free[kind].empty()) {
       std::size_t most = 0;
       for (auto& [k, tiles] : free)
@@ -162,8 +162,8 @@ void Win(Bot& bot, Recorder& rec) {
   for (int n = 0; n < 12 && Level(bot).gamePlaying; ++n) {
     auto free = FreeByKind(bot);
     int kind = -1;
-    if (!Level(bot).inBoxItems.empty())
-      kind = Level(bot).tileUnits[Level(bot).inBoxItems.front()].spriteNumber;
+    if (!Level(bot).trayItems.empty())
+      kind = Level(bot).tileUnits[Level(bot).trayItems.front()].spriteNumber;
     if (kind < 0 || free[kind].empty()) kind = free.begin()->first;
     Tap(bot, free[kind].front(), 0.45f);
   }

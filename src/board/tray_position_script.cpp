@@ -1,11 +1,11 @@
-#include "board/box_position_change_script.h"
+#include "board/tray_position_script.h"
 
 #include "board/level_script.h"
 #include "board/tile_scale_script.h"
 
 namespace kelvo {
 
-float BoxPositionChangeScript::HeightFor(NumberOfTiles n) {
+float TrayPositionScript::HeightFor(NumberOfTiles n) {
   switch (n) {
     case NumberOfTiles::Nine9:
       return 3.0f;
@@ -16,20 +16,20 @@ float BoxPositionChangeScript::HeightFor(NumberOfTiles n) {
   }
 }
 
-void BoxPositionChangeScript::Awake() {
+void TrayPositionScript::Awake() {
   const float v = HeightFor(numberOfTiles);
   positionAbove28 = positionAbove25 = positionBelow25 = v;
   Place();
 }
 
-void BoxPositionChangeScript::Update() {
+void TrayPositionScript::Update() {
   if (engine().screenWidth() == placedW_ && engine().screenHeight() == placedH_) return;
   Place();
-  // The tiles already in the box follow their slots.
-  if (LevelScript* level = engine().Service<LevelScript>()) level->CheckBoxTilesPositions();
+  // The tiles already in the tray follow their slots.
+  if (LevelScript* level = engine().Service<LevelScript>()) level->CheckTrayTilesPositions();
 }
 
-void BoxPositionChangeScript::Place() {
+void TrayPositionScript::Place() {
   const Engine& e = engine();
   placedW_ = e.screenWidth(), placedH_ = e.screenHeight();
   const float w = TileScaleScript::AspectValue(e);

@@ -1,4 +1,4 @@
-// The box: placing a taken tile next to its kind, removing triples, and the end-of-level check.
+// The tray: placing a taken tile next to its kind, removing triples, and the end-of-level check.
 #include <algorithm>
 
 #include "board/level_script.h"
@@ -10,7 +10,7 @@
 namespace kelvo {
 
 namespace {
-Ease BoxEase() {
+Ease TrayEase() {
   return GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack;
 }
 
@@ -35,13 +35,13 @@ void LevelScript::MoveToSlot(int tile, int slot, float duration) {
   if (slot < 0 || slot >= capacity()) return;
   engine()
       .tweens()
-      .Move(*u.tile, inBoxPositions[slot]->transform().position(), duration)
-      .SetEase(BoxEase())
+      .Move(*u.tile, traySlots[slot]->transform().position(), duration)
+      .SetEase(TrayEase())
       .SetTag(u.id);
 }
 
-void LevelScript::AddToBox(int num) {
-  const std::vector<int> B = inBoxItems;
+void LevelScript::AddToTray(int num) {
+  const std::vector<int> B = trayItems;
   const int c = static_cast<int>(B.size());
   const int K = tileUnits[num].spriteNumber;
   auto kind = [this](int t) { return tileUnits[t].spriteNumber; };
@@ -64,12 +64,12 @@ void LevelScript::AddToBox(int num) {
         TileUnit& u = tileUnits[B[m + 2]];
         engine()
             .tweens()
-            .Move(*u.tile, inBoxPositions[m]->transform().position(), 0.2f * s)
-            .SetEase(BoxEase())
+            .Move(*u.tile, traySlots[m]->transform().position(), 0.2f * s)
+            .SetEase(TrayEase())
             .SetDelay(0.6f * s)
             .SetTag(u.id);
       }
-      inBoxItems = L;
+      trayItems = L;
       CheckIsActive.Raise();
       CheckTiles(0);
       return;
@@ -83,7 +83,7 @@ void LevelScript::AddToBox(int num) {
       break;
     }
   }
-  inBoxItems = L;
+  trayItems = L;
   undoTiles.push_back(num);
   CheckIsActive.Raise();
   CheckEndGame();
@@ -100,7 +100,7 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
         .tweens()
         .Scale(*obj, {0, 0, 0}, durations[i] * s)
         .SetDelay(0.4f * s)
-        .SetEase(BoxEase())
+        .SetEase(TrayEase())
         .OnComplete([obj] { obj->SetActive(false); });
   }
   EraseFirst(undoTiles, a.tileNumber);
@@ -125,8 +125,8 @@ void LevelScript::CheckEndGame() {
     endCheckHeld_ = true;
     return;
   }
-  if (!inBoxItems.empty()) {
-    if (static_cast<int>(inBoxItems.size()) == capacity()) {
+  if (!trayItems.empty()) {
+    if (static_cast<int>(trayItems.size()) == capacity()) {
       EndGame();
     } else {
       CheckAllActiveToEnd();
@@ -144,7 +144,7 @@ void LevelScript::CheckEndGame() {
 
 void LevelScript::CheckAllActiveToEnd() {
   GameManager* gm = GameManager::Instance;
-  if (inBoxItems.size() > 3) {
+  if (trayItems.size() > 3) {
     if (gm) gm->QuickEraseButton.Raise(false);
     return;
   }
@@ -155,10 +155,10 @@ void LevelScript::CheckAllActiveToEnd() {
   if (gm) gm->QuickEraseButton.Raise(true);
 }
 
-void LevelScript::CheckBoxTilesPositions() {
-  for (std::size_t k = 0; k < inBoxItems.size() && k < inBoxPositions.size(); ++k) {
-    Transform& t = tileUnits[inBoxItems[k]].tile->transform();
-    const Vec3 target = inBoxPositions[k]->transform().position();
+void LevelScript::CheckTrayTilesPositions() {
+  for (std::size_t k = 0; k < trayItems.size() && k < traySlots.size(); ++k) {
+    Transform& t = tileUnits[trayItems[k]].tile->transform();
+    const Vec3 target = traySlots[k]->transform().position();
     if (!(t.position() == target)) t.SetPosition(target);
   }
 }

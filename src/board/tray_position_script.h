@@ -1,5 +1,5 @@
 #pragma once
-// Places the box (tray) at the height of its class, measured from the top of the camera's
+// Places the tray at the height of its class, measured from the top of the camera's
 // design frame: on a taller screen it keeps its distance below the header, which is anchored
 // to the screen's top edge.
 #include "platform/core/engine.h"
@@ -7,7 +7,7 @@
 
 namespace kelvo {
 
-class BoxPositionChangeScript : public Component {
+class TrayPositionScript : public Component {
  public:
   float positionAbove28 = 3;
   float positionAbove25 = 3;

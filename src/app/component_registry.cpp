@@ -9,16 +9,9 @@
 #include "board/canvas_panels.h"
 #include "board/game_won_panel.h"
 #include "board/help_price_script.h"
-#include "board/hint.h"
-#include "board/home.h"
-#include "board/next.h"
+#include "board/level_actions.h"
 #include "board/piggy_bank_script.h"
 #include "board/rate_panel_back_script.h"
-#include "board/reset.h"
-#include "board/shuffle.h"
-#include "board/skip_level_script.h"
-#include "board/try_again.h"
-#include "board/undo.h"
 #include "board/won_particle_system_script.h"
 #include "menus/animation_speed_slider_script.h"
 #include "menus/ask_reminders_panel.h"
@@ -35,17 +28,12 @@
 #include "menus/level_original.h"
 #include "menus/level_panel_script.h"
 #include "menus/levels_original_scroll_content_script.h"
+#include "menus/menu_actions.h"
 #include "menus/object_color_change_script.h"
 #include "menus/open_panel_button_script.h"
-#include "menus/play_button.h"
 #include "menus/popup_script.h"
-#include "menus/quit_game.h"
-#include "menus/rate_app.h"
-#include "menus/sceen_capture.h"
 #include "menus/settings_ui_color_script.h"
-#include "menus/share.h"
 #include "menus/shop_available_script.h"
-#include "menus/skip_panel.h"
 #include "menus/star_click.h"
 #include "menus/tile_image_scale_slider_script.h"
 #include "menus/tiles_game_obj_script.h"
@@ -74,19 +62,43 @@ PanelType PanelField(const ComponentContext& ctx, std::string_view field) {
   throw TemplateFault{"'" + std::string(field) + "' is no panel type: '" + name + "'"};
 }
 
-// Whether a button's click is heard whatever its handler does; a silent one's handler may
-// play it itself, when it acts.
-enum class ClickSound { Silent, Heard };
+// The one-action buttons: the action named in the template, from the table of the part of the
+// game it acts on.
+const ButtonAction* GameAction(std::string_view name) {
+  for (std::span<const ButtonAction> table : {LevelActions(), MenuActions(), SoundActions()})
+    if (const ButtonAction* a = FindAction(table, name)) return a;
+  return nullptr;
+}
 
-// A component whose one operation answers its own object's button.
-template <class T, void (T::*Click)()>
-void Clickable(ComponentRegistry& r, std::string type, ClickSound sound = ClickSound::Silent) {
-  r.Register(std::move(type), [sound](ComponentContext& ctx) {
-    T& c = ctx.object().AddComponent<T>();
-    Button& b =
-        sound == ClickSound::Heard ? ClickingButton(ctx.object()) : EnsureButton(ctx.object());
-    b.onClick.Add([&c] { (c.*Click)(); });
+void RegisterActionButtons(ComponentRegistry& r) {
+  r.Register("ActionButton", [](ComponentContext& ctx) {
+    const std::string name = ctx.Required("action");
+    const ButtonAction* action = GameAction(name);
+    if (!action) throw TemplateFault{"'action' names no action: '" + name + "'"};
+    AddActionButton(ctx.object(), *action);
   });
+  // The types these buttons had as classes of their own, which panel files may still name.
+  constexpr std::pair<const char*, std::string_view> kOldTypes[] = {
+      {"Home", "home"},
+      {"Next", "next"},
+      {"Reset", "restart"},
+      {"TryAgain", "tryAgain"},
+      {"SkipLevelScript", "skipLevel"},
+      {"Undo", "undo"},
+      {"Hint", "hint"},
+      {"Shuffle", "shuffle"},
+      {"PlayButton", "play"},
+      {"QuitGame", "quit"},
+      {"RateApp", "rate"},
+      {"Share", "share"},
+      {"SkipPanel", "skipTutorial"},
+      {"SceenCapture", "screenshot"},
+      {"Sound", "sound"},
+      {"Music", "music"}};
+  for (const auto& [type, name] : kOldTypes) {
+    const ButtonAction* action = GameAction(name);
+    r.Register(type, [action](ComponentContext& ctx) { AddActionButton(ctx.object(), *action); });
+  }
 }
 
 template <class T>
@@ -125,14 +137,6 @@ void RegisterPanelParts(ComponentRegistry& r) {
     EnsureButton(ctx.Node("yesButton")).onClick.Add([&c] { c.YesButton(); });
     EnsureButton(ctx.Node("noButton")).onClick.Add([&c] { c.NoButton(); });
   });
-  r.Register("SceenCapture", [](ComponentContext& ctx) {
-    auto& c = ctx.object().AddComponent<SceenCapture>();
-    EnsureButton(ctx.object()).onClick.Add([&c] { c.Capture(); });
-  });
-  Clickable<QuitGame, &QuitGame::OnButtonClick>(r, "QuitGame");
-  Clickable<RateApp, &RateApp::OnButtonClick>(r, "RateApp", ClickSound::Heard);
-  Clickable<Share, &Share::OnButtonClick>(r, "Share", ClickSound::Heard);
-  Clickable<PlayButton, &PlayButton::OnButtonClick>(r, "PlayButton", ClickSound::Heard);
 }
 
 void RegisterSoundParts(ComponentRegistry& r) {
@@ -159,20 +163,9 @@ void RegisterSoundParts(ComponentRegistry& r) {
       Claim(g);
     EnsureButton(ctx.object()).onClick.Add([&c] { c.OnFlipButtonClick(); });
   });
-  Clickable<Sound, &Sound::SoundButton>(r, "Sound", ClickSound::Heard);
-  Clickable<Music, &Music::MusicButton>(r, "Music", ClickSound::Heard);
 }
 
 void RegisterLevelParts(ComponentRegistry& r) {
-  Clickable<TryAgain, &TryAgain::OnButtonClick>(r, "TryAgain", ClickSound::Heard);
-  Clickable<SkipLevelScript, &SkipLevelScript::OnButtonClick>(r, "SkipLevelScript",
-                                                              ClickSound::Heard);
-  Clickable<Reset, &Reset::ResetButtonClick>(r, "Reset", ClickSound::Heard);
-  Clickable<Home, &Home::HomeButton>(r, "Home", ClickSound::Heard);
-  Clickable<Next, &Next::NextButton>(r, "Next", ClickSound::Heard);
-  Clickable<Undo, &Undo::OnUndoClick>(r, "Undo");
-  Clickable<Hint, &Hint::OnHintClicked>(r, "Hint");
-  Clickable<Shuffle, &Shuffle::ShuffleButtonClick>(r, "Shuffle");
   // On the text that shows the price, or naming it in priceText; coin names the coin beside it.
   r.Register("HelpPriceScript", [](ComponentContext& ctx) {
     auto& c = ctx.object().AddComponent<HelpPriceScript>();
@@ -500,7 +493,6 @@ void RegisterTutorialParts(ComponentRegistry& r) {
     if (c.num < 0 || c.num >= VideoPanel::kPages) throw TemplateFault{"'num' is no page"};
     c.videoPlayer = &ctx.NodeComponent<VideoPlayer>("videoPlayer");
   });
-  Clickable<SkipPanel, &SkipPanel::OnSkipClick>(r, "SkipPanel");
 }
 }  // namespace
 
@@ -509,6 +501,7 @@ ComponentRegistry BuildComponentRegistry() {
   r.colors = ThemeColor;
   // Every panel follows a theme change while it is open.
   r.onBuilt = [](GameObject& root) { root.AddComponent<ThemedGraphicsScript>(); };
+  RegisterActionButtons(r);
   RegisterPanelParts(r);
   RegisterThemeParts(r);
   RegisterLevelMapParts(r);

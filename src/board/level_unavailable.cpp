@@ -1,6 +1,6 @@
 #include "board/level_unavailable.h"
 
-#include "board/home.h"
+#include "board/level_actions.h"
 #include "board/level_text.h"
 #include "platform/ui/ui_builder.h"
 #include "state/game_manager.h"
@@ -32,8 +32,7 @@ void BuildUnavailableLevelScene(Engine& engine, int level) {
   AddImage(menu, dark, Sprite::Of(Shape::Pill), 65);
   GameObject& label = CreateUi(engine, "Label", menu, {0.5f, 0.5f}, {0, 0}, {440, 130});
   AddText(label, "MENU", 60, light);
-  auto& home = menu.AddComponent<Home>();
-  AddButton(menu, [&home] { home.HomeButton(); }).playsClick = true;
+  AddActionButton(menu, LevelAction("home"));
 }
 
 }  // namespace kelvo

@@ -6,14 +6,11 @@
 #include "board/canvas_panels.h"
 #include "board/enable_quick_erase_script.h"
 #include "board/help_price_script.h"
-#include "board/hint.h"
+#include "board/level_actions.h"
 #include "board/level_text.h"
 #include "board/piggy_bank_script.h"
-#include "board/quick_erase_tile_script.h"
-#include "board/shuffle.h"
 #include "board/tile_cursor.h"
 #include "board/ui_canvas_bottom_icons_script.h"
-#include "board/undo.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
@@ -72,18 +69,15 @@ void BuildBottomBar(Engine& engine, GameObject& canvas) {
 
   GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO");
   PriceBadge(engine, undo, AbilityType::Undo);
-  auto& undoScript = undo.AddComponent<Undo>();
-  AddButton(undo, [&undoScript] { undoScript.OnUndoClick(); });
+  AddActionButton(undo, LevelAction("undo"));
 
   GameObject& hint = RoundButton(engine, bar, "HintButton", "?", "HINT");
   PriceBadge(engine, hint, AbilityType::Hint);
-  auto& hintScript = hint.AddComponent<Hint>();
-  AddButton(hint, [&hintScript] { hintScript.OnHintClicked(); });
+  AddActionButton(hint, LevelAction("hint"));
 
   GameObject& shuffle = RoundButton(engine, bar, "ShuffleButton", "\u2B82", "SHUFFLE");
   PriceBadge(engine, shuffle, AbilityType::Shuffle);
-  auto& shuffleScript = shuffle.AddComponent<Shuffle>();
-  AddButton(shuffle, [&shuffleScript] { shuffleScript.ShuffleButtonClick(); });
+  AddActionButton(shuffle, LevelAction("shuffle"));
 
   // Over the coin counter, drawn after it: the board leaves no room above the bar, and this
   // way it hides no help while it is offered.
@@ -91,8 +85,7 @@ void BuildBottomBar(Engine& engine, GameObject& canvas) {
                                   std::pair{Color::FromHex(0xFFB020), Color::FromHex(0x3A2A00)});
   quick.rect()->SetAnchor({0.5f, 0.5f});
   quick.rect()->anchoredPosition = {0, 0};
-  auto& quickScript = quick.AddComponent<QuickEraseTileScript>();
-  AddButton(quick, [&quickScript] { quickScript.OnButtonClick(); });
+  AddActionButton(quick, LevelAction("quickErase"));
   bar.AddComponent<EnableQuickEraseScript>().quickErase = &quick;
 
   // Last, so the items it places carry their final rectangles.

@@ -105,12 +105,20 @@ void AudioManager::PlayMusic(bool toPlay) {
   }
 }
 
-void Sound::SoundButton() {
+namespace {
+void SwitchSound(Engine&) {
   if (GameManager::Instance) GameManager::Instance->ChangeSound();
 }
 
-void Music::MusicButton() {
+void SwitchMusic(Engine&) {
   if (GameManager::Instance) GameManager::Instance->ChangeMusic();  // the music follows
+}
+
+constexpr ButtonAction kSoundActions[] = {{"sound", SwitchSound}, {"music", SwitchMusic}};
+}  // namespace
+
+std::span<const ButtonAction> SoundActions() {
+  return kSoundActions;
 }
 
 }  // namespace kelvo

@@ -2,10 +2,12 @@
 // Sound effects by name and the looping background music.
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/services/audio.h"
+#include "platform/ui/action_button.h"
 #include "state/game_types.h"
 
 namespace kelvo {
@@ -41,15 +43,7 @@ class AudioManager : public Component {
   EventSubscription musicSwitchToken_;
 };
 
-// Button actions bound in the design data.
-class Sound : public Component {
- public:
-  void SoundButton();
-};
-
-class Music : public Component {
- public:
-  void MusicButton();
-};
+// The sound's one-action buttons: "sound" and "music" switch them on or off.
+std::span<const ButtonAction> SoundActions();
 
 }  // namespace kelvo

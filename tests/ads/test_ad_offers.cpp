@@ -2,8 +2,6 @@
 // and the skip bought with an ad, and the ad taking the back key while it covers the game.
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
-#include "board/skip_level_script.h"
-#include "board/try_again.h"
 #include "menus/deactivate_object_script.h"
 #include "platform/services/ads_house.h"
 #include "state/game_config.h"
@@ -26,13 +24,6 @@ class AdOfferTest : public BoardTest {
     ASSERT_EQ(gm().panelTypes, std::vector<PanelType>{PanelType::GameEnd});
     ASSERT_TRUE(AdService::Instance->IsInterstitialReady());
   }
-  template <class T>
-  GameObject* PanelButton() {
-    GameObject* found = nullptr;
-    for (const auto& o : engine.objects())
-      if (!o->destroyed() && o->activeInHierarchy() && o->GetComponent<T>()) found = o.get();
-    return found;
-  }
   HouseAdService& house() { return *dynamic_cast<HouseAdService*>(AdService::Instance); }
   // Waits for the ad's close button and taps it.
   void CloseAd() {
@@ -54,8 +45,7 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
     Lose();
     gm().coins = 10;
     gm().currentLevel = 1;
-    GameObject* button =
-        offer == Offer::TryAgain ? PanelButton<TryAgain>() : PanelButton<SkipLevelScript>();
+    GameObject* button = ActionButtonFor(offer == Offer::TryAgain ? "tryAgain" : "skipLevel");
     ASSERT_NE(button, nullptr);
     TapUi(*button);
     engine.StepSeconds(0.5f);

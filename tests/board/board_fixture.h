@@ -11,6 +11,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/level_reactions.h"
+#include "board/level_actions.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
 #include "board/level_script.h"
@@ -167,6 +168,22 @@ class BoardTest : public ::testing::Test {
   template <class T>
   T& Make() {
     return engine.CreateObject("button").AddComponent<T>();
+  }
+  // What a level button with that action does, for buttons of panels not built yet.
+  void RunAction(std::string_view action) { LevelAction(action).run(engine); }
+  // The button with that action (the last made: an open panel's over the bar's), shown or not.
+  GameObject* ActionButtonFor(std::string_view action, bool shownOnly = true) {
+    GameObject* found = nullptr;
+    for (const auto& o : engine.objects())
+      if (!o->destroyed() && (o->activeInHierarchy() || !shownOnly))
+        if (auto* b = o->GetComponent<ActionButton>(); b && b->action && b->action->name == action)
+          found = o.get();
+    return found;
+  }
+  void PressAction(std::string_view action) {
+    GameObject* button = ActionButtonFor(action);
+    ASSERT_NE(button, nullptr) << action;
+    TapUi(*button);
   }
   // A finger on the centre of a UI object, through the real input path.
   void TapUi(const GameObject& o) {

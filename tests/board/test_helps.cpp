@@ -6,10 +6,6 @@
 
 #include "board/enable_quick_erase_script.h"
 #include "board/help_price_script.h"
-#include "board/hint.h"
-#include "board/quick_erase_tile_script.h"
-#include "board/shuffle.h"
-#include "board/undo.h"
 #include "board_fixture.h"
 #include "bot.h"
 #include "state/toast.h"
@@ -25,30 +21,29 @@ class HelpsTest : public BoardTest {
   void Press(Help help) {
     switch (help) {
       case Help::Undo:
-        Press<Undo>();
+        PressAction("undo");
         break;
       case Help::Shuffle:
-        Press<Shuffle>();
+        PressAction("shuffle");
         break;
       case Help::Hint:
-        Press<Hint>();
+        PressAction("hint");
         break;
     }
   }
   bool Opened(PanelType p) { return std::find(opened.begin(), opened.end(), p) != opened.end(); }
   // The toast on screen, or empty.
   std::string ToastShown() { return Toast::Showing(engine); }
-  // The price shown on the button that carries a T.
-  template <class T>
-  std::string PriceOn() {
-    auto* button = Find<T>();
+  // The price shown on the button with that action.
+  std::string PriceOn(std::string_view action) {
+    GameObject* button = ActionButtonFor(action, false);
     std::vector<HelpPriceScript*> prices;
-    if (button) button->gameObject().GetComponentsInChildren(prices);
+    if (button) button->GetComponentsInChildren(prices);
     return prices.size() == 1 && prices[0]->priceText ? prices[0]->priceText->text : "none";
   }
   bool QuickEraseShown() {
-    auto* b = Find<QuickEraseTileScript>();
-    return b && b->gameObject().activeInHierarchy();
+    GameObject* b = ActionButtonFor("quickErase", false);
+    return b && b->activeInHierarchy();
   }
 };
 
@@ -161,13 +156,13 @@ TEST_F(HelpsTest, UndoneTileCoversAgainWhenItLandsAndButtonsWaitForIt) {
   PileKinds("ABC", "D");
   Tap(4);
   ASSERT_EQ(unit(3).tileState, TileState::Active);
-  Press<Undo>();
+  PressAction("undo");
   EXPECT_TRUE(level().isAnimating);
   // While the tile flies home the help buttons ignore presses; tiles still take taps.
   const int coins = gm().coins;
-  Press<Hint>();
-  Press<Shuffle>();
-  Press<Undo>();
+  PressAction("hint");
+  PressAction("shuffle");
+  PressAction("undo");
   EXPECT_EQ(gm().coins, coins);
   EXPECT_EQ(level().helpUsed, 1);
   Tap(0);
@@ -194,7 +189,7 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
     std::vector<int> before;
     for (auto& u : level().tileUnits) before.push_back(u.spriteNumber);
     referredTo() = 1;
-    Press<Shuffle>();
+    PressAction("shuffle");
     EXPECT_EQ(BoardKindCounts(), countsBefore);
     EXPECT_EQ(level().trayItems, trayBefore);
     EXPECT_EQ(TrayKinds(), trayKinds);
@@ -244,7 +239,7 @@ TEST_F(HelpsTest, AHelpWithNothingToChangeSaysSoAndChargesNothing) {
     engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
     if (c.quickErase) {
       ASSERT_TRUE(QuickEraseShown());
-      Press<QuickEraseTileScript>();
+      PressAction("quickErase");
     }
     Wallet(c.coins, 0);
     const int score = level().GetScore();
@@ -269,9 +264,9 @@ TEST_F(HelpsTest, EachHelpButtonShowsItsPriceOrFree) {
     Load(Row(3));
     referredTo() = c.referred;
     gm().UpdateReferredTo.Raise();
-    EXPECT_EQ(PriceOn<Undo>(), c.undo);
-    EXPECT_EQ(PriceOn<Hint>(), c.hint);
-    EXPECT_EQ(PriceOn<Shuffle>(), c.shuffle);
+    EXPECT_EQ(PriceOn("undo"), c.undo);
+    EXPECT_EQ(PriceOn("hint"), c.hint);
+    EXPECT_EQ(PriceOn("shuffle"), c.shuffle);
   }
 }
 
@@ -302,7 +297,7 @@ TEST_F(HelpsTest, QuickErasePaysEveryTileLeftAndWinsAfterADelay) {
     ASSERT_TRUE(QuickEraseShown());
     gm().coins = 10;
     analytics.clear();
-    Press<QuickEraseTileScript>();
+    PressAction("quickErase");
     EXPECT_EQ(gm().coins, 19);
     EXPECT_EQ(level().tilesMatched, 3);
     EXPECT_TRUE(level().trayItems.empty());
@@ -330,7 +325,7 @@ TEST_F(HelpsTest, QuickEraseAfterAnUndoCoveredATileClearsThatTileToo) {
   ASSERT_EQ(unit(2).tileState, TileState::Inactive);
   ASSERT_TRUE(QuickEraseShown());
   const int coins = gm().coins;
-  Press<QuickEraseTileScript>();
+  PressAction("quickErase");
   EXPECT_EQ(gm().coins, coins + 4);
   engine.StepSeconds(3);
   EXPECT_FLOAT_EQ(unit(2).tile->transform().localScale().x, 0) << "no tile is left standing";

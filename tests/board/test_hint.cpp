@@ -1,8 +1,6 @@
 // The hint: which kind it completes and which tiles it takes, free ones first.
 #include <algorithm>
 
-#include "board/hint.h"
-#include "board/undo.h"
 #include "board_fixture.h"
 
 namespace kelvo::testing {
@@ -184,12 +182,12 @@ TEST_F(HintTest, NothingToDoWithAnEmptyTrayOrAfterTheEnd) {
 
 TEST_F(HintTest, TheButtonWaitsForAnUndoneTileToLand) {
   Board("AAAB", "", {0});
-  Press<Undo>();
-  Press<kelvo::Hint>();
+  PressAction("undo");
+  PressAction("hint");
   EXPECT_EQ(level().helpUsed, 1) << "only the undo";
   engine.StepSeconds(0.4f);
   Tap(3);
-  Press<kelvo::Hint>();
+  PressAction("hint");
   EXPECT_EQ(level().helpUsed, 2);
   EXPECT_EQ(level().tilesMatched, 0) << "B has no partners, so the hint found nothing to take";
 }

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "board/home.h"
 #include "board/level_text.h"
-#include "board/next.h"
-#include "board/reset.h"
-#include "board/skip_level_script.h"
-#include "board/try_again.h"
 #include "board_fixture.h"
 #include "platform/core/log.h"
 #include "platform/services/files.h"
@@ -257,7 +252,7 @@ TEST_F(OutcomeTest, ExtraChancePaymentRule) {
     Wallet(c.coins, c.referred);
     int refreshes = 0;
     const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
-    Make<TryAgain>().OnButtonClick();
+    RunAction("tryAgain");
     gm().CheckButtonText.Remove(token);
     EXPECT_EQ(level().gamePlaying, c.granted);
     EXPECT_EQ(gm().coins, c.coinsAfter);
@@ -321,7 +316,7 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
     Wallet(c.coins, c.referred);
     gm().currentLevel = 1;
-    Make<SkipLevelScript>().OnButtonClick();
+    RunAction("skipLevel");
     engine.Step();
     EXPECT_EQ(gm().coins, c.coinsAfter);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.skipped);
@@ -368,7 +363,7 @@ TEST_F(OutcomeTest, RestartRecordsRestartThenQuitAndPlaysAFreshBoard) {
   Tap(0);
   level().helpUsed = 2;
   analytics.clear();
-  Make<Reset>().ResetButtonClick();
+  RunAction("restart");
   engine.Step();
   EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:re:1", "0:0:lq:1", "0:0:ls:1"}));
   ASSERT_NE(engine.Service<LevelScript>(), nullptr);
@@ -380,7 +375,7 @@ TEST_F(OutcomeTest, RestartRecordsRestartThenQuitAndPlaysAFreshBoard) {
 TEST_F(OutcomeTest, LeavingReportsAQuitOnlyDuringPlay) {
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
   analytics.clear();
-  Make<Home>().HomeButton();
+  RunAction("home");
   engine.Step();
   EXPECT_EQ(engine.activeSceneIndex(), 0);
   EXPECT_EQ(analytics, std::vector<std::string>{"0:0:lq:1"});
@@ -388,7 +383,7 @@ TEST_F(OutcomeTest, LeavingReportsAQuitOnlyDuringPlay) {
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
   WinLevel();
   analytics.clear();
-  Make<Home>().HomeButton();
+  RunAction("home");
   engine.Step();
   EXPECT_TRUE(analytics.empty()) << "a won play is over, not quit";
 }
@@ -398,7 +393,7 @@ TEST_F(OutcomeTest, NextLoadsTheFollowingLevelOrTheMenuAfterTheLast) {
   for (auto [from, to] : {std::pair{1, 2}, std::pair{2, 0}}) {
     Load(levels, from);
     WinLevel();
-    Make<Next>().NextButton();
+    RunAction("next");
     engine.Step();
     EXPECT_EQ(engine.activeSceneIndex(), to) << "from " << from;
   }
@@ -408,7 +403,7 @@ TEST_F(OutcomeTest, ProgressSurvivesTheLevelScene) {
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
   WinLevel();
   const int coins = gm().coins, best = gm().scores[0];
-  Make<Next>().NextButton();
+  RunAction("next");
   engine.Step();
   EXPECT_EQ(level().currentLevel, 2);
   EXPECT_EQ(gm().coins, coins);

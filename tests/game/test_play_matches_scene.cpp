@@ -2,7 +2,6 @@
 // played through both must leave the same tiles, tray, helps and star progress every time, and
 // every covered tile must be drawn as covered (shaded), no other.
 #include "board/board_fixture.h"
-#include "board/quick_erase_tile_script.h"
 #include "game/play.h"
 #include "game/score.h"
 
@@ -98,7 +97,7 @@ TEST_F(PlayMatchesScene, RandomActionsLeaveTheSameTilesTrayAndScore) {
         Random::Engine() = after;
       } else if (roll < 26 && lastOffer) {
         what = "quick erase";
-        Make<QuickEraseTileScript>().OnButtonClick();
+        RunAction("quickErase");
         play.QuickErase();
       } else {
         std::vector<int> free;

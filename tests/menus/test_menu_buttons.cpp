@@ -1,6 +1,6 @@
 // The menus' one-line buttons, pressed through the input path on panels the game builds.
+#include "menus/menu_actions.h"
 #include "menus/menu_fixture.h"
-#include "menus/sceen_capture.h"
 #include "platform/services/browser.h"
 #include "platform/services/screenshot.h"
 
@@ -75,16 +75,15 @@ TEST_F(MenuButtonTest, PausePanelOpensSettingsOverItAndResumes) {
 TEST_F(MenuButtonTest, ScreenCaptureNamesTheSceneWidthAndTheme) {
   LoadMenu();
   gm().uiColor = UIColor::Dark;
-  auto& capture = engine.CreateObject("Capture").AddComponent<SceenCapture>();
-  EXPECT_EQ(capture.FileName(), "Assets/ScreenShots/Menu_1080_Dark.png");
+  EXPECT_EQ(ScreenshotFileName(engine), "Assets/ScreenShots/Menu_1080_Dark.png");
   std::string asked;
   SetScreenshotHandler([&](Engine&, const std::string& path) {
     asked = path;
     return true;
   });
-  capture.Capture();
+  FindAction(MenuActions(), "screenshot")->run(engine);
   SetScreenshotHandler({});
-  EXPECT_EQ(asked, capture.FileName());
+  EXPECT_EQ(asked, ScreenshotFileName(engine));
   ASSERT_FALSE(warnings.empty());
   EXPECT_EQ(warnings.back(), "ScreenCapture");
   std::error_code ec;

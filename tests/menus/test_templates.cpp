@@ -128,6 +128,14 @@ TEST_F(TemplateTest, FaultsNameTheFileAndWhatIsWrong) {
       // Numbers beyond an int once wrapped round to good ones (2^32 + 50 read as 50).
       {"sorting order beyond an int", R"({"name": "P", "canvas": {"sortingOrder": 4294967346}})",
        "P: 'sortingOrder' is not a whole number"},
+      {"a one-action button without its action",
+       R"({"name": "P", "components": [{"type": "ActionButton"}]})", "'action' is missing"},
+      {"an action no part of the game has",
+       R"({"name": "P", "components": [{"type": "ActionButton", "action": "fly"}]})",
+       "'action' names no action: 'fly'"},
+      {"a smallest text size above the size",
+       R"({"name": "P", "text": {"text": "x", "size": 40, "minSize": 60}})",
+       "P: 'minSize' is not between 0 and 'size'"},
       {"repeat beyond an int",
        R"({"name": "P", "children": [{"name": "R", "repeat": 4294967297}]})",
        "P: 'repeat' is not a count"},
@@ -177,6 +185,49 @@ TEST_F(TemplateTest, ATemplateFileIsReadOnlyWhenItIsARegularFileWithinTheCap) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(file.string() + " " + Reason(kind)), std::string::npos)
         << warnings[0];
+  }
+}
+
+// Panel files written before the one-action buttons shared one type name them by the classes
+// they had; those names still build the button with its action, heard as it was.
+TEST_F(TemplateTest, OldButtonTypesBuildTheirActionButtons) {
+  struct Case {
+    const char* type;
+    const char* action;
+    bool heard;
+  };
+  const Case cases[] = {
+      {"Home", "home", true},
+      {"Next", "next", true},
+      {"Reset", "restart", true},
+      {"TryAgain", "tryAgain", true},
+      {"SkipLevelScript", "skipLevel", true},
+      {"Undo", "undo", true},
+      {"Hint", "hint", true},
+      {"Shuffle", "shuffle", true},
+      {"PlayButton", "play", true},
+      {"QuitGame", "quit", false},
+      {"RateApp", "rate", true},
+      {"Share", "share", true},
+      {"SkipPanel", "skipTutorial", false},
+      {"SceenCapture", "screenshot", false},
+      {"Sound", "sound", true},
+      {"Music", "music", true},
+  };
+  Load(Row(3));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    InstallTestTemplates(
+        {{"Old", std::string(R"({"name": "P", "components": [{"type": ")") + c.type + R"("}]})"}});
+    GameObject* root = CreateUiTemplate(engine, "Old");
+    ASSERT_NE(root, nullptr);
+    const auto* button = root->GetComponent<ActionButton>();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->action, nullptr);
+    EXPECT_EQ(button->action->name, c.action);
+    EXPECT_EQ(root->GetComponent<Button>()->playsClick, c.heard);
+    engine.Destroy(root);
+    engine.Step();
   }
 }
 

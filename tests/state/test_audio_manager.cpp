@@ -38,14 +38,11 @@ class AudioManagerTest : public ::testing::Test {
   }
   std::vector<std::string> Log() { return AudioDevice::Instance().PlayLog(); }
 
-  // A press of a button that carries the switch, made as the design data makes it.
-  template <class T, void (T::*press)()>
-  void Press() {
+  // A press of a button with the sound's action, made as the design data makes it.
+  void Press(std::string_view action) {
     GameObject& o = engine.CreateObject("Switch");
-    T& script = o.AddComponent<T>();
-    Button& button = ClickingButton(o);
-    button.onClick.Add([&script] { (script.*press)(); });
-    button.Click();
+    AddActionButton(o, *FindAction(SoundActions(), action));
+    o.GetComponent<Button>()->Click();
   }
 };
 
@@ -74,7 +71,7 @@ TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
     std::vector<std::string> heardWhenTurnedOff;  // the click of a button, heard while sound is on
   } ways[] = {
       {"the settings switch", [&] { musicSwitch.OnFlipButtonClick(); }, {}},
-      {"the music button", [this] { Press<Music, &Music::MusicButton>(); }, {"button"}},
+      {"the music button", [this] { Press("music"); }, {"button"}},
       {"the setting itself", [] { GameManager::Instance->ChangeMusic(); }, {}},
   };
   for (const auto& way : ways) {
@@ -103,13 +100,13 @@ TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn)
   EXPECT_TRUE(Log().empty()) << "music off at start: the player exists but waits";
   ASSERT_NE(engine.Service<AudioManager>()->music, nullptr);
   EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying());
-  Press<Music, &Music::MusicButton>();
+  Press("music");
   EXPECT_TRUE(GameManager::Instance->music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
 
   AudioDevice::Instance().ClearPlayLog();
-  Press<Sound, &Sound::SoundButton>();  // heard: sound was on while switching off
-  Press<Sound, &Sound::SoundButton>();  // not heard: sound was off while switching on
+  Press("sound");  // heard: sound was on while switching off
+  Press("sound");  // not heard: sound was off while switching on
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
   EXPECT_TRUE(GameManager::Instance->sound);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/ui/action_button.h"
 
 namespace kelvo {
 
@@ -121,9 +122,8 @@ class Bot {
   bool PressButton(HelpButton which);
   GameObject* FindButton(HelpButton which);
   bool ButtonShown(HelpButton which);
-  // Runs a panel button's click on a component made for the purpose (no panel open).
-  template <class T>
-  void ClickComponent(void (T::*click)());
+  // Runs a panel button's click on a button made for the purpose (no panel open).
+  void ClickAction(const ButtonAction& action);
 
   // --- panels ---
   // Taps a visible UI object through the input path; false when it is not on screen.
@@ -132,12 +132,10 @@ class Bot {
   GameObject* FindNamedButton(const std::string& name);
   // press:NAME. Prints an error line when no such button is on screen.
   void PressNamed(const std::string& name);
-  // The visible button of an open panel that carries a T, or null.
-  template <class T>
-  GameObject* PanelButtonWith();
-  // Presses the open panel's button with a T, else runs the click directly.
-  template <class T>
-  void PressPanelOr(void (T::*click)());
+  // The visible button of an open panel with the level's action of that name, or null.
+  GameObject* PanelButtonFor(std::string_view action);
+  // Presses the open panel's button with that action, else runs the click directly.
+  void PressPanelOr(std::string_view action);
   void Shot(const std::string& file);
   void Trace(const BotAction& action);
 

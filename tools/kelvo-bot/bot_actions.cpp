@@ -7,18 +7,10 @@
 #include <ostream>
 
 #include "app/game_app.h"
-#include "board/hint.h"
-#include "board/home.h"
+#include "board/level_actions.h"
 #include "board/level_script.h"
-#include "board/next.h"
-#include "board/quick_erase_tile_script.h"
-#include "board/reset.h"
-#include "board/shuffle.h"
-#include "board/skip_level_script.h"
 #include "board/tap_points.h"
 #include "board/tile.h"
-#include "board/try_again.h"
-#include "board/undo.h"
 #include "bot.h"
 #include "menus/deactivate_object_script.h"
 #include "platform/core/collision.h"
@@ -63,14 +55,12 @@ GameObject* Bot::FindButton(HelpButton which) {
   GameObject*& cached = buttons_[static_cast<int>(which)];
   if (cached && !cached->destroyed()) return cached;
   cached = nullptr;
+  static constexpr std::string_view kActions[] = {"hint", "undo", "shuffle", "quickErase"};
   for (const auto& o : app_->engine().objects()) {
     if (o->destroyed()) continue;
-    const bool match = which == HelpButton::Hint   ? o->GetComponent<Hint>() != nullptr
-                       : which == HelpButton::Undo ? o->GetComponent<Undo>() != nullptr
-                       : which == HelpButton::Shuffle
-                           ? o->GetComponent<Shuffle>() != nullptr
-                           : o->GetComponent<QuickEraseTileScript>() != nullptr;
-    if (match) return cached = o.get();
+    const auto* button = o->GetComponent<ActionButton>();
+    if (button && button->action && button->action->name == kActions[static_cast<int>(which)])
+      return cached = o.get();
   }
   return nullptr;
 }
@@ -97,16 +87,11 @@ bool Bot::PressButton(HelpButton which) {
   return true;
 }
 
-template <class T>
-void Bot::ClickComponent(void (T::*click)()) {
+void Bot::ClickAction(const ButtonAction& action) {
   Engine& e = app_->engine();
   GameObject& holder = e.CreateObject("BotButton");
-  T& script = holder.AddComponent<T>();
-  // Like the panels' buttons it stands in for, it is heard.
-  Button& button = holder.AddComponent<Button>();
-  button.playsClick = true;
-  button.onClick.Add([&script, click] { (script.*click)(); });
-  button.Click();
+  AddActionButton(holder, action);
+  holder.GetComponent<Button>()->Click();
   e.Destroy(&holder);
   e.Step();
 }
@@ -128,15 +113,15 @@ void Bot::Perform(const BotAction& a) {
   } else if (n == "quick") {
     PressButton(HelpButton::QuickErase);
   } else if (n == "tryagain") {
-    PressPanelOr(&TryAgain::OnButtonClick);
+    PressPanelOr("tryAgain");
   } else if (n == "skip") {
-    PressPanelOr(&SkipLevelScript::OnButtonClick);
+    PressPanelOr("skipLevel");
   } else if (n == "restart") {
-    PressPanelOr(&Reset::ResetButtonClick);
+    PressPanelOr("restart");
   } else if (n == "next") {
-    PressPanelOr(&Next::NextButton);
+    PressPanelOr("next");
   } else if (n == "home") {
-    PressPanelOr(&Home::HomeButton);
+    PressPanelOr("home");
   } else if (n == "press") {
     PressNamed(a.text.substr(a.text.find(':') + 1));
   } else if (n == "shot") {
@@ -207,21 +192,21 @@ void Bot::PressNamed(const std::string& name) {
   }
 }
 
-template <class T>
-GameObject* Bot::PanelButtonWith() {
+GameObject* Bot::PanelButtonFor(std::string_view action) {
   GameObject* found = nullptr;
   for (const auto& o : app_->engine().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy() || !o->GetComponent<T>()) continue;
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    const auto* button = o->GetComponent<ActionButton>();
+    if (!button || !button->action || button->action->name != action) continue;
     for (GameObject* p = o.get(); p; p = p->parent())
       if (p->GetComponent<DeactivateObjectScript>()) found = o.get();
   }
   return found;
 }
 
-template <class T>
-void Bot::PressPanelOr(void (T::*click)()) {
-  if (GameObject* b = PanelButtonWith<T>(); b && TapUi(*b)) return;
-  ClickComponent(click);
+void Bot::PressPanelOr(std::string_view action) {
+  if (GameObject* b = PanelButtonFor(action); b && TapUi(*b)) return;
+  ClickAction(LevelAction(action));
 }
 
 void Bot::Shot(const std::string& file) {

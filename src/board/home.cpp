@@ -1,9 +1,0 @@
-#include "board/home.h"
-
-namespace kelvo {
-
-void Home::HomeButton() {
-  engine().LoadScene(0);
-}
-
-}  // namespace kelvo

@@ -169,7 +169,7 @@ void AdsManager::RewardUser() {
 void AdsManager::ShowForNoneIntertitalAd() {
   GameManager* gm = GameManager::Instance;
   if (!gm || gm->noAds) return;
-  if (ApiManager::Instance && ApiManager::Instance->user.referredTo > 7) {
+  if (ApiManager::Referrals(engine()) > 7) {
     // Enough referrals switch automatic ads off for good; this level end is not counted.
     gm->noAds = true;
     gm->SaveNoAdsData();

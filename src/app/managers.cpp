@@ -19,8 +19,9 @@ void BuildManagers(Engine& engine) {
   // In this order: each may rely on the Instance of those before it.
   engine.CreateObject("GameManager").AddComponent<GameManager>();
   AddManager<AudioManager>(engine, "AudioManager");
-  engine.CreateObject("ApiManager").AddComponent<ApiManager>();
-  engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  ApiManager& backend = AddManager<ApiManager>(engine, "ApiManager");
+  engine.Provide<OnlineAccount>(&backend);
+  AddManager<AnalyticsManager>(engine, "AnalyticsManager");
   engine.CreateObject("AdsManager").AddComponent<AdsManager>();
   engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
   engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();

@@ -12,20 +12,22 @@ void AnalyticsManager::Awake() {
 }
 
 void AnalyticsManager::OnDestroy() {
+  Withdraw(this);
   ReleaseInstance(Instance, this);
 }
 
-std::string AnalyticsManager::Line(const std::string& code, int levelNum, bool withReferred) {
-  // Before the account exists (or without a backend client) the id reads as 0.
-  const UserApiData* user = ApiManager::Instance ? &ApiManager::Instance->user : nullptr;
+std::string AnalyticsManager::Line(const UserApiData* user, const std::string& code, int levelNum,
+                                   bool withReferred) {
   std::string line = "0:" + std::to_string(user ? user->id : 0) + ":" + code + ":";
   if (withReferred) line += std::to_string(user ? user->referredTo : 0) + ":";
   return line + std::to_string(levelNum);
 }
 
 void AnalyticsManager::Record(const std::string& code, int levelNum, bool withReferred) {
-  const std::string line = Line(code, levelNum, withReferred);
-  if (ApiManager::Instance) ApiManager::Instance->UpdateAnalyticsData(line);
+  // Before the account exists (or without a backend client) the id reads as 0.
+  ApiManager* backend = engine().Service<ApiManager>();
+  const std::string line = Line(backend ? &backend->user : nullptr, code, levelNum, withReferred);
+  if (backend) backend->UpdateAnalyticsData(line);
   recorded.Raise(line);
 }
 

@@ -3,6 +3,7 @@
 // the line to the backend client, which keeps and uploads it.
 #include <string>
 
+#include "online/user_api_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 
@@ -29,8 +30,9 @@ class AnalyticsManager : public Component {
   void GetShuffle(int levelNum);
   void GetUndo(int levelNum);
 
-  // "0:<user id>:<code>:[<referred count>:]<level>" for the current account.
-  static std::string Line(const std::string& code, int levelNum, bool withReferred);
+  // "0:<user id>:<code>:[<referred count>:]<level>" for the account (none yet: id 0).
+  static std::string Line(const UserApiData* user, const std::string& code, int levelNum,
+                          bool withReferred);
 
  private:
   void Record(const std::string& code, int levelNum, bool withReferred = false);

@@ -104,7 +104,7 @@ void ApiManager::UpdateUserEmailPassword(int id, const std::string& password) {
   // The old account's tokens would act for the wrong account.
   user.token.clear();
   user.refreshToken.clear();
-  respInt = 0;
+  takeoverFailures = 0;
   SetTakeoverPending(true);
   SaveUser();
   GetTokenAndUserData();
@@ -124,7 +124,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   // Spent retries leave the takeover pending for the next start or a press of RESTORE.
   auto retry = [this, asked, &r](const char* message) {
     RaiseRetry(asked, message,
-               ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
+               ScheduleRetry("GetTokenAndUserData", takeoverFailures, kRetryStep,
                              [this] { GetTokenAndUserData(); }),
                FailureReason(r));
   };
@@ -135,7 +135,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
       retry(serverError);
       return;
     }
-    respInt = 0;
+    takeoverFailures = 0;
     Raise(restoreSuccess, true, asked);
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.

@@ -49,6 +49,8 @@ void ApiManager::OnDestroy() {
     if (http_) http_->AbortAll();
   }
   if (OnlineAccount::Instance == this) OnlineAccount::Instance = nullptr;
+  if (engine().Service<OnlineAccount>() == this) engine().Provide<OnlineAccount>(nullptr);
+  Withdraw(this);
   ReleaseInstance(Instance, this);
 }
 
@@ -60,6 +62,11 @@ void ApiManager::OnApplicationQuit() {
 
 void ApiManager::OnApplicationPause(bool paused) {
   if (paused && Instance == this && userUnsaved_) SaveUser();
+}
+
+int ApiManager::Referrals(const Engine& engine) {
+  const ApiManager* api = engine.Service<ApiManager>();
+  return api ? api->user.referredTo : 0;
 }
 
 std::string ApiManager::UserFilePath() {
@@ -164,7 +171,7 @@ void ApiManager::Send(const std::string& method, const std::string& path,
 }
 
 void ApiManager::Raise(const std::string& message, bool success, bool asked) {
-  backupSuccesful.Raise(message, success);
+  backupRestoreResult.Raise(message, success);
   if (asked && !UserPanelOpen()) Tell(message);
 }
 
@@ -200,8 +207,8 @@ void ApiManager::RaiseRetry(bool asked, const std::string& message, std::optiona
                             const std::string& reason) {
   // The player watching the account panel reads why and when on its strip; otherwise the
   // strip keeps its text and the player who asked gets a toast.
-  if (asked && UserPanelOpen()) return backupSuccesful.Raise(reason + RetryNote(wait), false);
-  backupSuccesful.Raise(message, false);
+  if (asked && UserPanelOpen()) return backupRestoreResult.Raise(reason + RetryNote(wait), false);
+  backupRestoreResult.Raise(message, false);
   TellRetry(asked, wait, reason);
 }
 

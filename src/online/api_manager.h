@@ -71,14 +71,15 @@ class ApiManager : public Component, public OnlineAccount {
 
   UserApiData user;
   bool isGPGSSaved = false;
-  int respInt = 0;  // failed takeover attempts since the last success
+  int takeoverFailures = 0;  // failed takeover attempts since the last success
   bool backupPending = false;
   bool takeoverPending = false;
   int analyticsDropped = 0;  // lines dropped because the lists were full, ever
 
   Event<> updateMainText;
   Event<> signInSuccess;
-  Event<std::string, bool> backupSuccesful;
+  // The outcome of a backup or a restore: what the account panel says, and whether it worked.
+  Event<std::string, bool> backupRestoreResult;
   // A restore the player asked for found a backup behind this device (levels completed here,
   // in the backup): it waits for ConfirmRestore or CancelRestore.
   Event<int, int> restoreBehind;
@@ -146,6 +147,8 @@ class ApiManager : public Component, public OnlineAccount {
   // The wait before the retry after this many failures in a row, or nothing once the retries
   // are spent.
   static std::optional<float> RetryWait(int failures, float step = kRetryStep);
+  // Players this player has referred; none without a backend client.
+  static int Referrals(const Engine& engine);
 
   HttpClient& http() { return *http_; }
   bool registering() const { return registering_; }

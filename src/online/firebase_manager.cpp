@@ -25,17 +25,18 @@ void FirebaseManager::OnDestroy() {
 void FirebaseManager::onDeepLinkActivated(const std::string& url) {
   deeplinkUrl = url;
   // A link can arrive before the managers exist; the backend client is the one it needs.
-  if (!ApiManager::Instance) {
+  ApiManager* backend = engine().Service<ApiManager>();
+  if (!backend) {
     Invoke("AgainRefer", 2.0f, [this] { AgainRefer(); });
     return;
   }
   const std::optional<int> ref = ReferrerFromLink(url);
   if (!ref) return;
-  if (*ref == ApiManager::Instance->user.id) {
+  if (*ref == backend->user.id) {
     Log("Deep link ignored: a player cannot refer themselves");
     return;
   }
-  ApiManager::Instance->ReferredByUser(*ref);
+  backend->ReferredByUser(*ref);
 }
 
 void FirebaseManager::AgainRefer() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/managers.h"
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -48,9 +49,9 @@ TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
     std::filesystem::remove(LastGoodCopyOf(ApiManager::UserFilePath()), ec);
     Prefs::Instance().DeleteAll();
     Engine engine;
-    engine.CreateObject("ApiManager").AddComponent<ApiManager>();
+    ApiManager& api = AddManager<ApiManager>(engine, "ApiManager");
+    engine.Provide<OnlineAccount>(&api);
     auto& gpgs = engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
-    ApiManager& api = *ApiManager::Instance;
     gpgs.GameDataLoaded(c.content);
     const std::string what(c.content.begin(), c.content.end());
     EXPECT_EQ(api.user.id, c.adopted) << what;

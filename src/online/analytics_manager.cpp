@@ -5,15 +5,8 @@
 
 namespace kelvo {
 
-AnalyticsManager* AnalyticsManager::Instance = nullptr;
-
-void AnalyticsManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
-}
-
 void AnalyticsManager::OnDestroy() {
   Withdraw(this);
-  ReleaseInstance(Instance, this);
 }
 
 std::string AnalyticsManager::Line(const UserApiData* user, const std::string& code, int levelNum,
@@ -31,34 +24,34 @@ void AnalyticsManager::Record(const std::string& code, int levelNum, bool withRe
   recorded.Raise(line);
 }
 
-void AnalyticsManager::LevelStart(int levelNum) {
+void AnalyticsManager::RecordLevelStart(int levelNum) {
   Record("ls", levelNum);
 }
-void AnalyticsManager::LevelFail(int levelNum) {
+void AnalyticsManager::RecordLevelFail(int levelNum) {
   Record("lf", levelNum);
 }
-void AnalyticsManager::LevelComplete(int levelNum) {
+void AnalyticsManager::RecordLevelComplete(int levelNum) {
   Record("lc", levelNum);
 }
-void AnalyticsManager::LevelSkip(int levelNum) {
+void AnalyticsManager::RecordLevelSkip(int levelNum) {
   Record("lsk", levelNum);
 }
-void AnalyticsManager::LevelQuit(int levelNum) {
+void AnalyticsManager::RecordLevelQuit(int levelNum) {
   Record("lq", levelNum);
 }
-void AnalyticsManager::ExtraChance(int levelNum) {
+void AnalyticsManager::RecordExtraChance(int levelNum) {
   Record("ec", levelNum);
 }
-void AnalyticsManager::RestartGame(int levelNum) {
+void AnalyticsManager::RecordRestart(int levelNum) {
   Record("re", levelNum);
 }
-void AnalyticsManager::GetHint(int levelNum) {
+void AnalyticsManager::RecordHint(int levelNum) {
   Record("gh", levelNum, true);
 }
-void AnalyticsManager::GetShuffle(int levelNum) {
+void AnalyticsManager::RecordShuffle(int levelNum) {
   Record("gs", levelNum, true);
 }
-void AnalyticsManager::GetUndo(int levelNum) {
+void AnalyticsManager::RecordUndo(int levelNum) {
   Record("gu", levelNum, true);
 }
 

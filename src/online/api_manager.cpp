@@ -18,13 +18,10 @@
 
 namespace kelvo {
 
-ApiManager* ApiManager::Instance = nullptr;
-
 ApiManager::ApiManager() = default;
 ApiManager::~ApiManager() = default;
 
 void ApiManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
   OnlineAccount::Instance = this;
   Init();
 }
@@ -44,24 +41,21 @@ void ApiManager::Update() {
 }
 
 void ApiManager::OnDestroy() {
-  if (Instance == this) {
-    CancelInvoke();
-    if (http_) http_->AbortAll();
-  }
+  CancelInvoke();
+  if (http_) http_->AbortAll();
   if (OnlineAccount::Instance == this) OnlineAccount::Instance = nullptr;
   if (engine().Service<OnlineAccount>() == this) engine().Provide<OnlineAccount>(nullptr);
   Withdraw(this);
-  ReleaseInstance(Instance, this);
 }
 
 void ApiManager::OnApplicationQuit() {
   CancelInvoke();
   if (http_) http_->AbortAll();
-  if (Instance == this && userUnsaved_) SaveUser();
+  if (userUnsaved_) SaveUser();
 }
 
 void ApiManager::OnApplicationPause(bool paused) {
-  if (paused && Instance == this && userUnsaved_) SaveUser();
+  if (paused && userUnsaved_) SaveUser();
 }
 
 int ApiManager::Referrals(const Engine& engine) {
@@ -93,7 +87,7 @@ void ApiManager::Init() {
   secrets_ = SecretStore::OpenDesktop();
 
   Prefs& prefs = Prefs::Instance();
-  isGPGSSaved = prefs.GetInt(_isGPGSSaved) == 1;
+  savedInGameServices = prefs.GetInt(_savedInGameServices) == 1;
   backupPending = prefs.GetInt(_backupPending) == 1;
   takeoverPending = prefs.GetInt(_takeoverPending) == 1;
   analyticsDropped = prefs.GetInt(_analyticsDropped);
@@ -128,7 +122,8 @@ void ApiManager::Init() {
   if (!user.referred)
     InvokeRepeating("UpdateUserReference", 10, 180, [this] { UpdateUserReference(); });
   InvokeRepeating("GetReferData", 20, 180, [this] { GetReferData(); });
-  if (!isGPGSSaved) InvokeRepeating("GPGSSave", 60, 180, [this] { GPGSSave(); });
+  if (!savedInGameServices)
+    InvokeRepeating("SaveToGameServices", 60, 180, [this] { SaveToGameServices(); });
 }
 
 void ApiManager::SaveUser(KeptCommit commit) {

@@ -30,9 +30,8 @@ class SecretStore;
 
 class ApiManager : public Component, public OnlineAccount {
  public:
-  static ApiManager* Instance;
   static constexpr const char* _uad = "uad.save";
-  static constexpr const char* _isGPGSSaved = "gpgs_save";
+  static constexpr const char* _savedInGameServices = "gpgs_save";
   // Our own flags, in the preference store beside "gpgs_save".
   static constexpr const char* _backupPending = "api_backup_pending";
   static constexpr const char* _takeoverPending = "api_takeover_pending";
@@ -70,7 +69,7 @@ class ApiManager : public Component, public OnlineAccount {
   static constexpr int kMaxRetries = 6;
 
   UserApiData user;
-  bool isGPGSSaved = false;
+  bool savedInGameServices = false;
   int takeoverFailures = 0;  // failed takeover attempts since the last success
   bool backupPending = false;
   bool takeoverPending = false;
@@ -131,8 +130,8 @@ class ApiManager : public Component, public OnlineAccount {
   void GetTokenAndUserData();
   void GetUserData();
   void UpdateGameData(const std::vector<std::uint8_t>& data) override;
-  void GPGSSave();
-  void GPGSSaved() override;
+  void SaveToGameServices();
+  void GameServicesSaved() override;
 
   // Analytics.
   void UpdateAnalyticsData(const std::string& line);

@@ -25,7 +25,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 
 namespace kelvo::testing {
 
@@ -71,8 +71,8 @@ inline void CreateManagers(Engine& e) {
   e.CreateObject("GM").AddComponent<GameManager>();
   AddManager<ApiManager>(e, "ApiManager");
   AddManager<AnalyticsManager>(e, "AnalyticsManager");
-  e.CreateObject("AdsManager").AddComponent<AdsManager>();
-  e.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+  AddManager<AdsManager>(e, "AdsManager");
+  AddManager<GameServicesAccount>(e, "GameServicesAccount");
   e.CreateObject("LevelReactions").AddComponent<LevelReactions>();
 }
 

@@ -63,16 +63,16 @@ TEST_F(AnalyticsTest, EveryEventHasItsLine) {
     const char* line;
   };
   const Case cases[] = {
-      {&AnalyticsManager::LevelStart, 12, "0:57:ls:12"},
-      {&AnalyticsManager::LevelFail, 12, "0:57:lf:12"},
-      {&AnalyticsManager::LevelComplete, 1, "0:57:lc:1"},
-      {&AnalyticsManager::LevelSkip, 40, "0:57:lsk:40"},
-      {&AnalyticsManager::LevelQuit, 7, "0:57:lq:7"},
-      {&AnalyticsManager::ExtraChance, 3, "0:57:ec:3"},
-      {&AnalyticsManager::RestartGame, 100, "0:57:re:100"},
-      {&AnalyticsManager::GetHint, 12, "0:57:gh:2:12"},
-      {&AnalyticsManager::GetShuffle, 9, "0:57:gs:2:9"},
-      {&AnalyticsManager::GetUndo, 10, "0:57:gu:2:10"},
+      {&AnalyticsManager::RecordLevelStart, 12, "0:57:ls:12"},
+      {&AnalyticsManager::RecordLevelFail, 12, "0:57:lf:12"},
+      {&AnalyticsManager::RecordLevelComplete, 1, "0:57:lc:1"},
+      {&AnalyticsManager::RecordLevelSkip, 40, "0:57:lsk:40"},
+      {&AnalyticsManager::RecordLevelQuit, 7, "0:57:lq:7"},
+      {&AnalyticsManager::RecordExtraChance, 3, "0:57:ec:3"},
+      {&AnalyticsManager::RecordRestart, 100, "0:57:re:100"},
+      {&AnalyticsManager::RecordHint, 12, "0:57:gh:2:12"},
+      {&AnalyticsManager::RecordShuffle, 9, "0:57:gs:2:9"},
+      {&AnalyticsManager::RecordUndo, 10, "0:57:gu:2:10"},
   };
   std::deque<std::string> expected;
   for (const auto& c : cases) {
@@ -84,14 +84,14 @@ TEST_F(AnalyticsTest, EveryEventHasItsLine) {
   // The id and the referral count are read at the moment of the event.
   engine->Service<ApiManager>()->user.id = 0;
   engine->Service<ApiManager>()->user.referredTo = -1;
-  a.GetUndo(-3);
+  a.RecordUndo(-3);
   EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.back(), "0:0:gu:-1:-3");
 }
 
 TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileInsideTheDataFolder) {
   Start();
   for (int n = 1; n <= 15; ++n) {
-    engine->Service<AnalyticsManager>()->LevelStart(n);
+    engine->Service<AnalyticsManager>()->RecordLevelStart(n);
     // The file holds what the last multiple of five saved.
     const std::size_t saved = static_cast<std::size_t>(n / 5 * 5);
     ASSERT_EQ(FileExists(File()), saved > 0) << "line " << n;
@@ -155,12 +155,12 @@ TEST_F(AnalyticsTest, AnAccountFileBesideTheFolderMovesIntoItOnce) {
 TEST_F(AnalyticsTest, LinesSurviveARestartOfTheGame) {
   Start();
   engine->Service<ApiManager>()->user.id = 8;
-  for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->LevelComplete(n);
+  for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->RecordLevelComplete(n);
   Start();  // a new run reads the file; the two lines after the last save are lost
   ASSERT_NE(engine->Service<ApiManager>(), nullptr);
   EXPECT_EQ(engine->Service<ApiManager>()->user.id, 8);
   EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.size(), 5u);
-  engine->Service<AnalyticsManager>()->LevelComplete(8);
+  engine->Service<AnalyticsManager>()->RecordLevelComplete(8);
   EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.back(), "0:8:lc:8");
 }
 
@@ -182,7 +182,7 @@ TEST_F(AnalyticsTest, QuittingOrGoingToTheBackgroundStoresEveryLine) {
     fs::remove_all(dir, ec);
     SetDataFolder(dir);
     Start();
-    for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->LevelComplete(n);
+    for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->RecordLevelComplete(n);
     c.end(*engine);
     engine.reset();
     EXPECT_EQ(Saved().analyticsData.size(), c.kept);

@@ -43,7 +43,7 @@ TEST_F(OnlineTest, FirstStartRegistersShowsTheIdAndKeepsTheAccountInTheSavedGame
   EXPECT_EQ(api.user.password.size(), 12u);
   EXPECT_EQ(TextOf(bot, "IdText"), std::to_string(api.user.id)) << "the user panel shows the id";
   EXPECT_EQ(SavedGameText(), std::to_string(api.user.id) + ":" + api.user.password);
-  EXPECT_TRUE(api.isGPGSSaved);
+  EXPECT_TRUE(api.savedInGameServices);
 
   ASSERT_FALSE(lines.empty());
   const auto& last = lines.back();

@@ -23,7 +23,7 @@ class DeliveryTest : public OnlineTest {
     return proxy_->Count("POST /api/user/token") - proxy_->Count("POST /api/user/token/data");
   }
   void Lines(int n) {
-    for (int i = 0; i < n; ++i) Analytics()->LevelStart(1 + i % 9);
+    for (int i = 0; i < n; ++i) Analytics()->RecordLevelStart(1 + i % 9);
   }
   std::string Backup() const { return Base64Encode(GameManager::Instance->FromCloudData2()); }
 };

@@ -100,7 +100,7 @@ TEST_F(OnlineTest, DeadHangingAndGarbageServersLoseNothingAndEverythingArrivesLa
   // Dead: every connection is refused. A won level and 150 analytics lines wait.
   proxy_->Down();
   ASSERT_EQ(bot.Play(3).outcome, "won");
-  for (int i = 0; i < 150; ++i) Analytics()->LevelStart(1);
+  for (int i = 0; i < 150; ++i) Analytics()->RecordLevelStart(1);
   auto lines = Run("home,wait:1,open:User,press:BackupButton,online");
   EXPECT_TRUE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], true);
@@ -172,7 +172,7 @@ TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {
   const int id = Api()->user.id;
   // The server stores the batch, but its answer is cut short on the way back.
   proxy_->Set(FaultProxy::Mode::Truncate, 0, "PUT /api/user/" + std::to_string(id));
-  for (int i = 0; i < 100; ++i) Analytics()->GetHint(1 + i % 7);
+  for (int i = 0; i < 100; ++i) Analytics()->RecordHint(1 + i % 7);
   Run("online");
   EXPECT_EQ(Api()->user.savinAnalyticsData.size(), 100u);
 

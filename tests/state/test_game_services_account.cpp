@@ -14,7 +14,7 @@
 #include "platform/services/game_services_local.h"
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -24,7 +24,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
+TEST(GameServicesAccountTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
   struct Case {
     std::vector<std::uint8_t> content;
     int adopted;  // 0: a registration starts instead
@@ -51,7 +51,7 @@ TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
     Engine engine;
     ApiManager& api = AddManager<ApiManager>(engine, "ApiManager");
     engine.Provide<OnlineAccount>(&api);
-    auto& gpgs = engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+    auto& gpgs = AddManager<GameServicesAccount>(engine, "GameServicesAccount");
     gpgs.GameDataLoaded(c.content);
     const std::string what(c.content.begin(), c.content.end());
     EXPECT_EQ(api.user.id, c.adopted) << what;

@@ -75,7 +75,7 @@ void Frames(benchmark::State& state, int inFlight) {
   {
     GameApp app(HostOptions{});
     Engine& e = app.engine();
-    HttpClient& http = ApiManager::Instance->http();
+    HttpClient& http = e.Service<ApiManager>()->http();
     const std::string body = R"({"type":"gamedata","data":")" + std::string(2048, 'A') + "\"}";
     auto topUp = [&] {
       while (http.InFlight() < inFlight) {

@@ -6,7 +6,7 @@
 namespace kelvo {
 
 void AdShowButtonScript::OnButtonClick() {
-  AdsManager* ads = AdsManager::Instance;
+  AdsManager* ads = engine().Service<AdsManager>();
   GameManager* gm = GameManager::Instance;
   if (!ads || !gm || !ads->IsInterstitialReady()) return;
   switch (gm->adFor) {

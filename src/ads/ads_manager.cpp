@@ -12,14 +12,11 @@
 
 namespace kelvo {
 
-AdsManager* AdsManager::Instance = nullptr;
-
 namespace {
-constexpr const char* kLoadIAD = "LoadIAD";
+constexpr const char* kStartLoad = "StartLoad";
 }  // namespace
 
 void AdsManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
   service_ = &EnsureAdService(engine());
   if (auto* house = dynamic_cast<HouseAdService*>(service_); house && !house->cardContent)
     house->cardContent = BuildHouseAdCard;
@@ -27,7 +24,6 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
-  if (Instance != this) return;
   GameManager* gm = GameManager::Instance;
   if (gm) gm->adFor = AdFor::None;
   interstitialAdState = AdStatus::None;
@@ -39,7 +35,7 @@ void AdsManager::Start() {
   }
   service_->Init(Settings().adAppKey, {AdUnit::Interstitial});
   service_->ValidateIntegration();
-  LoadIAD();
+  StartLoad();
 }
 
 void AdsManager::ApplyConsent() {
@@ -51,88 +47,71 @@ void AdsManager::ApplyConsent() {
 }
 
 void AdsManager::OnDestroy() {
-  if (Instance != this) return;
   consentToken_.Reset();
-  Unsubscribe();
-  Instance = nullptr;
+  Withdraw(this);
 }
 
 void AdsManager::OnApplicationPause(bool paused) {
-  if (Instance == this && service_) service_->SetPaused(paused);
+  if (service_) service_->SetPaused(paused);
 }
 
 void AdsManager::Subscribe() {
+  // The subscriptions end with this manager, or with the service when the whole engine is torn
+  // down and it goes first.
   AdService& s = *service_;
-  tokens_[0] = s.onInterstitialAdReadyEvent.Add([this] { InterstitialAdReadyEvent(); });
-  tokens_[1] = s.onInterstitialAdLoadFailedEvent.Add(
-      [this](const AdError& e) { InterstitialAdLoadFailedEvent(e); });
-  tokens_[2] =
-      s.onInterstitialAdShowSucceededEvent.Add([this] { InterstitialAdShowSucceededEvent(); });
-  tokens_[3] = s.onInterstitialAdShowFailedEvent.Add(
-      [this](const AdError& e) { InterstitialAdShowFailedEvent(e); });
-  tokens_[4] = s.onInterstitialAdClickedEvent.Add([this] { InterstitialAdClickedEvent(); });
-  tokens_[5] = s.onInterstitialAdOpenedEvent.Add([this] { InterstitialAdOpenedEvent(); });
-  tokens_[6] = s.onInterstitialAdClosedEvent.Add([this] { InterstitialAdClosedEvent(); });
+  ready_ = s.onInterstitialAdReadyEvent.Subscribe([this] { OnInterstitialReady(); });
+  loadFailed_ = s.onInterstitialAdLoadFailedEvent.Subscribe(
+      [this](const AdError& e) { OnInterstitialLoadFailed(e); });
+  showFailed_ = s.onInterstitialAdShowFailedEvent.Subscribe(
+      [this](const AdError& e) { OnInterstitialShowFailed(e); });
+  closed_ = s.onInterstitialAdClosedEvent.Subscribe([this] { OnInterstitialClosed(); });
 }
 
-void AdsManager::Unsubscribe() {
-  // The service may have gone first when the whole engine is torn down.
-  if (!service_ || AdService::Instance != service_) return;
-  AdService& s = *service_;
-  s.onInterstitialAdReadyEvent.Remove(tokens_[0]);
-  s.onInterstitialAdLoadFailedEvent.Remove(tokens_[1]);
-  s.onInterstitialAdShowSucceededEvent.Remove(tokens_[2]);
-  s.onInterstitialAdShowFailedEvent.Remove(tokens_[3]);
-  s.onInterstitialAdClickedEvent.Remove(tokens_[4]);
-  s.onInterstitialAdOpenedEvent.Remove(tokens_[5]);
-  s.onInterstitialAdClosedEvent.Remove(tokens_[6]);
-}
-
-void AdsManager::LoadIAD() {
+void AdsManager::StartLoad() {
   service_->LoadInterstitial();
   interstitialAdState = AdStatus::Loading;
 }
 
-void AdsManager::LoadInterstitalAd(bool immediatly) {
+void AdsManager::LoadInterstitial(bool now) {
   if (service_->IsInterstitialReady()) return;
   if (interstitialAdState == AdStatus::Loading) return;
-  if (immediatly) {
-    LoadIAD();
+  if (now) {
+    StartLoad();
     return;
   }
   // One pending retry at a time, counted from the first failure.
-  if (interstitialAdState != AdStatus::Waiting && !IsInvoking(kLoadIAD))
-    Invoke(kLoadIAD, kRetrySeconds, [this] { LoadIAD(); });
+  if (interstitialAdState != AdStatus::Waiting && !IsInvoking(kStartLoad))
+    Invoke(kStartLoad, kRetrySeconds, [this] { StartLoad(); });
   interstitialAdState = AdStatus::Waiting;
 }
 
-void AdsManager::InterstitialAdReadyEvent() {
+void AdsManager::OnInterstitialReady() {
   interstitialAdState = AdStatus::Loaded;
   // A retry still pending would ask for a load the service ignores while it holds an ad,
   // leaving the state at Loading with no load under way: no ad would ever load again.
-  CancelInvoke(kLoadIAD);
+  CancelInvoke(kStartLoad);
 }
 
-void AdsManager::InterstitialAdLoadFailedEvent(const AdError& error) {
+void AdsManager::OnInterstitialLoadFailed(const AdError& error) {
   Log("Ads: load failed " + std::to_string(error.code) + " " + error.description);
   interstitialAdState = AdStatus::None;
-  LoadInterstitalAd(false);
+  LoadInterstitial(false);
 }
 
-void AdsManager::InterstitialAdShowFailedEvent(const AdError& error) {
+void AdsManager::OnInterstitialShowFailed(const AdError& error) {
   Log("Ads: show failed " + std::to_string(error.code) + " " + error.description);
   interstitialAdState = AdStatus::None;
-  LoadInterstitalAd(true);
+  LoadInterstitial(true);
 }
 
-void AdsManager::InterstitialAdClosedEvent() {
+void AdsManager::OnInterstitialClosed() {
   RewardUser();
-  CancelInvoke(kLoadIAD);
-  LoadInterstitalAd(true);
+  CancelInvoke(kStartLoad);
+  LoadInterstitial(true);
 }
 
 bool AdsManager::IsInterstitialReady() {
-  LoadInterstitalAd(true);
+  LoadInterstitial(true);
   return service_->IsInterstitialReady();
 }
 
@@ -143,7 +122,7 @@ void AdsManager::DisplayInterstitial(AdFor adFor) {
   if (ready) {
     service_->ShowInterstitial();
   } else {
-    LoadInterstitalAd(true);
+    LoadInterstitial(true);
   }
 }
 
@@ -166,10 +145,10 @@ void AdsManager::RewardUser() {
   gm->CheckButtonText.Raise();
 }
 
-void AdsManager::ShowForNoneIntertitalAd() {
+void AdsManager::CountLevelEnd() {
   GameManager* gm = GameManager::Instance;
   if (!gm || gm->noAds) return;
-  if (ApiManager::Instance && ApiManager::Instance->user.referredTo > 7) {
+  if (ApiManager::Referrals(engine()) > 7) {
     // Enough referrals switch automatic ads off for good; this level end is not counted.
     gm->noAds = true;
     gm->SaveNoAdsData();

@@ -11,8 +11,6 @@ class GameManager;
 
 class AdsManager : public Component {
  public:
-  static AdsManager* Instance;
-
   AdStatus interstitialAdState = AdStatus::None;
 
   void Awake() override;
@@ -24,34 +22,31 @@ class AdsManager : public Component {
   void DisplayInterstitial(AdFor adFor);
   // For binding to buttons.
   void AdForHelpCoins() { DisplayInterstitial(AdFor::Help); }
-  // After a finished level: every third one shows an ad, unless ads are off for good.
-  void ShowForNoneIntertitalAd();
+  // Counts a finished level: every third one shows an ad, unless ads are off for good.
+  void CountLevelEnd();
 
   // Tells the service the player's answer about personalised ads (none yet: not personalised).
   void ApplyConsent();
 
-  void LoadInterstitalAd(bool immediatly);
-  void LoadIAD();
+  // Asks for an ad unless one is ready or loading: now, or once after kRetrySeconds.
+  void LoadInterstitial(bool now);
+  void StartLoad();
   void RewardUser();
 
   // The service's events.
-  void InterstitialAdReadyEvent();
-  void InterstitialAdLoadFailedEvent(const AdError& error);
-  void InterstitialAdShowSucceededEvent() {}
-  void InterstitialAdShowFailedEvent(const AdError& error);
-  void InterstitialAdClickedEvent() {}
-  void InterstitialAdOpenedEvent() {}
-  void InterstitialAdClosedEvent();
+  void OnInterstitialReady();
+  void OnInterstitialLoadFailed(const AdError& error);
+  void OnInterstitialShowFailed(const AdError& error);
+  void OnInterstitialClosed();
 
   static constexpr float kRetrySeconds = 10;
 
  private:
   void Subscribe();
-  void Unsubscribe();
 
   AdService* service_ = nullptr;
   EventSubscription consentToken_;
-  EventToken tokens_[7] = {};
+  EventSubscription ready_, loadFailed_, showFailed_, closed_;
 };
 
 }  // namespace kelvo

@@ -3,33 +3,32 @@
 #include "ads/ads_manager.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 
 namespace kelvo {
 
 namespace {
 // Records through the analytics manager when there is one.
-auto Record(void (AnalyticsManager::*what)(int)) {
-  return [what](int level) {
-    if (AnalyticsManager* a = AnalyticsManager::Instance) (a->*what)(level);
+auto Record(const Engine& engine, void (AnalyticsManager::*what)(int)) {
+  return [&engine, what](int level) {
+    if (AnalyticsManager* a = engine.Service<AnalyticsManager>()) (a->*what)(level);
   };
 }
 
-void RecordHelp(int level, AbilityType help) {
-  AnalyticsManager* a = AnalyticsManager::Instance;
+void RecordHelp(AnalyticsManager* a, int level, AbilityType help) {
   if (!a) return;
   switch (help) {
     case AbilityType::Undo:
-      a->GetUndo(level);
+      a->RecordUndo(level);
       break;
     case AbilityType::Shuffle:
-      a->GetShuffle(level);
+      a->RecordShuffle(level);
       break;
     case AbilityType::Hint:
-      a->GetHint(level);
+      a->RecordHint(level);
       break;
     case AbilityType::TryAgain:
-      a->ExtraChance(level);
+      a->RecordExtraChance(level);
       break;
     default:
       break;
@@ -48,19 +47,23 @@ void LevelReactions::Awake() {
   engine().Provide<LevelEvents>(&events_);
   engine().Provide<ReferralRewards>(this);
 
-  events_.started.Add(Record(&AnalyticsManager::LevelStart));
-  events_.won.Add(Record(&AnalyticsManager::LevelComplete));
-  events_.lost.Add(Record(&AnalyticsManager::LevelFail));
-  events_.skipped.Add(Record(&AnalyticsManager::LevelSkip));
-  events_.quit.Add(Record(&AnalyticsManager::LevelQuit));
-  events_.restarted.Add(Record(&AnalyticsManager::RestartGame));
-  events_.helpUsed.Add(RecordHelp);
-  events_.ended.Add([](LevelEvents::Ended end) {
-    // The rating request takes the place of this level's ad.
-    if (!end.rateAsked && AdsManager::Instance) AdsManager::Instance->ShowForNoneIntertitalAd();
+  events_.started.Add(Record(engine(), &AnalyticsManager::RecordLevelStart));
+  events_.won.Add(Record(engine(), &AnalyticsManager::RecordLevelComplete));
+  events_.lost.Add(Record(engine(), &AnalyticsManager::RecordLevelFail));
+  events_.skipped.Add(Record(engine(), &AnalyticsManager::RecordLevelSkip));
+  events_.quit.Add(Record(engine(), &AnalyticsManager::RecordLevelQuit));
+  events_.restarted.Add(Record(engine(), &AnalyticsManager::RecordRestart));
+  events_.helpUsed.Add([this](int level, AbilityType help) {
+    RecordHelp(engine().Service<AnalyticsManager>(), level, help);
   });
-  events_.bestScore.Add([](int total) {
-    if (GPGSManager::Instance) GPGSManager::Instance->SendLeaderBoardScore(total);
+  events_.ended.Add([this](LevelEvents::Ended end) {
+    // The rating request takes the place of this level's ad.
+    AdsManager* ads = engine().Service<AdsManager>();
+    if (!end.rateAsked && ads) ads->CountLevelEnd();
+  });
+  events_.bestScore.Add([this](int total) {
+    if (auto* services = engine().Service<GameServicesAccount>())
+      services->SendLeaderBoardScore(total);
   });
 }
 
@@ -71,7 +74,7 @@ void LevelReactions::OnDestroy() {
 }
 
 int LevelReactions::referredPlayers() const {
-  return ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+  return ApiManager::Referrals(engine());
 }
 
 }  // namespace kelvo

@@ -4,11 +4,12 @@
 #include "app/level_reactions.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
-#include "online/firebase_manager.h"
+#include "online/deep_link_receiver.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/notifications.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 #include "state/notification.h"
 #include "state/save_notice.h"
 
@@ -16,14 +17,16 @@ namespace kelvo {
 
 void BuildManagers(Engine& engine) {
   if (GameManager::Instance) return;
-  // In this order: each may rely on the Instance of those before it.
   engine.CreateObject("GameManager").AddComponent<GameManager>();
   AddManager<AudioManager>(engine, "AudioManager");
-  engine.CreateObject("ApiManager").AddComponent<ApiManager>();
-  engine.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
-  engine.CreateObject("AdsManager").AddComponent<AdsManager>();
-  engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
-  engine.CreateObject("FirebaseManager").AddComponent<FirebaseManager>();
+  // Each finds the others through the engine when it needs them, from its Start on.
+  ApiManager& backend = AddManager<ApiManager>(engine, "ApiManager");
+  engine.Provide<OnlineAccount>(&backend);
+  AddManager<AnalyticsManager>(engine, "AnalyticsManager");
+  AddManager<AdsManager>(engine, "AdsManager");
+  AddManager<GameServicesAccount>(engine, "GameServicesAccount");
+  // The link the game was opened with, if any, goes to the backend client at once.
+  AddManager<DeepLinkReceiver>(engine, "DeepLinkReceiver").Receive(DeepLinks::LaunchLink());
   SaveNotice::Create(engine);
   engine.CreateObject("LevelReactions").AddComponent<LevelReactions>();
 

@@ -4,7 +4,7 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -91,7 +91,7 @@ void MainScreenPanelScript::UserPanelButtonClick() {
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
   AudioManager::PlayClick();
-  if (GPGSManager::Instance) GPGSManager::Instance->ShowLeaderBoard();
+  if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderBoard();
 }
 
 void MainScreenPanelScript::ChangeUiColorSlow() {

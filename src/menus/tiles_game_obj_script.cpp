@@ -71,7 +71,7 @@ void TilesGameObjScript::CheckIsUnlocked() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   if (!unlocked()) {
-    const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+    const int referred = ApiManager::Referrals(engine());
     if (gm->currentLevel < levelToUnlock && referred < static_cast<int>(abilityType)) {
       if (titleText) titleText->text = "Unlocks at Level " + std::to_string(levelToUnlock);
       ShowLocked(true);

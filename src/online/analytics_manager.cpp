@@ -5,58 +5,53 @@
 
 namespace kelvo {
 
-AnalyticsManager* AnalyticsManager::Instance = nullptr;
-
-void AnalyticsManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
-}
-
 void AnalyticsManager::OnDestroy() {
-  ReleaseInstance(Instance, this);
+  Withdraw(this);
 }
 
-std::string AnalyticsManager::Line(const std::string& code, int levelNum, bool withReferred) {
-  // Before the account exists (or without a backend client) the id reads as 0.
-  const UserApiData* user = ApiManager::Instance ? &ApiManager::Instance->user : nullptr;
+std::string AnalyticsManager::Line(const UserApiData* user, const std::string& code, int levelNum,
+                                   bool withReferred) {
   std::string line = "0:" + std::to_string(user ? user->id : 0) + ":" + code + ":";
   if (withReferred) line += std::to_string(user ? user->referredTo : 0) + ":";
   return line + std::to_string(levelNum);
 }
 
 void AnalyticsManager::Record(const std::string& code, int levelNum, bool withReferred) {
-  const std::string line = Line(code, levelNum, withReferred);
-  if (ApiManager::Instance) ApiManager::Instance->UpdateAnalyticsData(line);
+  // Before the account exists (or without a backend client) the id reads as 0.
+  ApiManager* backend = engine().Service<ApiManager>();
+  const std::string line = Line(backend ? &backend->user : nullptr, code, levelNum, withReferred);
+  if (backend) backend->UpdateAnalyticsData(line);
   recorded.Raise(line);
 }
 
-void AnalyticsManager::LevelStart(int levelNum) {
+void AnalyticsManager::RecordLevelStart(int levelNum) {
   Record("ls", levelNum);
 }
-void AnalyticsManager::LevelFail(int levelNum) {
+void AnalyticsManager::RecordLevelFail(int levelNum) {
   Record("lf", levelNum);
 }
-void AnalyticsManager::LevelComplete(int levelNum) {
+void AnalyticsManager::RecordLevelComplete(int levelNum) {
   Record("lc", levelNum);
 }
-void AnalyticsManager::LevelSkip(int levelNum) {
+void AnalyticsManager::RecordLevelSkip(int levelNum) {
   Record("lsk", levelNum);
 }
-void AnalyticsManager::LevelQuit(int levelNum) {
+void AnalyticsManager::RecordLevelQuit(int levelNum) {
   Record("lq", levelNum);
 }
-void AnalyticsManager::ExtraChance(int levelNum) {
+void AnalyticsManager::RecordExtraChance(int levelNum) {
   Record("ec", levelNum);
 }
-void AnalyticsManager::RestartGame(int levelNum) {
+void AnalyticsManager::RecordRestart(int levelNum) {
   Record("re", levelNum);
 }
-void AnalyticsManager::GetHint(int levelNum) {
+void AnalyticsManager::RecordHint(int levelNum) {
   Record("gh", levelNum, true);
 }
-void AnalyticsManager::GetShuffle(int levelNum) {
+void AnalyticsManager::RecordShuffle(int levelNum) {
   Record("gs", levelNum, true);
 }
-void AnalyticsManager::GetUndo(int levelNum) {
+void AnalyticsManager::RecordUndo(int levelNum) {
   Record("gu", levelNum, true);
 }
 

@@ -3,6 +3,7 @@
 // the line to the backend client, which keeps and uploads it.
 #include <string>
 
+#include "online/user_api_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
 
@@ -10,27 +11,25 @@ namespace kelvo {
 
 class AnalyticsManager : public Component {
  public:
-  static AnalyticsManager* Instance;
-
   // Every line as it is recorded; tools and tests watch the log through it.
   Event<std::string> recorded;
 
-  void Awake() override;
   void OnDestroy() override;
 
-  void LevelStart(int levelNum);
-  void LevelFail(int levelNum);
-  void LevelComplete(int levelNum);
-  void LevelSkip(int levelNum);
-  void LevelQuit(int levelNum);
-  void ExtraChance(int levelNum);
-  void RestartGame(int levelNum);
-  void GetHint(int levelNum);
-  void GetShuffle(int levelNum);
-  void GetUndo(int levelNum);
+  void RecordLevelStart(int levelNum);
+  void RecordLevelFail(int levelNum);
+  void RecordLevelComplete(int levelNum);
+  void RecordLevelSkip(int levelNum);
+  void RecordLevelQuit(int levelNum);
+  void RecordExtraChance(int levelNum);
+  void RecordRestart(int levelNum);
+  void RecordHint(int levelNum);
+  void RecordShuffle(int levelNum);
+  void RecordUndo(int levelNum);
 
-  // "0:<user id>:<code>:[<referred count>:]<level>" for the current account.
-  static std::string Line(const std::string& code, int levelNum, bool withReferred);
+  // "0:<user id>:<code>:[<referred count>:]<level>" for the account (none yet: id 0).
+  static std::string Line(const UserApiData* user, const std::string& code, int levelNum,
+                          bool withReferred);
 
  private:
   void Record(const std::string& code, int levelNum, bool withReferred = false);

@@ -8,7 +8,7 @@
 #include "platform/services/prefs.h"
 #include "platform/services/secure_random.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 
 namespace kelvo {
 
@@ -54,7 +54,7 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
   if (r.IsSuccess() && ParseTokenData(r.body, true)) {
     registerFailures_ = 0;
     if (asked) Tell(signedIn);
-    GPGSSave();
+    SaveToGameServices();
     Log("Success ==> REGISTERED NEW USER");
     return;
   }
@@ -66,17 +66,17 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
   updateMainText.Raise();
 }
 
-void ApiManager::GPGSSave() {
-  if (user.id != 0 && GPGSManager::Instance)
-    GPGSManager::Instance->SaveDataToCloud(user.id, user.password);
+void ApiManager::SaveToGameServices() {
+  if (auto* services = engine().Service<GameServicesAccount>(); services && user.id != 0)
+    services->SaveDataToCloud(user.id, user.password);
 }
 
-void ApiManager::GPGSSaved() {
+void ApiManager::GameServicesSaved() {
   Prefs& prefs = Prefs::Instance();
-  prefs.SetInt(_isGPGSSaved, 1);
+  prefs.SetInt(_savedInGameServices, 1);
   prefs.Save();
-  isGPGSSaved = true;
-  CancelInvoke("GPGSSave");
+  savedInGameServices = true;
+  CancelInvoke("SaveToGameServices");
 }
 
 void ApiManager::SetBackupPending(bool pending) {
@@ -97,14 +97,14 @@ void ApiManager::SetTakeoverPending(bool pending) {
 
 void ApiManager::UpdateUserEmailPassword(int id, const std::string& password) {
   if (id == 0 || id == user.id) return;
-  CancelInvoke("GPGSSave");
+  CancelInvoke("SaveToGameServices");
   CancelInvoke("RegisterNewUser");
   user.id = id;
   user.password = password;
   // The old account's tokens would act for the wrong account.
   user.token.clear();
   user.refreshToken.clear();
-  respInt = 0;
+  takeoverFailures = 0;
   SetTakeoverPending(true);
   SaveUser();
   GetTokenAndUserData();
@@ -124,7 +124,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   // Spent retries leave the takeover pending for the next start or a press of RESTORE.
   auto retry = [this, asked, &r](const char* message) {
     RaiseRetry(asked, message,
-               ScheduleRetry("GetTokenAndUserData", respInt, kRetryStep,
+               ScheduleRetry("GetTokenAndUserData", takeoverFailures, kRetryStep,
                              [this] { GetTokenAndUserData(); }),
                FailureReason(r));
   };
@@ -135,7 +135,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
       retry(serverError);
       return;
     }
-    respInt = 0;
+    takeoverFailures = 0;
     Raise(restoreSuccess, true, asked);
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.

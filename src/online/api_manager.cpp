@@ -18,13 +18,10 @@
 
 namespace kelvo {
 
-ApiManager* ApiManager::Instance = nullptr;
-
 ApiManager::ApiManager() = default;
 ApiManager::~ApiManager() = default;
 
 void ApiManager::Awake() {
-  if (!ClaimInstance(Instance, this)) return;
   OnlineAccount::Instance = this;
   Init();
 }
@@ -44,22 +41,26 @@ void ApiManager::Update() {
 }
 
 void ApiManager::OnDestroy() {
-  if (Instance == this) {
-    CancelInvoke();
-    if (http_) http_->AbortAll();
-  }
+  CancelInvoke();
+  if (http_) http_->AbortAll();
   if (OnlineAccount::Instance == this) OnlineAccount::Instance = nullptr;
-  ReleaseInstance(Instance, this);
+  if (engine().Service<OnlineAccount>() == this) engine().Provide<OnlineAccount>(nullptr);
+  Withdraw(this);
 }
 
 void ApiManager::OnApplicationQuit() {
   CancelInvoke();
   if (http_) http_->AbortAll();
-  if (Instance == this && userUnsaved_) SaveUser();
+  if (userUnsaved_) SaveUser();
 }
 
 void ApiManager::OnApplicationPause(bool paused) {
-  if (paused && Instance == this && userUnsaved_) SaveUser();
+  if (paused && userUnsaved_) SaveUser();
+}
+
+int ApiManager::Referrals(const Engine& engine) {
+  const ApiManager* api = engine.Service<ApiManager>();
+  return api ? api->user.referredTo : 0;
 }
 
 std::string ApiManager::UserFilePath() {
@@ -86,7 +87,7 @@ void ApiManager::Init() {
   secrets_ = SecretStore::OpenDesktop();
 
   Prefs& prefs = Prefs::Instance();
-  isGPGSSaved = prefs.GetInt(_isGPGSSaved) == 1;
+  savedInGameServices = prefs.GetInt(_savedInGameServices) == 1;
   backupPending = prefs.GetInt(_backupPending) == 1;
   takeoverPending = prefs.GetInt(_takeoverPending) == 1;
   analyticsDropped = prefs.GetInt(_analyticsDropped);
@@ -121,7 +122,8 @@ void ApiManager::Init() {
   if (!user.referred)
     InvokeRepeating("UpdateUserReference", 10, 180, [this] { UpdateUserReference(); });
   InvokeRepeating("GetReferData", 20, 180, [this] { GetReferData(); });
-  if (!isGPGSSaved) InvokeRepeating("GPGSSave", 60, 180, [this] { GPGSSave(); });
+  if (!savedInGameServices)
+    InvokeRepeating("SaveToGameServices", 60, 180, [this] { SaveToGameServices(); });
 }
 
 void ApiManager::SaveUser(KeptCommit commit) {
@@ -164,7 +166,7 @@ void ApiManager::Send(const std::string& method, const std::string& path,
 }
 
 void ApiManager::Raise(const std::string& message, bool success, bool asked) {
-  backupSuccesful.Raise(message, success);
+  backupRestoreResult.Raise(message, success);
   if (asked && !UserPanelOpen()) Tell(message);
 }
 
@@ -200,8 +202,8 @@ void ApiManager::RaiseRetry(bool asked, const std::string& message, std::optiona
                             const std::string& reason) {
   // The player watching the account panel reads why and when on its strip; otherwise the
   // strip keeps its text and the player who asked gets a toast.
-  if (asked && UserPanelOpen()) return backupSuccesful.Raise(reason + RetryNote(wait), false);
-  backupSuccesful.Raise(message, false);
+  if (asked && UserPanelOpen()) return backupRestoreResult.Raise(reason + RetryNote(wait), false);
+  backupRestoreResult.Raise(message, false);
   TellRetry(asked, wait, reason);
 }
 

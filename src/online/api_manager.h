@@ -30,9 +30,8 @@ class SecretStore;
 
 class ApiManager : public Component, public OnlineAccount {
  public:
-  static ApiManager* Instance;
   static constexpr const char* _uad = "uad.save";
-  static constexpr const char* _isGPGSSaved = "gpgs_save";
+  static constexpr const char* _savedInGameServices = "gpgs_save";
   // Our own flags, in the preference store beside "gpgs_save".
   static constexpr const char* _backupPending = "api_backup_pending";
   static constexpr const char* _takeoverPending = "api_takeover_pending";
@@ -70,15 +69,16 @@ class ApiManager : public Component, public OnlineAccount {
   static constexpr int kMaxRetries = 6;
 
   UserApiData user;
-  bool isGPGSSaved = false;
-  int respInt = 0;  // failed takeover attempts since the last success
+  bool savedInGameServices = false;
+  int takeoverFailures = 0;  // failed takeover attempts since the last success
   bool backupPending = false;
   bool takeoverPending = false;
   int analyticsDropped = 0;  // lines dropped because the lists were full, ever
 
   Event<> updateMainText;
   Event<> signInSuccess;
-  Event<std::string, bool> backupSuccesful;
+  // The outcome of a backup or a restore: what the account panel says, and whether it worked.
+  Event<std::string, bool> backupRestoreResult;
   // A restore the player asked for found a backup behind this device (levels completed here,
   // in the backup): it waits for ConfirmRestore or CancelRestore.
   Event<int, int> restoreBehind;
@@ -130,8 +130,8 @@ class ApiManager : public Component, public OnlineAccount {
   void GetTokenAndUserData();
   void GetUserData();
   void UpdateGameData(const std::vector<std::uint8_t>& data) override;
-  void GPGSSave();
-  void GPGSSaved() override;
+  void SaveToGameServices();
+  void GameServicesSaved() override;
 
   // Analytics.
   void UpdateAnalyticsData(const std::string& line);
@@ -146,6 +146,8 @@ class ApiManager : public Component, public OnlineAccount {
   // The wait before the retry after this many failures in a row, or nothing once the retries
   // are spent.
   static std::optional<float> RetryWait(int failures, float step = kRetryStep);
+  // Players this player has referred; none without a backend client.
+  static int Referrals(const Engine& engine);
 
   HttpClient& http() { return *http_; }
   bool registering() const { return registering_; }

@@ -6,8 +6,8 @@
 namespace kelvo {
 
 void AskSiginPanelScript::OnEnable() {
-  if (ApiManager::Instance)
-    token_ = ApiManager::Instance->signInSuccess.Subscribe([this] { CloseAskPanel(); });
+  if (ApiManager* api = engine().Service<ApiManager>())
+    token_ = api->signInSuccess.Subscribe([this] { CloseAskPanel(); });
   ColorChange();
 }
 
@@ -16,7 +16,7 @@ void AskSiginPanelScript::OnDisable() {
 }
 
 void AskSiginPanelScript::SignInButton() {
-  if (ApiManager::Instance) ApiManager::Instance->SignIn();
+  if (ApiManager* api = engine().Service<ApiManager>()) api->SignIn();
 }
 
 void AskSiginPanelScript::CloseAskPanelButton() {

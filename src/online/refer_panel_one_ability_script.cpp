@@ -21,7 +21,7 @@ void ReferPanelOneAbilityScript::OnDisable() {
 }
 
 void ReferPanelOneAbilityScript::UpdateCheckMark() {
-  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+  const int referred = ApiManager::Referrals(engine());
   if (checkmark) checkmark->SetActive(referred >= unlocksAt);
 }
 

@@ -16,8 +16,9 @@
 namespace kelvo {
 namespace {
 
-int UserId() {
-  return ApiManager::Instance ? ApiManager::Instance->user.id : 0;
+int UserId(const Engine& engine) {
+  const ApiManager* api = engine.Service<ApiManager>();
+  return api ? api->user.id : 0;
 }
 
 void AskToSignIn() {
@@ -45,11 +46,12 @@ void ReferPanelScript::OnEnable() {
     dimToken_ = gm->UpdateReferralLink.Subscribe([this](bool reff) { ChangeDim(reff); });
   }
   // A sign-in while the panel is open brings the player's code.
-  if (ApiManager* api = ApiManager::Instance)
+  if (ApiManager* api = engine().Service<ApiManager>())
     signInToken_ = api->signInSuccess.Subscribe([this] { UpdateNum(); });
   ColorChange();
   UpdateNum();
-  ChangeDim(ApiManager::Instance && ApiManager::Instance->user.referred);
+  const ApiManager* api = engine().Service<ApiManager>();
+  ChangeDim(api && api->user.referred);
   OnInputTextValueChange();
 }
 
@@ -60,11 +62,9 @@ void ReferPanelScript::OnDisable() {
 }
 
 void ReferPanelScript::UpdateNum() {
-  const int id = UserId();
+  const int id = UserId(engine());
   if (ownCode) ownCode->text = id ? "Your code: " + std::to_string(id) : "Sign in to get your code";
-  if (referedToNum)
-    referedToNum->text =
-        std::to_string(ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0);
+  if (referedToNum) referedToNum->text = std::to_string(ApiManager::Referrals(engine()));
 }
 
 void ReferPanelScript::ChangeDim(bool reff) {
@@ -94,7 +94,7 @@ void ReferPanelScript::CloseButton() {
 
 void ReferPanelScript::ReferFriendButton() {
   AudioManager::PlayClick();
-  const int id = UserId();
+  const int id = UserId(engine());
   if (id == 0) return AskToSignIn();
   const BuildSettings& s = Settings();
   ShareText(engine().clipboard(), "Hey, check out this Game!",
@@ -104,11 +104,12 @@ void ReferPanelScript::ReferFriendButton() {
 
 void ReferPanelScript::SendCodeButtonClick() {
   AudioManager::PlayClick();
-  if (UserId() == 0) return AskToSignIn();
+  if (UserId(engine()) == 0) return AskToSignIn();
   const std::string code = inputFieldText ? inputFieldText->text() : std::string();
   int refBy = 0;
-  if (code.size() > 3 && ReadCode(code, refBy) && ApiManager::Instance)
-    ApiManager::Instance->SendReferralCode(refBy);
+  ApiManager* api = engine().Service<ApiManager>();
+  if (code.size() > 3 && ReadCode(code, refBy) && api)
+    api->SendReferralCode(refBy);
   else
     Toast::Show(engine(), "A code is a player id: digits only.");
 }

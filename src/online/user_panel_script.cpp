@@ -7,9 +7,9 @@
 namespace kelvo {
 
 void UserPanelScript::OnEnable() {
-  if (ApiManager* api = ApiManager::Instance) {
+  if (ApiManager* api = engine().Service<ApiManager>()) {
     textToken_ = api->updateMainText.Subscribe([this] { UpdateTexts(); });
-    resultToken_ = api->backupSuccesful.Subscribe(
+    resultToken_ = api->backupRestoreResult.Subscribe(
         [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
     questionToken_ = api->restoreBehind.Subscribe(
         [this](int device, int backup) { AskRestore(device, backup); });
@@ -27,13 +27,13 @@ void UserPanelScript::OnDisable() {
   resultToken_.Reset();
   questionToken_.Reset();
   // Closing the panel over the question keeps the progress.
-  if (ApiManager* api = ApiManager::Instance; api && question && question->activeSelf())
+  if (ApiManager* api = engine().Service<ApiManager>(); api && question && question->activeSelf())
     api->CancelRestore();
   CancelInvoke();
 }
 
 void UserPanelScript::UpdateTexts() {
-  ApiManager* api = ApiManager::Instance;
+  ApiManager* api = engine().Service<ApiManager>();
   if (!idText) return;
   idText->text = api ? api->SignInState() : "Not signed in";
 }
@@ -67,7 +67,7 @@ void UserPanelScript::BackUpDataButtonActive() {
 
 void UserPanelScript::RestoreData() {
   AudioManager::PlayClick();
-  ApiManager* api = ApiManager::Instance;
+  ApiManager* api = engine().Service<ApiManager>();
   if (api && api->user.id != 0) {
     if (bottomObj) bottomObj->SetActive(false);
     if (restore) restore->interactable = false;
@@ -81,7 +81,7 @@ void UserPanelScript::RestoreData() {
 
 void UserPanelScript::BackupData() {
   AudioManager::PlayClick();
-  ApiManager* api = ApiManager::Instance;
+  ApiManager* api = engine().Service<ApiManager>();
   if (api && api->user.id != 0) {
     if (bottomObj) bottomObj->SetActive(false);
     if (backup) backup->interactable = false;
@@ -104,13 +104,13 @@ void UserPanelScript::AskRestore(int deviceLevels, int backupLevels) {
 void UserPanelScript::RestoreAnyway() {
   AudioManager::PlayClick();
   if (question) question->SetActive(false);
-  if (ApiManager::Instance) ApiManager::Instance->ConfirmRestore();
+  if (ApiManager* api = engine().Service<ApiManager>()) api->ConfirmRestore();
 }
 
 void UserPanelScript::KeepProgress() {
   AudioManager::PlayClick();
   if (question) question->SetActive(false);
-  if (ApiManager::Instance) ApiManager::Instance->CancelRestore();
+  if (ApiManager* api = engine().Service<ApiManager>()) api->CancelRestore();
 }
 
 void UserPanelScript::OnClosePanelButtonClick() {

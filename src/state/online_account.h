@@ -20,7 +20,7 @@ class OnlineAccount {
   // A backup of the game's cloud record.
   virtual void UpdateGameData(const std::vector<std::uint8_t>& data) = 0;
   // The game services stored the account: it need not be asked for again.
-  virtual void GPGSSaved() = 0;
+  virtual void GameServicesSaved() = 0;
 };
 
 }  // namespace kelvo

@@ -50,7 +50,7 @@ class AdsTest : public BoardTest {
     Load(Row(9));
     service.calls.clear();
   }
-  AdsManager& ads() { return *AdsManager::Instance; }
+  AdsManager& ads() { return *engine.Service<AdsManager>(); }
 
   FakeAdService& service;
 };

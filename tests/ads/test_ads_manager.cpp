@@ -7,7 +7,7 @@
 namespace kelvo::testing {
 namespace {
 
-enum class In { LoadIAD, Ready, LoadFailed, ShowFailed, Closed, LoadLater, LoadNow };
+enum class In { StartLoad, Ready, LoadFailed, ShowFailed, Closed, LoadLater, LoadNow };
 
 struct StateCase {
   const char* name;
@@ -20,7 +20,7 @@ struct StateCase {
 };
 
 const StateCase kStateCases[] = {
-    {"LoadIADAsksForALoad", AdStatus::None, false, In::LoadIAD, AdStatus::Loading, 1, 0},
+    {"StartLoadAsksForALoad", AdStatus::None, false, In::StartLoad, AdStatus::Loading, 1, 0},
     {"ReadyIsLoaded", AdStatus::Loading, false, In::Ready, AdStatus::Loaded, 0, 0},
     {"LoadFailureRetriesIn10s", AdStatus::Loading, false, In::LoadFailed, AdStatus::Waiting, 0, 1},
     {"LoadFailureWithAnAdReadyWaitsForNothing", AdStatus::Loaded, true, In::LoadFailed,
@@ -49,7 +49,7 @@ TEST_P(AdStateTest, EventMovesTheStateAndAsksTheService) {
   Start();
   if (c.from == AdStatus::Waiting) {
     ads().interstitialAdState = AdStatus::None;
-    ads().LoadInterstitalAd(false);
+    ads().LoadInterstitial(false);
     ASSERT_EQ(ads().interstitialAdState, AdStatus::Waiting);
     engine.StepSeconds(2);  // the retry is due 8 s from now
   } else {
@@ -58,26 +58,26 @@ TEST_P(AdStateTest, EventMovesTheStateAndAsksTheService) {
   service.ready = c.serviceReady;
   service.calls.clear();
   switch (c.event) {
-    case In::LoadIAD:
-      ads().LoadIAD();
+    case In::StartLoad:
+      ads().StartLoad();
       break;
     case In::Ready:
-      ads().InterstitialAdReadyEvent();
+      ads().OnInterstitialReady();
       break;
     case In::LoadFailed:
-      ads().InterstitialAdLoadFailedEvent({509, "no fill"});
+      ads().OnInterstitialLoadFailed({509, "no fill"});
       break;
     case In::ShowFailed:
-      ads().InterstitialAdShowFailedEvent({520, "not ready"});
+      ads().OnInterstitialShowFailed({520, "not ready"});
       break;
     case In::Closed:
-      ads().InterstitialAdClosedEvent();
+      ads().OnInterstitialClosed();
       break;
     case In::LoadLater:
-      ads().LoadInterstitalAd(false);
+      ads().LoadInterstitial(false);
       break;
     case In::LoadNow:
-      ads().LoadInterstitalAd(true);
+      ads().LoadInterstitial(true);
       break;
   }
   EXPECT_EQ(ads().interstitialAdState, c.to);
@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AdStateTest, ::testing::ValuesIn(kStateCases),
 
 TEST_F(AdsTest, TwoLoadFailuresInARowLeaveOneLoad10sAfterTheFirst) {
   Start();
-  ads().InterstitialAdLoadFailedEvent({509, "no fill"});
+  ads().OnInterstitialLoadFailed({509, "no fill"});
   engine.StepSeconds(3);
-  ads().LoadInterstitalAd(true);  // the watch-ad button asks meanwhile
+  ads().LoadInterstitial(true);  // the watch-ad button asks meanwhile
   ASSERT_EQ(service.Count("Load"), 1);
-  ads().InterstitialAdLoadFailedEvent({509, "no fill"});
+  ads().OnInterstitialLoadFailed({509, "no fill"});
   service.calls.clear();
   engine.StepSeconds(6.9f);
   EXPECT_EQ(service.Count("Load"), 0);
@@ -111,16 +111,16 @@ TEST_F(AdsTest, TwoLoadFailuresInARowLeaveOneLoad10sAfterTheFirst) {
 // way, and after that ad no new one would ever be asked for.
 TEST_F(AdsTest, AnAdBecomingReadyDropsThePendingRetry) {
   Start();
-  ads().InterstitialAdLoadFailedEvent({509, "no fill"});
-  ads().LoadInterstitalAd(true);
+  ads().OnInterstitialLoadFailed({509, "no fill"});
+  ads().LoadInterstitial(true);
   service.ready = true;
-  ads().InterstitialAdReadyEvent();
+  ads().OnInterstitialReady();
   service.calls.clear();
   engine.StepSeconds(12);
   EXPECT_EQ(service.Count("Load"), 0);
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loaded);
   ads().DisplayInterstitial(AdFor::None);
-  ads().InterstitialAdClosedEvent();
+  ads().OnInterstitialClosed();
   EXPECT_EQ(service.Count("Load"), 1);
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading);
 }
@@ -214,7 +214,7 @@ class RewardTest : public AdsTest {
     service.ready = true;
     ads().DisplayInterstitial(why);
     ASSERT_EQ(service.Count("Show"), 1);
-    ads().InterstitialAdClosedEvent();
+    ads().OnInterstitialClosed();
   }
 };
 
@@ -286,7 +286,7 @@ TEST_F(AdsTest, EveryThirdFinishedLevelShowsAnAdAndAMissedTurnStartsAgain) {
   gm().gameTimePlayed = 0;
   service.ready = true;
   for (int n = 1; n <= 3; ++n) {
-    ads().ShowForNoneIntertitalAd();
+    ads().CountLevelEnd();
     EXPECT_EQ(gm().gameTimePlayed, n % 3);
     EXPECT_EQ(service.Count("Show"), n == 3 ? 1 : 0) << n;
   }
@@ -295,7 +295,7 @@ TEST_F(AdsTest, EveryThirdFinishedLevelShowsAnAdAndAMissedTurnStartsAgain) {
   // Nothing ready at the third: that turn is lost and a load starts.
   ads().interstitialAdState = AdStatus::None;
   service.calls.clear();
-  for (int n = 1; n <= 3; ++n) ads().ShowForNoneIntertitalAd();
+  for (int n = 1; n <= 3; ++n) ads().CountLevelEnd();
   EXPECT_EQ(service.Count("Show"), 0);
   EXPECT_EQ(service.Count("Load"), 1);
   EXPECT_EQ(gm().gameTimePlayed, 0);
@@ -325,7 +325,7 @@ TEST_F(AdsTest, MoreThanSevenReferralsSwitchAutomaticAdsOffForGood) {
     gm().gameTimePlayed = 2;
     referredTo() = c.referred;
     service.ready = true;
-    ads().ShowForNoneIntertitalAd();
+    ads().CountLevelEnd();
     EXPECT_EQ(gm().noAds, c.noAds);
     EXPECT_EQ(Prefs::Instance().GetInt("t_zumai_game_no_ads"), c.noAds ? 1 : 0);
     EXPECT_EQ(gm().gameTimePlayed, c.played);
@@ -334,7 +334,7 @@ TEST_F(AdsTest, MoreThanSevenReferralsSwitchAutomaticAdsOffForGood) {
   // Off for good, even when the count drops again.
   referredTo() = 0;
   gm().gameTimePlayed = 2;
-  ads().ShowForNoneIntertitalAd();
+  ads().CountLevelEnd();
   EXPECT_TRUE(gm().noAds);
   EXPECT_EQ(gm().gameTimePlayed, 2);
 }

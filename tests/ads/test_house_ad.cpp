@@ -17,7 +17,7 @@ class HouseAdTest : public BoardTest {
   std::vector<std::string> events;
 
   HouseAdService& house() { return *dynamic_cast<HouseAdService*>(AdService::Instance); }
-  AdsManager& ads() { return *AdsManager::Instance; }
+  AdsManager& ads() { return *engine.Service<AdsManager>(); }
 
   void Start(bool fail = false) {
     Load(Row(9));

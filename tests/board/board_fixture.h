@@ -11,6 +11,7 @@
 
 #include "ads/ads_manager.h"
 #include "app/level_reactions.h"
+#include "app/managers.h"
 #include "board/level_actions.h"
 #include "board/level_file.h"
 #include "board/level_scene.h"
@@ -25,7 +26,7 @@
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 
 namespace kelvo::testing {
 
@@ -69,10 +70,10 @@ inline LevelLayout RandomBoard(std::mt19937& rng, bool nextLayer) {
 // The managers the main menu creates, except sound.
 inline void CreateManagers(Engine& e) {
   e.CreateObject("GM").AddComponent<GameManager>();
-  e.CreateObject("ApiManager").AddComponent<ApiManager>();
-  e.CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
-  e.CreateObject("AdsManager").AddComponent<AdsManager>();
-  e.CreateObject("GPGSManager").AddComponent<GPGSManager>();
+  AddManager<ApiManager>(e, "ApiManager");
+  AddManager<AnalyticsManager>(e, "AnalyticsManager");
+  AddManager<AdsManager>(e, "AdsManager");
+  AddManager<GameServicesAccount>(e, "GameServicesAccount");
   e.CreateObject("LevelReactions").AddComponent<LevelReactions>();
 }
 
@@ -122,7 +123,7 @@ class BoardTest : public ::testing::Test {
     gm().animationSpeed = 1;
     if (!listening_) {
       listening_ = true;
-      AnalyticsManager::Instance->recorded.Add(
+      engine.Service<AnalyticsManager>()->recorded.Add(
           [this](const std::string& l) { analytics.push_back(l); });
       gm().OpenPanel.Add([this](PanelType p) { opened.push_back(p); });
     }
@@ -198,7 +199,7 @@ class BoardTest : public ::testing::Test {
     ASSERT_NE(button, nullptr);
     TapUi(button->gameObject());
   }
-  int& referredTo() { return ApiManager::Instance->user.referredTo; }
+  int& referredTo() { return engine.Service<ApiManager>()->user.referredTo; }
   // The player's purse before a paid action, with nothing pending and nothing recorded yet.
   void Wallet(int coins, int referred) {
     gm().coins = coins;

@@ -79,7 +79,7 @@ TEST_F(CanvasPanelsTest, TheEndPanelShowsWhatTheExtraChanceAndTheSkipCost) {
   for (const Case& c : {Case{0, "70", "100"}, Case{4, "FREE", "100"}, Case{7, "FREE", "FREE"}}) {
     SCOPED_TRACE(c.referred);
     Load(Row(3));
-    ApiManager::Instance->user.referredTo = c.referred;
+    engine.Service<ApiManager>()->user.referredTo = c.referred;
     gm().OpenPanel.Raise(PanelType::GameEnd);
     engine.StepSeconds(0.5f);
     std::map<AbilityType, HelpPriceScript*> prices;

@@ -39,7 +39,7 @@ TEST_F(CoinsStoredTest, EveryChangeOfTheBalanceIsOnDiskAtOnce) {
       {"ad reward", 100,
        [this] {
          gm().adFor = AdFor::Help;
-         AdsManager::Instance->RewardUser();
+         engine.Service<AdsManager>()->RewardUser();
        },
        150},
       {"extra chance bought", 100,

@@ -23,7 +23,7 @@ class IconPackTest : public MapTest {
     for (int i = first; i <= last; ++i) n += gm().iconsUnlocked[static_cast<std::size_t>(i)];
     return n;
   }
-  void Referred(int n) { ApiManager::Instance->user.referredTo = n; }
+  void Referred(int n) { engine.Service<ApiManager>()->user.referredTo = n; }
   // Forgets what is in memory and reads the disk back, as a start after a crash does.
   void Restart() {
     Prefs::ResetInstance();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/managers.h"
 #include "online/analytics_manager.h"
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
@@ -35,8 +36,8 @@ class AnalyticsTest : public ::testing::Test {
   // The managers as the first scene creates them, in a fresh engine.
   void Start() {
     engine = std::make_unique<Engine>();
-    engine->CreateObject("ApiManager").AddComponent<ApiManager>();
-    engine->CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+    AddManager<ApiManager>(*engine, "ApiManager");
+    AddManager<AnalyticsManager>(*engine, "AnalyticsManager");
   }
   UserApiData Saved() {
     auto bytes = ReadWholeFile(File());
@@ -53,44 +54,44 @@ class AnalyticsTest : public ::testing::Test {
 
 TEST_F(AnalyticsTest, EveryEventHasItsLine) {
   Start();
-  ApiManager::Instance->user.id = 57;
-  ApiManager::Instance->user.referredTo = 2;
-  AnalyticsManager& a = *AnalyticsManager::Instance;
+  engine->Service<ApiManager>()->user.id = 57;
+  engine->Service<ApiManager>()->user.referredTo = 2;
+  AnalyticsManager& a = *engine->Service<AnalyticsManager>();
   struct Case {
     void (AnalyticsManager::*record)(int);
     int level;
     const char* line;
   };
   const Case cases[] = {
-      {&AnalyticsManager::LevelStart, 12, "0:57:ls:12"},
-      {&AnalyticsManager::LevelFail, 12, "0:57:lf:12"},
-      {&AnalyticsManager::LevelComplete, 1, "0:57:lc:1"},
-      {&AnalyticsManager::LevelSkip, 40, "0:57:lsk:40"},
-      {&AnalyticsManager::LevelQuit, 7, "0:57:lq:7"},
-      {&AnalyticsManager::ExtraChance, 3, "0:57:ec:3"},
-      {&AnalyticsManager::RestartGame, 100, "0:57:re:100"},
-      {&AnalyticsManager::GetHint, 12, "0:57:gh:2:12"},
-      {&AnalyticsManager::GetShuffle, 9, "0:57:gs:2:9"},
-      {&AnalyticsManager::GetUndo, 10, "0:57:gu:2:10"},
+      {&AnalyticsManager::RecordLevelStart, 12, "0:57:ls:12"},
+      {&AnalyticsManager::RecordLevelFail, 12, "0:57:lf:12"},
+      {&AnalyticsManager::RecordLevelComplete, 1, "0:57:lc:1"},
+      {&AnalyticsManager::RecordLevelSkip, 40, "0:57:lsk:40"},
+      {&AnalyticsManager::RecordLevelQuit, 7, "0:57:lq:7"},
+      {&AnalyticsManager::RecordExtraChance, 3, "0:57:ec:3"},
+      {&AnalyticsManager::RecordRestart, 100, "0:57:re:100"},
+      {&AnalyticsManager::RecordHint, 12, "0:57:gh:2:12"},
+      {&AnalyticsManager::RecordShuffle, 9, "0:57:gs:2:9"},
+      {&AnalyticsManager::RecordUndo, 10, "0:57:gu:2:10"},
   };
   std::deque<std::string> expected;
   for (const auto& c : cases) {
     (a.*c.record)(c.level);
     expected.push_back(c.line);
   }
-  EXPECT_EQ(ApiManager::Instance->user.analyticsData, expected);
+  EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData, expected);
 
   // The id and the referral count are read at the moment of the event.
-  ApiManager::Instance->user.id = 0;
-  ApiManager::Instance->user.referredTo = -1;
-  a.GetUndo(-3);
-  EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:0:gu:-1:-3");
+  engine->Service<ApiManager>()->user.id = 0;
+  engine->Service<ApiManager>()->user.referredTo = -1;
+  a.RecordUndo(-3);
+  EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.back(), "0:0:gu:-1:-3");
 }
 
 TEST_F(AnalyticsTest, EveryFifthLineWritesTheAccountFileInsideTheDataFolder) {
   Start();
   for (int n = 1; n <= 15; ++n) {
-    AnalyticsManager::Instance->LevelStart(n);
+    engine->Service<AnalyticsManager>()->RecordLevelStart(n);
     // The file holds what the last multiple of five saved.
     const std::size_t saved = static_cast<std::size_t>(n / 5 * 5);
     ASSERT_EQ(FileExists(File()), saved > 0) << "line " << n;
@@ -134,7 +135,7 @@ TEST_F(AnalyticsTest, AnAccountFileBesideTheFolderMovesIntoItOnce) {
       ASSERT_TRUE(WriteFileAtomic(File(), account(c.insideId)));
     }
     Start();
-    EXPECT_EQ(ApiManager::Instance->user.id, c.expectedId);
+    EXPECT_EQ(engine->Service<ApiManager>()->user.id, c.expectedId);
     EXPECT_EQ(Saved().id, c.expectedId);
     EXPECT_EQ(FileExists(OldFile()), c.insideId != 0);
     if (!c.insideId) {
@@ -144,7 +145,7 @@ TEST_F(AnalyticsTest, AnAccountFileBesideTheFolderMovesIntoItOnce) {
     engine.reset();
     // A second start finds nothing left to move and reads the same account.
     Start();
-    EXPECT_EQ(ApiManager::Instance->user.id, c.expectedId);
+    EXPECT_EQ(engine->Service<ApiManager>()->user.id, c.expectedId);
     engine.reset();
     fs::remove(OldFile(), ec);
     fs::remove(OldFile() + ".bak", ec);
@@ -153,14 +154,14 @@ TEST_F(AnalyticsTest, AnAccountFileBesideTheFolderMovesIntoItOnce) {
 
 TEST_F(AnalyticsTest, LinesSurviveARestartOfTheGame) {
   Start();
-  ApiManager::Instance->user.id = 8;
-  for (int n = 1; n <= 7; ++n) AnalyticsManager::Instance->LevelComplete(n);
+  engine->Service<ApiManager>()->user.id = 8;
+  for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->RecordLevelComplete(n);
   Start();  // a new run reads the file; the two lines after the last save are lost
-  ASSERT_NE(ApiManager::Instance, nullptr);
-  EXPECT_EQ(ApiManager::Instance->user.id, 8);
-  EXPECT_EQ(ApiManager::Instance->user.analyticsData.size(), 5u);
-  AnalyticsManager::Instance->LevelComplete(8);
-  EXPECT_EQ(ApiManager::Instance->user.analyticsData.back(), "0:8:lc:8");
+  ASSERT_NE(engine->Service<ApiManager>(), nullptr);
+  EXPECT_EQ(engine->Service<ApiManager>()->user.id, 8);
+  EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.size(), 5u);
+  engine->Service<AnalyticsManager>()->RecordLevelComplete(8);
+  EXPECT_EQ(engine->Service<ApiManager>()->user.analyticsData.back(), "0:8:lc:8");
 }
 
 TEST_F(AnalyticsTest, QuittingOrGoingToTheBackgroundStoresEveryLine) {
@@ -181,7 +182,7 @@ TEST_F(AnalyticsTest, QuittingOrGoingToTheBackgroundStoresEveryLine) {
     fs::remove_all(dir, ec);
     SetDataFolder(dir);
     Start();
-    for (int n = 1; n <= 7; ++n) AnalyticsManager::Instance->LevelComplete(n);
+    for (int n = 1; n <= 7; ++n) engine->Service<AnalyticsManager>()->RecordLevelComplete(n);
     c.end(*engine);
     engine.reset();
     EXPECT_EQ(Saved().analyticsData.size(), c.kept);
@@ -192,27 +193,30 @@ TEST_F(AnalyticsTest, ABrokenAccountFileIsSetAsideForAFreshRecord) {
   fs::create_directories(dir.parent_path());
   ASSERT_TRUE(WriteFileAtomic(File(), std::string_view("not a record")));
   Start();
-  EXPECT_EQ(ApiManager::Instance->user, UserApiData{});
+  EXPECT_EQ(engine->Service<ApiManager>()->user, UserApiData{});
   EXPECT_FALSE(FileExists(File()));
   EXPECT_TRUE(FileExists(File() + ".corrupt"));
 }
 
 TEST_F(AnalyticsTest, OneManagerOfEachForTheWholeRun) {
   Start();
-  ApiManager* api = ApiManager::Instance;
-  AnalyticsManager* analytics = AnalyticsManager::Instance;
-  // The first scene loaded again creates second copies: they remove themselves.
-  engine->CreateObject("ApiManager").AddComponent<ApiManager>();
-  engine->CreateObject("AnalyticsManager").AddComponent<AnalyticsManager>();
+  ApiManager* api = engine->Service<ApiManager>();
+  AnalyticsManager* analytics = engine->Service<AnalyticsManager>();
+  // The first scene loaded again builds no second copies.
+  EXPECT_EQ(&AddManager<ApiManager>(*engine, "ApiManager"), api);
+  EXPECT_EQ(&AddManager<AnalyticsManager>(*engine, "AnalyticsManager"), analytics);
   engine->Step();
-  EXPECT_EQ(ApiManager::Instance, api);
-  EXPECT_EQ(AnalyticsManager::Instance, analytics);
+  EXPECT_EQ(engine->Service<ApiManager>(), api);
+  EXPECT_EQ(engine->Service<AnalyticsManager>(), analytics);
   int live = 0;
   for (auto& o : engine->objects()) live += !o->destroyed();
   EXPECT_EQ(live, 2);
-  engine.reset();
-  EXPECT_EQ(ApiManager::Instance, nullptr);
-  EXPECT_EQ(AnalyticsManager::Instance, nullptr);
+  // Each withdraws as it goes.
+  engine->Destroy(&api->gameObject());
+  engine->Destroy(&analytics->gameObject());
+  engine->Step();
+  EXPECT_EQ(engine->Service<ApiManager>(), nullptr);
+  EXPECT_EQ(engine->Service<AnalyticsManager>(), nullptr);
 }
 
 }  // namespace

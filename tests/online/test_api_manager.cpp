@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/managers.h"
 #include "online/api_manager.h"
 #include "online/api_records.h"
 #include "platform/core/engine.h"
@@ -18,8 +19,7 @@ class ApiManagerTest : public ::testing::Test {
  protected:
   ApiManagerTest() {
     engine = std::make_unique<Engine>();
-    engine->CreateObject("ApiManager").AddComponent<ApiManager>();
-    api = ApiManager::Instance;
+    api = &AddManager<ApiManager>(*engine, "ApiManager");
   }
   bool Saved() const { return FileExists(ApiManager::UserFilePath()); }
 
@@ -113,9 +113,9 @@ TEST_F(ApiManagerTest, ATakeoverDropsTheOldTokensAndHoldsBackBackups) {
   EXPECT_EQ(Prefs::Instance().GetInt(ApiManager::_takeoverPending), 1) << "survives a restart";
   const int inFlight = api->http().InFlight();
   std::string message;
-  auto token = api->backupSuccesful.Add([&](const std::string& m, bool) { message = m; });
+  auto token = api->backupRestoreResult.Add([&](const std::string& m, bool) { message = m; });
   api->UpdateGameData({1, 2, 3});
-  api->backupSuccesful.Remove(token);
+  api->backupRestoreResult.Remove(token);
   EXPECT_EQ(api->http().InFlight(), inFlight) << "no backup while the takeover runs";
   EXPECT_EQ(message, ApiManager::backupFail);
   EXPECT_TRUE(api->backupPending);

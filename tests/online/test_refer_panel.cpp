@@ -13,7 +13,7 @@ TEST_F(ReferPanelTest, ShowsThePlayersOwnCodeOnceThereIsAnAccount) {
     std::string shown;
   } cases[] = {{0, "Sign in to get your code"}, {1042, "Your code: 1042"}};
   for (const auto& c : cases) {
-    ApiManager::Instance->user.id = c.id;
+    engine.Service<ApiManager>()->user.id = c.id;
     gm().OpenPanel.Raise(PanelType::Refer);
     engine.StepSeconds(1);
     GameObject* code = engine.FindObject("OwnCode");
@@ -24,11 +24,11 @@ TEST_F(ReferPanelTest, ShowsThePlayersOwnCodeOnceThereIsAnAccount) {
     engine.StepSeconds(1);
   }
   // An account made while the panel is open shows as the sign-in succeeds.
-  ApiManager::Instance->user.id = 0;
+  engine.Service<ApiManager>()->user.id = 0;
   gm().OpenPanel.Raise(PanelType::Refer);
   engine.StepSeconds(1);
-  ApiManager::Instance->user.id = 77;
-  ApiManager::Instance->signInSuccess.Raise();
+  engine.Service<ApiManager>()->user.id = 77;
+  engine.Service<ApiManager>()->signInSuccess.Raise();
   EXPECT_EQ(engine.FindObject("OwnCode")->GetComponent<Text>()->text, "Your code: 77");
 }
 

@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include "app/game_app.h"
 #include "e2e/bot_lines.h"
+#include "online/analytics_manager.h"
 #include "online/api_manager.h"
 #include "platform/services/base64.h"
 #include "state/build_settings.h"
@@ -48,11 +50,19 @@ Bot& OnlineTest::StartGame(const std::string& data, std::vector<std::string> ser
   o.coins = 100000;
   bot_ = std::make_unique<Bot>(o, out_);
   // Short time-outs, so a hanging server costs the test seconds, not half a minute.
-  HttpOptions http = ApiManager::Instance->http().options();
+  HttpOptions http = Api()->http().options();
   http.connectTimeoutSeconds = 2;
   http.totalTimeoutSeconds = 3;
-  ApiManager::Instance->http().SetOptions(http);
+  Api()->http().SetOptions(http);
   return *bot_;
+}
+
+ApiManager* OnlineTest::Api() const {
+  return bot_ ? bot_->app().engine().Service<ApiManager>() : nullptr;
+}
+
+AnalyticsManager* OnlineTest::Analytics() const {
+  return bot_ ? bot_->app().engine().Service<AnalyticsManager>() : nullptr;
 }
 
 void OnlineTest::EndGame() {

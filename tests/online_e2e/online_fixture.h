@@ -13,6 +13,11 @@
 #include "fault_proxy.h"
 #include "server/server_process.h"
 
+namespace kelvo {
+class AnalyticsManager;
+class ApiManager;
+}  // namespace kelvo
+
 namespace kelvo::testing {
 
 class OnlineTest : public ::testing::Test {
@@ -44,6 +49,9 @@ class OnlineTest : public ::testing::Test {
   long long CountRows(const std::string& sql);
   // Registrations that went through the proxy (POST /api/user itself, not what lies below it).
   int Registrations() const;
+  // The running game's backend client and gameplay log (null between games).
+  ApiManager* Api() const;
+  AnalyticsManager* Analytics() const;
 
   std::string dir_, cert_, key_;
   // The game-services folder inside the test's folder: the player's phone. Games started on

@@ -37,13 +37,13 @@ TEST_F(OnlineTest, FirstStartRegistersShowsTheIdAndKeepsTheAccountInTheSavedGame
   SetLogSink([&](LogLevel, std::string_view line) { log.emplace_back(line); });
   Bot& bot = StartGame("a");
   auto lines = Run("online,open:User");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   ASSERT_GE(api.user.id, 1000);
   EXPECT_FALSE(api.user.token.empty());
   EXPECT_EQ(api.user.password.size(), 12u);
   EXPECT_EQ(TextOf(bot, "IdText"), std::to_string(api.user.id)) << "the user panel shows the id";
   EXPECT_EQ(SavedGameText(), std::to_string(api.user.id) + ":" + api.user.password);
-  EXPECT_TRUE(api.isGPGSSaved);
+  EXPECT_TRUE(api.savedInGameServices);
 
   ASSERT_FALSE(lines.empty());
   const auto& last = lines.back();
@@ -70,7 +70,7 @@ TEST_F(OnlineTest, AWinsBackupIsStoredByteForByte) {
   const PlayResult r = bot.Play(3);
   ASSERT_EQ(r.outcome, "won");
   auto lines = Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], false);
   EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
@@ -87,13 +87,13 @@ TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
   gm.iconsUnlocked[120] = true;
   gm.BackupGameData();
   Run("online");
-  const int id = ApiManager::Instance->user.id;
+  const int id = Api()->user.id;
   const auto record = gm.FromCloudData2();
 
   // A new data folder with the same game-services folder: the same player on a new install.
   StartGame("b");
   auto lines = Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   GameManager& fresh = *GameManager::Instance;
   EXPECT_EQ(api.user.id, id) << "the account in the saved game is adopted";
   EXPECT_FALSE(api.user.token.empty());
@@ -114,7 +114,7 @@ TEST_F(OnlineTest, AReinstallOneLevelAheadGetsItsLevelAndCoinsBack) {
   Run("online");
   ASSERT_EQ(GameManager::Instance->currentLevel, 2);
   const int coins = GameManager::Instance->coins;
-  const int id = ApiManager::Instance->user.id;
+  const int id = Api()->user.id;
 
   StartGame("b");
   Run("online");
@@ -123,7 +123,7 @@ TEST_F(OnlineTest, AReinstallOneLevelAheadGetsItsLevelAndCoinsBack) {
   // The new install's next backup carries them on instead of the fresh install's 500.
   GameManager::Instance->BackupGameData();
   Run("online");
-  auto bytes = Base64Decode(StoredBackup(id, ApiManager::Instance->user.token));
+  auto bytes = Base64Decode(StoredBackup(id, Api()->user.token));
   ASSERT_TRUE(bytes);
   auto stored = CloudData2::Decode(*bytes);
   ASSERT_TRUE(stored) << stored.Error();
@@ -137,7 +137,7 @@ TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
   GameManager::Instance->currentLevel = 9;
   GameManager::Instance->BackupGameData();
   Run("online");
-  const int id = ApiManager::Instance->user.id;
+  const int id = Api()->user.id;
   const std::string put = "PUT /api/user/" + std::to_string(id);
   const int puts = proxy_->Count(put);
 
@@ -147,13 +147,13 @@ TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
   Run("wait:0.2");
   ASSERT_EQ(bot.Play(3).outcome, "won");
   Run("online");
-  EXPECT_TRUE(ApiManager::Instance->takeoverPending);
-  EXPECT_TRUE(ApiManager::Instance->backupPending);
+  EXPECT_TRUE(Api()->takeoverPending);
+  EXPECT_TRUE(Api()->backupPending);
   EXPECT_EQ(proxy_->Count(put), puts) << "no backup went out";
 
   proxy_->Set(FaultProxy::Mode::Pass);
   Run("wait:31,online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   EXPECT_FALSE(api.takeoverPending);
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(GameManager::Instance->currentLevel, 9) << "the account's progress came back";
@@ -165,7 +165,7 @@ TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
 TEST_F(OnlineTest, GameServicesSignedOutStillRegistersSignedInReportsTheTotal) {
   StartGame("a", {"signin"});
   auto lines = Run("online");
-  EXPECT_GE(ApiManager::Instance->user.id, 1000) << "registered without game services";
+  EXPECT_GE(Api()->user.id, 1000) << "registered without game services";
   EXPECT_EQ(lines.back()["services"]["signedIn"], false);
   EXPECT_EQ(lines.back()["services"]["savedGame"], "none");
 

@@ -17,20 +17,20 @@ class DeliveryTest : public OnlineTest {
   std::string Ready(const std::string& data = "a") {
     StartGame(data);
     Run("online");
-    return "PUT /api/user/" + std::to_string(ApiManager::Instance->user.id);
+    return "PUT /api/user/" + std::to_string(Api()->user.id);
   }
   int Refreshes() const {
     return proxy_->Count("POST /api/user/token") - proxy_->Count("POST /api/user/token/data");
   }
   void Lines(int n) {
-    for (int i = 0; i < n; ++i) AnalyticsManager::Instance->LevelStart(1 + i % 9);
+    for (int i = 0; i < n; ++i) Analytics()->RecordLevelStart(1 + i % 9);
   }
   std::string Backup() const { return Base64Encode(GameManager::Instance->FromCloudData2()); }
 };
 
 TEST_F(DeliveryTest, AReplyThatIsNotTheServersReceiptDeliversNothing) {
   const std::string put = Ready();
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   // Something between the game and the server answers every PUT itself, with {"status":200}.
   proxy_->Set(FaultProxy::Mode::Status, 200, put);
   GameManager::Instance->BackupGameData();
@@ -51,7 +51,7 @@ TEST_F(DeliveryTest, AReplyThatIsNotTheServersReceiptDeliversNothing) {
 
 TEST_F(DeliveryTest, EveryFailedBackupIsRetriedOnOneGrowingScheduleThatEnds) {
   const std::string put = Ready();
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   struct Case {
     const char* name;
     FaultProxy::Mode mode;
@@ -124,7 +124,7 @@ TEST_F(DeliveryTest, ARefusedBackupOrUploadIsResentOnceWithANewTokenAndThenWaits
     SCOPED_TRACE(c.name);
     servicesFolder_ = "services" + std::to_string(++game);
     const std::string put = Ready("game" + std::to_string(game));
-    ApiManager& api = *ApiManager::Instance;
+    ApiManager& api = *Api();
     proxy_->Set(FaultProxy::Mode::Status, c.status, put);
     auto trigger = [&] {
       if (c.analytics)
@@ -164,7 +164,7 @@ TEST_F(DeliveryTest, TheAccountsRetriesEndToo) {
   // The player's account, kept in the game services of the phone "services".
   StartGame("owner");
   Run("online");
-  ASSERT_NE(ApiManager::Instance->user.id, 0);
+  ASSERT_NE(Api()->user.id, 0);
   struct Case {
     const char* name;
     std::string match;
@@ -184,7 +184,7 @@ TEST_F(DeliveryTest, TheAccountsRetriesEndToo) {
     if (c.dropToken) {
       StartGame("game" + std::to_string(++game));
       Run("online");
-      ApiManager::Instance->user.token.clear();
+      Api()->user.token.clear();
     }
     proxy_->Set(FaultProxy::Mode::Status, c.status, c.match);
     const int before = proxy_->Count(c.match);

@@ -38,7 +38,7 @@ class ShortTokensTest : public OnlineTest {
 TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePassword) {
   StartGame("a");
   Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   ASSERT_FALSE(api.user.token.empty());
   const std::string first = api.user.token;
   const std::string token = "POST /api/user/token";
@@ -63,7 +63,7 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
 TEST_F(OnlineTest, BusyAndBrokenServersShowTheirTextsTheTakeoverRetriesWithGrowingWaits) {
   StartGame("a");
   Run("online");
-  const int id = ApiManager::Instance->user.id;
+  const int id = Api()->user.id;
 
   const std::string takeover = "POST /api/user/token/data";
   proxy_->Set(FaultProxy::Mode::Status, 500, takeover);
@@ -86,21 +86,21 @@ TEST_F(OnlineTest, BusyAndBrokenServersShowTheirTextsTheTakeoverRetriesWithGrowi
   proxy_->Set(FaultProxy::Mode::Pass);
   Run("wait:91,online");
   EXPECT_EQ(proxy_->Count(takeover), 4);
-  EXPECT_EQ(ApiManager::Instance->user.id, id);
-  EXPECT_FALSE(ApiManager::Instance->user.token.empty());
-  EXPECT_EQ(ApiManager::Instance->respInt, 0) << "a success resets the waits";
+  EXPECT_EQ(Api()->user.id, id);
+  EXPECT_FALSE(Api()->user.token.empty());
+  EXPECT_EQ(Api()->takeoverFailures, 0) << "a success resets the waits";
   EXPECT_EQ(StripText(bot), ApiManager::restoreSuccess);
 }
 
 TEST_F(OnlineTest, DeadHangingAndGarbageServersLoseNothingAndEverythingArrivesLater) {
   Bot& bot = StartGame("a");
   Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
 
   // Dead: every connection is refused. A won level and 150 analytics lines wait.
   proxy_->Down();
   ASSERT_EQ(bot.Play(3).outcome, "won");
-  for (int i = 0; i < 150; ++i) AnalyticsManager::Instance->LevelStart(1);
+  for (int i = 0; i < 150; ++i) Analytics()->RecordLevelStart(1);
   auto lines = Run("home,wait:1,open:User,press:BackupButton,online");
   EXPECT_TRUE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], true);
@@ -135,13 +135,13 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
   proxy_->Down();
   GameManager::Instance->BackupGameData();
   Run("online");
-  EXPECT_TRUE(ApiManager::Instance->backupPending);
+  EXPECT_TRUE(Api()->backupPending);
   EndGame();
 
   proxy_->Up();
   StartGame("a");
   Run("wait:11,online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
             Base64Encode(GameManager::Instance->FromCloudData2()));
@@ -150,7 +150,7 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
 TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
   Bot& bot = StartGame("a");
   Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   const std::string put = "PUT /api/user/" + std::to_string(api.user.id);
   proxy_->Set(FaultProxy::Mode::Garbage, 0, put);
   Run("home,wait:1,open:User,press:BackupButton,online");
@@ -169,16 +169,16 @@ TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
 TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {
   StartGame("a");
   Run("online");
-  const int id = ApiManager::Instance->user.id;
+  const int id = Api()->user.id;
   // The server stores the batch, but its answer is cut short on the way back.
   proxy_->Set(FaultProxy::Mode::Truncate, 0, "PUT /api/user/" + std::to_string(id));
-  for (int i = 0; i < 100; ++i) AnalyticsManager::Instance->GetHint(1 + i % 7);
+  for (int i = 0; i < 100; ++i) Analytics()->RecordHint(1 + i % 7);
   Run("online");
-  EXPECT_EQ(ApiManager::Instance->user.savinAnalyticsData.size(), 100u);
+  EXPECT_EQ(Api()->user.savinAnalyticsData.size(), 100u);
 
   proxy_->Set(FaultProxy::Mode::Pass);
   Run("wait:31,online");
-  EXPECT_TRUE(ApiManager::Instance->user.savinAnalyticsData.empty());
+  EXPECT_TRUE(Api()->user.savinAnalyticsData.empty());
   EXPECT_EQ(proxy_->Count("PUT /api/user/" + std::to_string(id)), 2);
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM analytics_lines"), 100) << "nothing stored twice";
 }
@@ -186,7 +186,7 @@ TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {
 TEST_F(OnlineTest, TheServerRefusesOtherAccountsMissingCredentialsAndOversizedBodies) {
   StartGame("a");
   Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   const std::string app = Settings().apiToken;
   const std::string mine = "/api/user/" + std::to_string(api.user.id);
   // A second account, registered by hand.

@@ -30,7 +30,7 @@ TEST_F(OnlineOutcomeTest, SignInWithoutAServerSaysSoAndSignsInOnceTheServerAnswe
   StartGame("a");
   Run("online");
   Consent();
-  ASSERT_EQ(ApiManager::Instance->user.id, 0);
+  ASSERT_EQ(Api()->user.id, 0);
   Run("open:User");
   EXPECT_EQ(TextOf("IdText"), "Not signed in");
 
@@ -48,14 +48,14 @@ TEST_F(OnlineOutcomeTest, SignInWithoutAServerSaysSoAndSignsInOnceTheServerAnswe
   EXPECT_EQ(lines.back()["toast"], ApiManager::signedIn);
   EXPECT_NE(lines.back()["account"]["id"], 0);
   EXPECT_EQ(lines.back()["panelTypes"].back(), "User") << "the question closed itself";
-  EXPECT_EQ(TextOf("IdText"), std::to_string(ApiManager::Instance->user.id));
+  EXPECT_EQ(TextOf("IdText"), std::to_string(Api()->user.id));
 }
 
 TEST_F(OnlineOutcomeTest, ABackupShowsItIsUnderWayThenItsResultAndWhenItTriesAgain) {
   StartGame("a");
   Run("online");
   Consent();
-  const std::string put = "PUT /api/user/" + std::to_string(ApiManager::Instance->user.id);
+  const std::string put = "PUT /api/user/" + std::to_string(Api()->user.id);
   proxy_->Set(FaultProxy::Mode::Hang, 0, put);
   Run("open:User,press:BackupButton");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::backingUp) << "at once, before any answer";
@@ -75,12 +75,12 @@ TEST_F(OnlineOutcomeTest, EveryReferralCodeSentGetsAnAnswer) {
   servicesFolder_ = "inviter-services";
   StartGame("inviter");
   Run("online");
-  const int inviter = ApiManager::Instance->user.id;
+  const int inviter = Api()->user.id;
   servicesFolder_ = "services";
   StartGame("friend");
   Run("online");
   Consent();
-  const int self = ApiManager::Instance->user.id;
+  const int self = Api()->user.id;
   struct Case {
     const char* name;
     int code;
@@ -109,7 +109,7 @@ TEST_F(OnlineOutcomeTest, EveryReferralCodeSentGetsAnAnswer) {
     EXPECT_EQ(proxy_->Count("POST /api/user/refer/") - sent, c.code == self || c.down ? 0 : 1)
         << "an own code is not even sent";
   }
-  EXPECT_TRUE(ApiManager::Instance->user.referred);
+  EXPECT_TRUE(Api()->user.referred);
 }
 
 TEST_F(OnlineOutcomeTest, RestoreAsksBeforeItPutsABackupOverProgressThatIsAheadOfIt) {

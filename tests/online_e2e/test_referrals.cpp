@@ -22,7 +22,7 @@ class ReferralTest : public OnlineTest {
     if (GameObject* accept = bot.app().engine().FindObject("AcceptButton");
         accept && accept->activeInHierarchy())
       Run("press:AcceptButton,wait:1");
-    return ApiManager::Instance ? ApiManager::Instance->user.id : 0;
+    return Api() ? Api()->user.id : 0;
   }
   long long Credits(int referrer) {
     return CountRows("SELECT referred_to FROM users WHERE id = " + std::to_string(referrer));
@@ -52,7 +52,7 @@ TEST_F(ReferralTest, ALinkCreditsTheInviterOnceAndItsGameShowsItAtTheNextPoll) {
   const int friendId = Player("friend");
   Run("link:" + Link(inviter) + ",online");
   EXPECT_EQ(Credits(inviter), 1);
-  EXPECT_TRUE(ApiManager::Instance->user.referred);
+  EXPECT_TRUE(Api()->user.referred);
   EXPECT_EQ(proxy_->Count("POST /api/user/refer/" + std::to_string(inviter)), 1);
   // The same link again, and one of another inviter: the friend is referred already.
   Run("link:" + Link(inviter) + ",link:" + Link(other) + ",wait:200,online");
@@ -97,7 +97,7 @@ TEST_F(ReferralTest, SelfReferralsAndBadIdsCreditNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Run("link:" + c.link + ",online");
-    EXPECT_FALSE(ApiManager::Instance->user.referred);
+    EXPECT_FALSE(Api()->user.referred);
   }
   EXPECT_EQ(CountRows("SELECT COALESCE(SUM(referred_to), 0) FROM users"), 0);
   EXPECT_EQ(CountRows("SELECT COUNT(*) FROM users WHERE referred_by IS NOT NULL"), 0);
@@ -105,7 +105,7 @@ TEST_F(ReferralTest, SelfReferralsAndBadIdsCreditNothing) {
 
 TEST_F(ReferralTest, EachThresholdOfTheRewardsSwitchesItsRewardOn) {
   const int inviter = Player("inviter");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   Run("open:Refer");
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE(n);

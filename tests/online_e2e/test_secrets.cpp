@@ -148,7 +148,7 @@ class SecretServiceTest : public OnlineTest {
 TEST_F(SecretServiceTest, CredentialsGoToTheServiceNotToUadSaveAndComeBackAtTheNextStart) {
   StartGame("a");
   Run("online");
-  const UserApiData first = ApiManager::Instance->user;
+  const UserApiData first = Api()->user;
   ASSERT_GE(first.id, 1000);
   ASSERT_FALSE(first.token.empty());
 
@@ -168,7 +168,7 @@ TEST_F(SecretServiceTest, CredentialsGoToTheServiceNotToUadSaveAndComeBackAtTheN
   EndGame();
   StartGame("a");
   Run("online");
-  const UserApiData& again = ApiManager::Instance->user;
+  const UserApiData& again = Api()->user;
   EXPECT_EQ(again.id, first.id);
   EXPECT_EQ(again.password, first.password);
   EXPECT_FALSE(again.token.empty());
@@ -199,7 +199,7 @@ TEST_F(SecretServiceTest, APlainUadSaveIsStillReadAndItsCredentialsMoveToTheServ
   // Signed out of game services, so the saved game's account is not adopted instead.
   StartGame("a", {"signin"});
   Run("online");
-  ApiManager& api = *ApiManager::Instance;
+  ApiManager& api = *Api();
   EXPECT_EQ(api.user.id, plain.id);
   EXPECT_EQ(api.user.password, password);
   EXPECT_EQ(Registrations(), 1) << "no registration at the second start";

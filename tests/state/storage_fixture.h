@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/managers.h"
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -79,7 +80,7 @@ class StorageTest : public ::testing::Test {
     engine = std::make_unique<Engine>();
     std::vector<SceneInfo> list{{"Menu", [](Engine& e) {
                                    e.CreateObject("GM").AddComponent<GameManager>();
-                                   e.CreateObject("ApiManager").AddComponent<ApiManager>();
+                                   AddManager<ApiManager>(e, "ApiManager");
                                  }}};
     for (int i = 0; i < levels; ++i) list.push_back({"Level", nullptr});
     list.push_back({"UI", nullptr});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/managers.h"
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -63,7 +64,7 @@ class CloudTest : public ::testing::Test {
     Prefs::ResetInstance();
     std::vector<SceneInfo> list{{"Menu", [](Engine& e) {
                                    e.CreateObject("GM").AddComponent<GameManager>();
-                                   e.CreateObject("ApiManager").AddComponent<ApiManager>();
+                                   AddManager<ApiManager>(e, "ApiManager");
                                  }}};
     for (int i = 0; i < 10; ++i) list.push_back({"Level", nullptr});
     list.push_back({"UI", nullptr});

@@ -60,11 +60,12 @@ TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
        },
        [](GameManager& g) { return g.imagePack[1]; }},
       {"uad.save", "uad.save",
-       [](GameManager&) {
-         ApiManager::Instance->user.id = 77;
-         ApiManager::Instance->SaveUser();
+       [](GameManager& g) {
+         ApiManager& api = *g.engine().Service<ApiManager>();
+         api.user.id = 77;
+         api.SaveUser();
        },
-       [](GameManager&) { return ApiManager::Instance->user.id == 77; }},
+       [](GameManager& g) { return g.engine().Service<ApiManager>()->user.id == 77; }},
   };
   struct Damage {
     const char* name;
@@ -171,7 +172,7 @@ TEST_F(StorageTest, AFileThatStillDecodesButFailsItsChecksumGivesWayToItsCopy) {
          Prefs::Instance().Save();
        },
        [&replace](Bytes b) { return replace(b, "api_backup_pending", "api_rackup_pending"); },
-       [](GameManager&) { return ApiManager::Instance->backupPending; }},
+       [](GameManager& g) { return g.engine().Service<ApiManager>()->backupPending; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

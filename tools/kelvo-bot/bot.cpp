@@ -59,14 +59,13 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
   if (GameManager::Instance)
     panelToken_ = GameManager::Instance->OpenPanel.Add(
         [this](PanelType p) { opened_.push_back(ToString(p)); });
-  if (AnalyticsManager::Instance)
-    analyticsToken_ = AnalyticsManager::Instance->recorded.Add(
+  if (auto* analytics = e.Service<AnalyticsManager>())
+    analyticsSubscription_ = analytics->recorded.Subscribe(
         [this](const std::string& line) { analytics_.push_back(line); });
 }
 
 Bot::~Bot() {
   if (GameManager::Instance) GameManager::Instance->OpenPanel.Remove(panelToken_);
-  if (AnalyticsManager::Instance) AnalyticsManager::Instance->recorded.Remove(analyticsToken_);
   app_->engine().sceneLoaded.Remove(sceneToken_);
   app_.reset();
   InstallNotificationBackend(nullptr);  // its clock reads this bot's engine
@@ -80,8 +79,8 @@ void Bot::StartLevel(std::uint64_t seed) {
     if (options_.coins) gm->coins = *options_.coins;
     if (options_.unlocked) gm->currentLevel = *options_.unlocked;
   }
-  if (options_.referred && ApiManager::Instance)
-    ApiManager::Instance->user.referredTo = *options_.referred;
+  if (ApiManager* api = app_->engine().Service<ApiManager>(); api && options_.referred)
+    api->user.referredTo = *options_.referred;
   opened_.clear();
   analytics_.clear();
   e.LoadScene(options_.level);

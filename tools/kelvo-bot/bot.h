@@ -184,7 +184,8 @@ class Bot {
   std::ostream& out_;
   std::unique_ptr<GameApp> app_;
   GameObject* buttons_[static_cast<int>(HelpButton::Count)] = {};
-  EventToken sceneToken_ = 0, panelToken_ = 0, analyticsToken_ = 0;
+  EventToken sceneToken_ = 0, panelToken_ = 0;
+  EventSubscription analyticsSubscription_;
   std::vector<std::string> opened_, analytics_;
   int taps_ = 0;
   int hints_ = 0;

@@ -58,7 +58,8 @@ void Bot::CloseAdIfShown() {
 }
 
 void Bot::TraceAds(nlohmann::json& line) const {
-  line["ad"] = AdsManager::Instance ? ToString(AdsManager::Instance->interstitialAdState) : "None";
+  const AdsManager* ads = app_->engine().Service<AdsManager>();
+  line["ad"] = ads ? ToString(ads->interstitialAdState) : "None";
   line["adShowing"] = AdService::Instance && AdService::Instance->IsShowing();
   // The player's answer as stored, and what the service was told.
   const GameManager* gm = GameManager::Instance;

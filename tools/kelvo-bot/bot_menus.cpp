@@ -59,8 +59,8 @@ int Bot::RunMenu() {
     if (options_.coins) gm->coins = *options_.coins;
     if (options_.unlocked) gm->currentLevel = *options_.unlocked;
   }
-  if (options_.referred && ApiManager::Instance)
-    ApiManager::Instance->user.referredTo = *options_.referred;
+  if (ApiManager* api = app_->engine().Service<ApiManager>(); api && options_.referred)
+    api->user.referredTo = *options_.referred;
   e.Step();
   // Until it is answered, each start asks for ad consent over everything.
   const char* answer = options_.consent == BotOptions::Consent::Accept    ? "AcceptButton"

@@ -56,7 +56,7 @@ void Bot::ApplyServicesFailures() {
 void Bot::Online() {
   using Clock = std::chrono::steady_clock;
   Engine& e = app_->engine();
-  ApiManager* api = ApiManager::Instance;
+  ApiManager* api = e.Service<ApiManager>();
   const auto deadline = Clock::now() + std::chrono::seconds(45);
   // A few frames first: game-services answers come a frame later and may start requests.
   int quiet = 0;
@@ -74,7 +74,7 @@ void Bot::Online() {
     const double ms =
         std::chrono::duration<double, std::milli>(end - start).count() - queuedMs - flushedMs;
     if (waiting) maxFrameMs_ = std::max(maxFrameMs_, ms);
-    api = ApiManager::Instance;
+    api = e.Service<ApiManager>();
     quiet = api && api->http().InFlight() > 0 ? 0 : quiet + 1;
     // Game time keeps pace with the wall clock, so no retry timer fires early.
     const auto next = start + std::chrono::microseconds(16667);
@@ -137,7 +137,7 @@ void Bot::TraceReferPanel(nlohmann::json& line) const {
 }
 
 void Bot::TraceOnline(nlohmann::json& line) const {
-  const ApiManager* api = ApiManager::Instance;
+  const ApiManager* api = app_->engine().Service<ApiManager>();
   nlohmann::json account = {{"id", 0}, {"hasToken", false}, {"referred", false}, {"referredTo", 0}};
   if (api) {
     account = {{"id", api->user.id},

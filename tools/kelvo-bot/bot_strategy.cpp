@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/game_app.h"
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "bot.h"
@@ -17,8 +18,8 @@ namespace {
 // The best tile's score below which every tap risks the tray.
 constexpr double kRisky = 0;
 
-bool CanPayForHint() {
-  const int referred = ApiManager::Instance ? ApiManager::Instance->user.referredTo : 0;
+bool CanPayForHint(const Engine& engine) {
+  const int referred = ApiManager::Referrals(engine);
   if (referred >= static_cast<int>(AbilityType::Hint)) return true;
   return GameManager::Instance && GameManager::Instance->coins >= GameConstants::HELP_COINS;
 }
@@ -41,8 +42,8 @@ BotAction Bot::ChooseAction() {
   const int tile = ChooseTile(&score);
   const bool wanted = options_.hints == BotOptions::Hints::Always ||
                       (options_.hints == BotOptions::Hints::Risky && (tile < 0 || score < kRisky));
-  if (wanted && !level->trayItems.empty() && !level->isAnimating && CanPayForHint() &&
-      HintIsSafe(*level))
+  if (wanted && !level->trayItems.empty() && !level->isAnimating &&
+      CanPayForHint(app_->engine()) && HintIsSafe(*level))
     return {"hint", -1, 0, "hint"};
   if (tile < 0) return {};
   return {"tap", tile, 0, "tap:" + std::to_string(tile)};

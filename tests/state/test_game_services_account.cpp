@@ -7,13 +7,14 @@
 #include <memory>
 #include <sstream>
 
+#include "app/managers.h"
 #include "online/api_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/services/game_services_local.h"
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> Bytes(const std::string& s) {
   return {s.begin(), s.end()};
 }
 
-TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
+TEST(GameServicesAccountTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
   struct Case {
     std::vector<std::uint8_t> content;
     int adopted;  // 0: a registration starts instead
@@ -48,9 +49,9 @@ TEST(GPGSManagerTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
     std::filesystem::remove(LastGoodCopyOf(ApiManager::UserFilePath()), ec);
     Prefs::Instance().DeleteAll();
     Engine engine;
-    engine.CreateObject("ApiManager").AddComponent<ApiManager>();
-    auto& gpgs = engine.CreateObject("GPGSManager").AddComponent<GPGSManager>();
-    ApiManager& api = *ApiManager::Instance;
+    ApiManager& api = AddManager<ApiManager>(engine, "ApiManager");
+    engine.Provide<OnlineAccount>(&api);
+    auto& gpgs = AddManager<GameServicesAccount>(engine, "GameServicesAccount");
     gpgs.GameDataLoaded(c.content);
     const std::string what(c.content.begin(), c.content.end());
     EXPECT_EQ(api.user.id, c.adopted) << what;

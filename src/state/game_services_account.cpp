@@ -1,4 +1,4 @@
-#include "state/gpgs_manager.h"
+#include "state/game_services_account.h"
 
 #include <cctype>
 #include <chrono>
@@ -16,18 +16,12 @@
 
 namespace kelvo {
 
-GPGSManager* GPGSManager::Instance = nullptr;
-
 namespace {
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return {};
   const auto last = s.find_last_not_of(" \t\r\n\f\v");
   return s.substr(first, last - first + 1);
-}
-
-void Register() {
-  if (OnlineAccount::Instance) OnlineAccount::Instance->RegisterNewUser();
 }
 
 std::string UtcNowText() {
@@ -40,12 +34,7 @@ std::string UtcNowText() {
 }
 }  // namespace
 
-void GPGSManager::Awake() {
-  ClaimInstance(Instance, this);
-}
-
-void GPGSManager::Start() {
-  if (Instance != this) return;
+void GameServicesAccount::Start() {
   if (!Settings().gameServicesFolder.empty())
     LocalGameServices::SetFolder(Settings().gameServicesFolder);
   GameServices& services = EnsureGameServices(engine());
@@ -53,15 +42,19 @@ void GPGSManager::Start() {
   SignIn(true);
 }
 
-void GPGSManager::OnDestroy() {
-  ReleaseInstance(Instance, this);
+void GameServicesAccount::OnDestroy() {
+  Withdraw(this);
 }
 
-GameServices* GPGSManager::Services() const {
+void GameServicesAccount::Register() {
+  if (OnlineAccount* account = engine().Service<OnlineAccount>()) account->RegisterNewUser();
+}
+
+GameServices* GameServicesAccount::Services() const {
   return GameServices::Instance;
 }
 
-double GPGSManager::PlayedTimeNow() {
+double GameServicesAccount::PlayedTimeNow() {
   using namespace std::chrono;
   // 1 January 2021 00:00 UTC.
   constexpr std::int64_t kEpoch2021 = 1609459200;
@@ -69,12 +62,12 @@ double GPGSManager::PlayedTimeNow() {
   return now.count() - static_cast<double>(kEpoch2021);
 }
 
-void GPGSManager::SignIn(bool once) {
+void GameServicesAccount::SignIn(bool once) {
   if (GameServices* s = Services())
     s->Authenticate(once, [this](SignInStatus status) { OnSignIn(status); });
 }
 
-void GPGSManager::OnSignIn(SignInStatus status) {
+void GameServicesAccount::OnSignIn(SignInStatus status) {
   if (status == SignInStatus::Success) {
     LoadDataFromCloud();
   } else {
@@ -83,14 +76,14 @@ void GPGSManager::OnSignIn(SignInStatus status) {
   }
 }
 
-void GPGSManager::LoadDataFromCloud() {
+void GameServicesAccount::LoadDataFromCloud() {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   isSaving = false;
   OpenCloudData();
 }
 
-void GPGSManager::SaveDataToCloud(int id, const std::string& password) {
+void GameServicesAccount::SaveDataToCloud(int id, const std::string& password) {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   const std::string text = std::to_string(id) + ":" + Trim(password);
@@ -99,7 +92,7 @@ void GPGSManager::SaveDataToCloud(int id, const std::string& password) {
   OpenCloudData();
 }
 
-void GPGSManager::OpenCloudData() {
+void GameServicesAccount::OpenCloudData() {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   // Each open answers the request it was made for, even when a newer one has started since.
@@ -115,7 +108,7 @@ void GPGSManager::OpenCloudData() {
       });
 }
 
-void GPGSManager::OnSavedGameOpened(SavedGameStatus status, const SavedGameMetadata& meta) {
+void GameServicesAccount::OnSavedGameOpened(SavedGameStatus status, const SavedGameMetadata& meta) {
   GameServices* s = Services();
   if (status == SavedGameStatus::Success && s) {
     if (!isSaving) {
@@ -131,7 +124,8 @@ void GPGSManager::OnSavedGameOpened(SavedGameStatus status, const SavedGameMetad
   // A failed open for a write waits for the backend client's next periodic try.
 }
 
-void GPGSManager::SaveGame(const SavedGameMetadata& meta, const std::vector<std::uint8_t>& data) {
+void GameServicesAccount::SaveGame(const SavedGameMetadata& meta,
+                                   const std::vector<std::uint8_t>& data) {
   SavedGameUpdate update;
   update.description = "Saved game at " + UtcNowText();
   update.totalTimePlayedSeconds = PlayedTimeNow();
@@ -140,20 +134,20 @@ void GPGSManager::SaveGame(const SavedGameMetadata& meta, const std::vector<std:
                     [this](SavedGameStatus st, SavedGameMetadata) { OnSavedGameWritten(st); });
 }
 
-void GPGSManager::OnSavedGameWritten(SavedGameStatus status) {
-  if (status == SavedGameStatus::Success && OnlineAccount::Instance)
-    OnlineAccount::Instance->GPGSSaved();
+void GameServicesAccount::OnSavedGameWritten(SavedGameStatus status) {
+  OnlineAccount* account = engine().Service<OnlineAccount>();
+  if (status == SavedGameStatus::Success && account) account->GameServicesSaved();
 }
 
-void GPGSManager::OnSavedGameDataRead(SavedGameStatus status,
-                                      const std::vector<std::uint8_t>& data) {
+void GameServicesAccount::OnSavedGameDataRead(SavedGameStatus status,
+                                              const std::vector<std::uint8_t>& data) {
   if (status == SavedGameStatus::Success)
     GameDataLoaded(data);
   else
     Register();
 }
 
-void GPGSManager::GameDataLoaded(const std::vector<std::uint8_t>& bytes) {
+void GameServicesAccount::GameDataLoaded(const std::vector<std::uint8_t>& bytes) {
   GameManager* gm = GameManager::Instance;
   if (auto record = CloudData2::Decode(bytes)) {
     if (gm) gm->UpdateGameData(record.Value());
@@ -168,7 +162,7 @@ void GPGSManager::GameDataLoaded(const std::vector<std::uint8_t>& bytes) {
   PutData(bytes);
 }
 
-void GPGSManager::PutData(const std::vector<std::uint8_t>& bytes) {
+void GameServicesAccount::PutData(const std::vector<std::uint8_t>& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   const auto colon = text.find(':');
   if (colon == std::string::npos) {
@@ -195,19 +189,20 @@ void GPGSManager::PutData(const std::vector<std::uint8_t>& bytes) {
     return;
   }
   // Backend ids are positive: a negative one is no account either.
-  if (id > 0 && password.size() >= 12 && OnlineAccount::Instance)
-    OnlineAccount::Instance->UpdateUserEmailPassword(static_cast<int>(id), password);
+  OnlineAccount* account = engine().Service<OnlineAccount>();
+  if (id > 0 && password.size() >= 12 && account)
+    account->UpdateUserEmailPassword(static_cast<int>(id), password);
   else
     Register();
 }
 
-void GPGSManager::SendLeaderBoardScore(int score) {
+void GameServicesAccount::SendLeaderBoardScore(int score) {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   s->ReportScore(score, Settings().leaderboardId, nullptr);
 }
 
-void GPGSManager::ShowLeaderBoard() {
+void GameServicesAccount::ShowLeaderBoard() {
   GameServices* s = Services();
   if (s && s->IsAuthenticated())
     s->ShowLeaderboardUI();

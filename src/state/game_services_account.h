@@ -11,14 +11,11 @@
 
 namespace kelvo {
 
-class GPGSManager : public Component {
+class GameServicesAccount : public Component {
  public:
-  static GPGSManager* Instance;
-
   bool isSaving = false;               // the pending open is for a write
   std::vector<std::uint8_t> userData;  // what the pending write commits
 
-  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
@@ -43,6 +40,8 @@ class GPGSManager : public Component {
   void OnSavedGameDataRead(SavedGameStatus status, const std::vector<std::uint8_t>& data);
   void PutData(const std::vector<std::uint8_t>& bytes);
   GameServices* Services() const;
+  // Asks the backend for a new account (none found to carry over).
+  void Register();
 };
 
 }  // namespace kelvo

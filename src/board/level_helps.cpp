@@ -1,11 +1,11 @@
 // The helps that change the board: undo, shuffle and the quick erase, and what a help costs.
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 #include "board/help_price_script.h"
 #include "board/level_script.h"
 #include "board/tile.h"
+#include "game/play.h"
 #include "platform/core/random.h"
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
@@ -129,7 +129,7 @@ void LevelScript::ShuffleItems() {
   }
   // Nothing to shuffle is nothing to pay for: fewer than two kinds left on the board, which
   // includes the quick erase's wait before the win (it has removed every tile).
-  if (std::adjacent_find(K.begin(), K.end(), std::not_equal_to<>()) == K.end()) {
+  if (!game::HasTwoKinds(K)) {
     SayHelpCannotAct(kNothingToShuffle);
     return;
   }

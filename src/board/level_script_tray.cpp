@@ -3,6 +3,7 @@
 
 #include "board/level_script.h"
 #include "board/tile.h"
+#include "game/play.h"
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
@@ -43,47 +44,33 @@ void LevelScript::MoveToSlot(int tile, int slot, float duration) {
 void LevelScript::AddToTray(int num) {
   const std::vector<int> B = trayItems;
   const int c = static_cast<int>(B.size());
-  const int K = tileUnits[num].spriteNumber;
-  auto kind = [this](int t) { return tileUnits[t].spriteNumber; };
+  std::vector<int> trayKinds;
+  for (int t : B) trayKinds.push_back(tileUnits[t].spriteNumber);
+  const game::TrayMove move = game::PlaceInTray(trayKinds, tileUnits[num].spriteNumber);
   const float s = Speed();
-  std::vector<int> L;
 
-  for (int k = 0;; ++k) {
-    if (k >= c) {
-      L.push_back(num);
-      MoveToSlot(num, c, 0.4f * s);
-      break;
+  if (const int k = move.tripleAt; k >= 0) {
+    // The third of its kind: the triple leaves and the tail closes the gap.
+    MoveToSlot(num, move.slot, 0.4f * s);
+    DeactivateThreeSimilarTilesAnimation(tileUnits[B[k]], tileUnits[B[k + 1]], tileUnits[num]);
+    for (int m = k + 2; m < c; ++m) MoveToSlot(B[m], m + 1, 0.4f * s);
+    for (int m = k; m <= c - 3; ++m) {
+      TileUnit& u = tileUnits[B[m + 2]];
+      engine()
+          .tweens()
+          .Move(*u.tile, traySlots[m]->transform().position(), 0.2f * s)
+          .SetEase(TrayEase())
+          .SetDelay(0.6f * s)
+          .SetTag(u.id);
     }
-    if (k < c - 1 && kind(B[k]) == K && kind(B[k + 1]) == K) {
-      // The third of its kind: the triple leaves and the tail closes the gap.
-      for (int m = k + 2; m < c; ++m) L.push_back(B[m]);
-      MoveToSlot(num, k + 2, 0.4f * s);
-      DeactivateThreeSimilarTilesAnimation(tileUnits[B[k]], tileUnits[B[k + 1]], tileUnits[num]);
-      for (int m = k + 2; m < c; ++m) MoveToSlot(B[m], m + 1, 0.4f * s);
-      for (int m = k; m <= c - 3; ++m) {
-        TileUnit& u = tileUnits[B[m + 2]];
-        engine()
-            .tweens()
-            .Move(*u.tile, traySlots[m]->transform().position(), 0.2f * s)
-            .SetEase(TrayEase())
-            .SetDelay(0.6f * s)
-            .SetTag(u.id);
-      }
-      trayItems = L;
-      CheckIsActive.Raise();
-      CheckTiles(0);
-      return;
-    }
-    L.push_back(B[k]);
-    if (kind(B[k]) == K) {
-      L.push_back(num);
-      for (int m = k + 1; m < c; ++m) L.push_back(B[m]);
-      MoveToSlot(num, k + 1, 0.4f * s);
-      for (int m = k + 1; m < c; ++m) MoveToSlot(B[m], m + 1, 0.4f * s);
-      break;
-    }
+    trayItems.erase(trayItems.begin() + k, trayItems.begin() + k + 2);
+    CheckIsActive.Raise();
+    CheckTiles(0);
+    return;
   }
-  trayItems = L;
+  MoveToSlot(num, move.slot, 0.4f * s);
+  for (int m = move.slot; m < c; ++m) MoveToSlot(B[m], m + 1, 0.4f * s);
+  trayItems.insert(trayItems.begin() + move.slot, num);
   undoTiles.push_back(num);
   CheckIsActive.Raise();
   CheckEndGame();
@@ -125,34 +112,39 @@ void LevelScript::CheckEndGame() {
     endCheckHeld_ = true;
     return;
   }
-  if (!trayItems.empty()) {
-    if (static_cast<int>(trayItems.size()) == capacity()) {
+  const auto anyLeft = [this] {
+    return AnyTile(tileUnits, leftSeen_,
+                   [](const TileUnit& u) { return u.tileState != TileState::Removed; });
+  };
+  switch (game::Judge(trayItems.size(), capacity(), anyLeft)) {
+    case game::Outcome::Lost:
       EndGame();
-    } else {
+      break;
+    case game::Outcome::Won:
+      GameWon();
+      break;
+    case game::Outcome::Playing:
       CheckAllActiveToEnd();
-    }
-    return;
-  }
-  const bool anyLeft = AnyTile(tileUnits, leftSeen_,
-                               [](const TileUnit& u) { return u.tileState != TileState::Removed; });
-  if (anyLeft) {
-    CheckAllActiveToEnd();
-  } else {
-    GameWon();
+      break;
   }
 }
 
 void LevelScript::CheckAllActiveToEnd() {
   GameManager* gm = GameManager::Instance;
-  if (trayItems.size() > 3) {
-    if (gm) gm->QuickEraseButton.Raise(false);
-    return;
+  const auto anyCovered = [this] {
+    return AnyTile(tileUnits, coveredSeen_,
+                   [](const TileUnit& u) { return u.tileState == TileState::Inactive; });
+  };
+  switch (game::OfferQuickErase(trayItems.size(), anyCovered)) {
+    case game::QuickEraseOffer::Withdraw:
+      if (gm) gm->QuickEraseButton.Raise(false);
+      break;
+    case game::QuickEraseOffer::Unchanged:
+      break;
+    case game::QuickEraseOffer::Offer:
+      if (gamePlaying && gm) gm->QuickEraseButton.Raise(true);
+      break;
   }
-  const bool anyCovered = AnyTile(tileUnits, coveredSeen_, [](const TileUnit& u) {
-    return u.tileState == TileState::Inactive;
-  });
-  if (anyCovered || !gamePlaying) return;
-  if (gm) gm->QuickEraseButton.Raise(true);
 }
 
 void LevelScript::CheckTrayTilesPositions() {

@@ -26,34 +26,40 @@ void Play::Refresh() {
     if (OnBoard(t)) states_[t] = board_->Covered(t, on) ? TileState::Inactive : TileState::Active;
 }
 
+TrayMove PlaceInTray(const std::vector<int>& trayKinds, int kind) {
+  const int c = static_cast<int>(trayKinds.size());
+  int first = 0;
+  while (first < c && trayKinds[first] != kind) ++first;
+  // The third of its kind: the triple leaves and the tail closes the gap.
+  if (first < c - 1 && trayKinds[first + 1] == kind) return {first + 2, first};
+  return {first < c ? first + 1 : c, -1};
+}
+
 TrayMove Play::Take(int tile) {
   states_[tile] = TileState::InTray;
-  const int k = kinds_[tile];
-  const int c = static_cast<int>(tray_.size());
-  int first = 0;
-  while (first < c && kinds_[tray_[first]] != k) ++first;
-  if (first < c - 1 && kinds_[tray_[first + 1]] == k) {
-    // The third of its kind: the triple leaves and the tail closes the gap.
+  std::vector<int> trayKinds;
+  for (int t : tray_) trayKinds.push_back(kinds_[t]);
+  const TrayMove move = PlaceInTray(trayKinds, kinds_[tile]);
+  if (move.tripleAt >= 0) {
+    const int first = move.tripleAt;
     const int a = tray_[first], b = tray_[first + 1];
     states_[a] = states_[b] = states_[tile] = TileState::Removed;
     tray_.erase(tray_.begin() + first, tray_.begin() + first + 2);
     EraseFirst(undo_, a);
     EraseFirst(undo_, b);
     ++triples_;
-    return {first + 2, first};
+    return move;
   }
-  const int slot = first < c ? first + 1 : c;
-  tray_.insert(tray_.begin() + slot, tile);
+  tray_.insert(tray_.begin() + move.slot, tile);
   undo_.push_back(tile);
-  return {slot, -1};
+  return move;
 }
 
 Outcome Play::Judge() const {
-  if (!tray_.empty())
-    return static_cast<int>(tray_.size()) == capacity_ ? Outcome::Lost : Outcome::Playing;
-  for (TileState s : states_)
-    if (s != TileState::Removed) return Outcome::Playing;
-  return Outcome::Won;
+  return game::Judge(tray_.size(), capacity_, [this] {
+    return std::any_of(states_.begin(), states_.end(),
+                       [](TileState s) { return s != TileState::Removed; });
+  });
 }
 
 int Play::UndoChoice() const {
@@ -67,14 +73,16 @@ void Play::SendHome(int tile) {
   EraseFirst(undo_, tile);
 }
 
+bool HasTwoKinds(const std::vector<int>& boardKinds) {
+  return std::adjacent_find(boardKinds.begin(), boardKinds.end(), std::not_equal_to<>()) !=
+         boardKinds.end();
+}
+
 bool Play::CanShuffle() const {
-  int first = -1;
-  for (int t = 0; t < size(); ++t) {
-    if (!OnBoard(t)) continue;
-    if (first < 0) first = kinds_[t];
-    if (kinds_[t] != first) return true;
-  }
-  return false;
+  std::vector<int> onBoard;
+  for (int t = 0; t < size(); ++t)
+    if (OnBoard(t)) onBoard.push_back(kinds_[t]);
+  return HasTwoKinds(onBoard);
 }
 
 std::vector<int> Play::Shuffle() {
@@ -88,10 +96,9 @@ std::vector<int> Play::Shuffle() {
 }
 
 QuickEraseOffer Play::QuickEraseState() const {
-  if (tray_.size() > 3) return QuickEraseOffer::Withdraw;
-  for (TileState s : states_)
-    if (s == TileState::Inactive) return QuickEraseOffer::Unchanged;
-  return QuickEraseOffer::Offer;
+  return OfferQuickErase(tray_.size(), [this] {
+    return std::find(states_.begin(), states_.end(), TileState::Inactive) != states_.end();
+  });
 }
 
 int Play::QuickErase() {
@@ -120,27 +127,32 @@ TrayRuns ReadTrayRuns(const std::vector<int>& trayKinds) {
   return runs;
 }
 
-HintChoice Play::Hint() const {
+HintChoice ChooseHint(const std::vector<int>& kinds, const std::vector<TileState>& states,
+                      const std::vector<int>& tray, int undoChoice) {
   HintChoice choice;
-  if (tray_.empty()) return choice;
+  if (tray.empty()) return choice;
+  const int size = static_cast<int>(kinds.size());
+  auto onBoard = [&](int t) {
+    return states[t] == TileState::Active || states[t] == TileState::Inactive;
+  };
   std::vector<int> freeList;
-  for (int t = 0; t < size(); ++t)
-    if (states_[t] == TileState::Active) freeList.push_back(t);
+  for (int t = 0; t < size; ++t)
+    if (states[t] == TileState::Active) freeList.push_back(t);
 
   std::vector<int> trayKinds;
-  for (int t : tray_) trayKinds.push_back(kinds_[t]);
+  for (int t : tray) trayKinds.push_back(kinds[t]);
   const auto [pairKinds, singleKinds] = ReadTrayRuns(trayKinds);
 
   // The first tile of a kind other than `skip`: among the free ones in the order they were
   // listed, or among all on the board by number.
   auto freeOne = [&](int kind, int skip = -1) {
     for (int t : freeList)
-      if (t != skip && kinds_[t] == kind) return t;
+      if (t != skip && kinds[t] == kind) return t;
     return -1;
   };
   auto boardOne = [&](int kind, int skip = -1) {
-    for (int t = 0; t < size(); ++t)
-      if (t != skip && kinds_[t] == kind && OnBoard(t)) return t;
+    for (int t = 0; t < size; ++t)
+      if (t != skip && kinds[t] == kind && onBoard(t)) return t;
     return -1;
   };
   auto takeOne = [&](int t) {
@@ -158,7 +170,7 @@ HintChoice Play::Hint() const {
 
   if (pairKinds.empty()) {
     if (singleKinds.size() >= 5) {
-      choice.sendHome = UndoChoice();
+      choice.sendHome = undoChoice;
       return choice;
     }
     if (!takeTwo(freeOne, trayKinds[0])) takeTwo(boardOne, trayKinds[0]);
@@ -176,6 +188,10 @@ HintChoice Play::Hint() const {
   if (takeOne(freeOne(p1)) || takeOne(freeOne(p2)) || takeOne(boardOne(p1))) return choice;
   takeOne(boardOne(p2));
   return choice;
+}
+
+HintChoice Play::Hint() const {
+  return ChooseHint(kinds_, states_, tray_, UndoChoice());
 }
 
 }  // namespace kelvo::game

@@ -1,6 +1,7 @@
 #pragma once
 // One play of a level as rules: the tiles' states and kinds, the tray with its triples, the
 // end of the level, and what each help chooses. The board view animates what this decides.
+#include <cstddef>
 #include <vector>
 
 #include "game/board.h"
@@ -15,10 +16,35 @@ struct TrayMove {
   int tripleAt = -1;  // the first slot of the triple it completes, or -1
 };
 
+// The rules' choices below read a play from its facts alone, so the board's level, which keeps
+// them in its tile records, asks the same rules as Play does.
+
+// The slot of a tile of `kind` taken into a tray of these kinds, in slot order: beside the
+// first of its kind, or at the end.
+TrayMove PlaceInTray(const std::vector<int>& trayKinds, int kind);
+
 enum class Outcome { Playing, Won, Lost };
+
+// A full tray loses; an empty one wins once no tile is left (`anyLeft`, asked only then).
+template <class AnyLeft>
+Outcome Judge(std::size_t trayCount, int capacity, AnyLeft anyLeft) {
+  if (trayCount > 0)
+    return static_cast<int>(trayCount) == capacity ? Outcome::Lost : Outcome::Playing;
+  return anyLeft() ? Outcome::Playing : Outcome::Won;
+}
 
 // The quick erase is offered once nothing is covered and the tray holds at most three.
 enum class QuickEraseOffer { Withdraw, Unchanged, Offer };
+
+// `anyCovered` is asked only while the tray holds at most three.
+template <class AnyCovered>
+QuickEraseOffer OfferQuickErase(std::size_t trayCount, AnyCovered anyCovered) {
+  if (trayCount > 3) return QuickEraseOffer::Withdraw;
+  return anyCovered() ? QuickEraseOffer::Unchanged : QuickEraseOffer::Offer;
+}
+
+// A shuffle needs two kinds among the tiles on the board.
+bool HasTwoKinds(const std::vector<int>& boardKinds);
 
 // One round of the hint: the newest tile goes home first (a cluttered tray), or these tiles
 // are taken in order.
@@ -33,6 +59,11 @@ struct HintChoice {
   int sendHome = -1;
   std::vector<int> takes;
 };
+
+// The hint for tiles of these kinds and states (by number) and this tray (tile numbers in slot
+// order); `undoChoice` is the tile an undo would send home, or -1.
+HintChoice ChooseHint(const std::vector<int>& kinds, const std::vector<TileState>& states,
+                      const std::vector<int>& tray, int undoChoice);
 
 class Play {
  public:

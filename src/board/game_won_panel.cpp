@@ -3,6 +3,7 @@
 #include "board/level_script.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -74,6 +75,40 @@ void GameWonPanel::Pop(GameObject* star, float delay) {
 
 void GameWonPanel::PlayStarSound() {
   AudioManager::Play(engine(), SoundEnum::star);
+}
+
+void GameWonPanel::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<GameWonPanel>();
+  const auto stars = ctx.Nodes("stars");
+  if (stars.size() != 3) throw TemplateFault{"'stars' must name 3 nodes"};
+  std::copy(stars.begin(), stars.end(), c.stars.begin());
+  c.levelText = &ctx.NodeComponent<Text>("levelText");
+  c.levelName = ctx.OptionalNodeComponent<Text>("levelName");
+  c.scoreText = &ctx.NodeComponent<Text>("scoreText");
+  c.leftBannerText = &ctx.NodeComponent<Text>("leftBannerText");
+  c.rightBannerText = &ctx.NodeComponent<Text>("rightBannerText");
+  c.rewardText = &ctx.NodeComponent<Text>("rewardText");
+  c.middleCircle = &ctx.NodeComponent<Image>("middleCircle");
+  c.outerCircle = &ctx.Node("outerCircle");
+  c.innerCircle = &ctx.Node("innerCircle");
+  c.leftBanner = &ctx.Node("leftBanner");
+  c.rightBanner = &ctx.Node("rightBanner");
+  c.levelTextTransform = &ctx.Node("levelTextTransform");
+  c.leftBannerTextTransform = &ctx.Node("leftBannerTextTransform");
+  c.rightBannerTextTransform = &ctx.Node("rightBannerTextTransform");
+  c.RewardCoinsText = &ctx.NodeComponent<Text>("RewardCoinsText");
+  c.backImage = &ctx.NodeComponent<Image>("backImage");
+  // Coloured once, when the panel opens.
+  for (Graphic* g : std::initializer_list<Graphic*>{c.leftBannerText, c.rightBannerText,
+                                                    c.middleCircle, c.backImage, c.rewardText})
+    Claim(g);
+  if (ctx.Has("rewardBackColors")) {
+    for (const auto& col : ctx.fields()["rewardBackColors"])
+      c.rewardBackColors.push_back(ctx.ResolveColor(col.get<std::string>()));
+  } else {
+    const auto& colors = GamePalette().rewardBackColors;
+    c.rewardBackColors.assign(colors.begin(), colors.end());
+  }
 }
 
 }  // namespace kelvo

@@ -9,8 +9,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class GameWonPanel : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   std::array<GameObject*, 3> stars{};
   Text* levelText = nullptr;
   Text* levelName = nullptr;

@@ -9,8 +9,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class HelpPriceScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   // The help, by the referral reward that makes it free (Undo, Shuffle, Hint, TryAgain, Skip).
   AbilityType help = AbilityType::None;
   Text* priceText = nullptr;

@@ -1,6 +1,7 @@
 #include "board/piggy_bank_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -17,6 +18,10 @@ void PiggyBankScript::OnDisable() {
 void PiggyBankScript::CheckPiggyBankText() {
   if (mainText && GameManager::Instance)
     mainText->text = std::to_string(GameManager::Instance->coins);
+}
+
+void PiggyBankScript::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<PiggyBankScript>().mainText = &ctx.NodeComponent<Text>("mainText");
 }
 
 }  // namespace kelvo

@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class PiggyBankScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   Text* mainText = nullptr;
 
   void OnEnable() override;

@@ -1,6 +1,7 @@
 #include "board/rate_panel_back_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -18,6 +19,12 @@ void RatePanelBackScript::ChangeColor() {
   GameManager* gm = GameManager::Instance;
   if (!gm || !back) return;
   back->color = gm->uiColor == UIColor::Dark ? gm->Dark12 : gm->GetCurrentMediumColor();
+}
+
+void RatePanelBackScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<RatePanelBackScript>();
+  c.back = &ctx.NodeComponent<Image>("back");
+  Claim(c.back);
 }
 
 }  // namespace kelvo

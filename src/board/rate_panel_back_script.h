@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class RatePanelBackScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   Image* back = nullptr;
 
   void OnEnable() override;

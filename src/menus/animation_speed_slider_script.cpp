@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -50,6 +51,15 @@ void AnimationSpeedSliderScript::OnFiveClicked() {
   if (GameManager::Instance) GameManager::Instance->animationSpeed = 0.2f;
   if (slider) slider->SetValue(5);
   SetMainText();
+}
+
+void AnimationSpeedSliderScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<AnimationSpeedSliderScript>();
+  c.slider = &ctx.NodeComponent<Slider>("slider");
+  c.mainText = &ctx.NodeComponent<Text>("mainText");
+  Claim(c.mainText);
+  EnsureButton(ctx.Node("oneButton")).onClick.Add([&c] { c.OnOneClicked(); });
+  EnsureButton(ctx.Node("fiveButton")).onClick.Add([&c] { c.OnFiveClicked(); });
 }
 
 }  // namespace kelvo

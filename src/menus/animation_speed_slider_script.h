@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class AnimationSpeedSliderScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   Slider* slider = nullptr;
   Text* mainText = nullptr;
   bool animationSpeedChanged = false;

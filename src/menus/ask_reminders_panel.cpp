@@ -2,6 +2,7 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -31,6 +32,12 @@ void AskRemindersPanel::Answer(bool on) {
   if (answered_ || !gm) return;
   answered_ = true;
   gm->SaveReminders(on);
+}
+
+void AskRemindersPanel::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<AskRemindersPanel>();
+  EnsureButton(ctx.Node("yesButton")).onClick.Add([&c] { c.YesButton(); });
+  EnsureButton(ctx.Node("noButton")).onClick.Add([&c] { c.NoButton(); });
 }
 
 }  // namespace kelvo

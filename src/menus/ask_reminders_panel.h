@@ -6,8 +6,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class AskRemindersPanel : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   void YesButton();
   void NoButton();
   void OnDisable() override;

@@ -1,6 +1,7 @@
 #include "menus/camera_back_color_change.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -18,6 +19,10 @@ void CameraBackColorChange::ChangeColor() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   engine().camera().clear = gm->uiColor == UIColor::Dark ? gm->Dark12 : gm->GetCurrentLightColor();
+}
+
+void CameraBackColorChange::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<CameraBackColorChange>();
 }
 
 }  // namespace kelvo

@@ -4,8 +4,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class CameraBackColorChange : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   void OnEnable() override;
   void OnDisable() override;
   void ChangeColor();

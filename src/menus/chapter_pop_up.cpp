@@ -2,6 +2,7 @@
 
 #include "menus/level.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -42,6 +43,19 @@ void ChapterPopUp::ColorChange() {
   SetThemed(chapterText, c);
   SetThemed(line, c);
   SetThemed(background, c);
+}
+
+void ChapterPopUp::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<ChapterPopUp>();
+  c.chapterNumber = ctx.Int("chapterNumber", 1);
+  for (GameObject* o : ctx.Nodes("levelButtons")) {
+    Level* l = o->GetComponent<Level>();
+    if (!l) throw TemplateFault{"'levelButtons' names '" + o->name() + "', which is no Level"};
+    c.levelButtons.push_back(l);
+  }
+  c.chapterText = &ctx.NodeComponent<Text>("chapterText");
+  c.line = &ctx.NodeComponent<Image>("line");
+  c.background = &ctx.NodeComponent<Image>("background");
 }
 
 }  // namespace kelvo

@@ -8,10 +8,14 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class Level;
 
 class ChapterPopUp : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int chapterNumber = 1;
   std::vector<Level*> levelButtons;
   Text* chapterText = nullptr;

@@ -2,12 +2,18 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
 void ClosePanelButtonScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(panelType);
   AudioManager::PlayClick();
+}
+
+void ClosePanelButtonScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = WithPanelType<ClosePanelButtonScript>(ctx);
+  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
 }
 
 }  // namespace kelvo

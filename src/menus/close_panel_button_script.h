@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class ClosePanelButtonScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   PanelType panelType = PanelType::None;
   void OnButtonClick();
 };

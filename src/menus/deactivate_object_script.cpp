@@ -1,6 +1,7 @@
 #include "menus/deactivate_object_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -18,6 +19,10 @@ void DeactivateObjectScript::Leave() {
   } else {
     gameObject().SetActive(false);
   }
+}
+
+void DeactivateObjectScript::FromTemplate(ComponentContext& ctx) {
+  WithPanelType<DeactivateObjectScript>(ctx).destroyObject = ctx.Bool("destroyObject", true);
 }
 
 }  // namespace kelvo

@@ -7,8 +7,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class DeactivateObjectScript : public Component, public PanelStack<PanelType>::Entry {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   PanelType panelType = PanelType::None;
   bool destroyObject = true;
 

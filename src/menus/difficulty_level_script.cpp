@@ -1,6 +1,7 @@
 #include "menus/difficulty_level_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -51,6 +52,17 @@ void DifficultyLevelScript::SelectDifficultyLevel(int a) {
   // Stored, so that the choice is still there at the next start.
   gm->SaveDifficltyLevelData();
   ActivateBacks(a);
+}
+
+void DifficultyLevelScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<DifficultyLevelScript>();
+  c.backs = Exactly<5, Image>(ctx, "backs");
+  c.labels = Exactly<5, Text>(ctx, "labels");
+  c.nameText = &ctx.NodeComponent<Text>("nameText");
+  Claim(c.nameText);
+  const auto buttons = Exactly<5, GameObject>(ctx, "buttons");
+  for (int i = 0; i < 5; ++i)
+    EnsureButton(*buttons[i]).onClick.Add([&c, i] { c.SelectDifficultyLevel(i); });
 }
 
 }  // namespace kelvo

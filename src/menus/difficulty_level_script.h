@@ -6,8 +6,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class DifficultyLevelScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   std::array<Image*, 5> backs{};  // VeryEasy to VeryHard
   std::array<Text*, 5> labels{};  // on the backs, inked to read on either colour
   Text* nameText = nullptr;       // the current step's name

@@ -1,6 +1,7 @@
 #include "menus/fade_in_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -31,6 +32,11 @@ void FadeInScript::FadeOut(PanelType type) {
   if (type != panelType || !mainImage) return;
   engine().tweens().StopFor(&gameObject());
   engine().tweens().Alpha(gameObject(), 0, kFadeOut * Speed());
+}
+
+void FadeInScript::FromTemplate(ComponentContext& ctx) {
+  if (!ctx.object().GetComponent<Image>()) throw TemplateFault{"the node has no image to fade"};
+  WithPanelType<FadeInScript>(ctx);
 }
 
 }  // namespace kelvo

@@ -6,8 +6,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class FadeInScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   PanelType panelType = PanelType::None;
   float intialFade = 1;  // the image's alpha as designed
   Image* mainImage = nullptr;

@@ -1,6 +1,7 @@
 #include "menus/icon_panel_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -18,6 +19,10 @@ void IconPanelScript::OpenPanel(PanelType panelType) {
   // The sub-panel's ad pays coins, as the in-level offer's does.
   if (GameManager::Instance) GameManager::Instance->adFor = AdFor::Help;
   iconShopPanel->SetActive(true);
+}
+
+void IconPanelScript::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<IconPanelScript>().iconShopPanel = &ctx.Node("iconShopPanel");
 }
 
 }  // namespace kelvo

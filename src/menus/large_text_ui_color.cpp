@@ -1,6 +1,7 @@
 #include "menus/large_text_ui_color.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -19,6 +20,13 @@ void LargeTextUIColor::OnDisable() {
 
 void LargeTextUIColor::ChangeColor() {
   if (largeText) SetThemed(largeText, DarkTheme() ? whiteText : darkText);
+}
+
+void LargeTextUIColor::FromTemplate(ComponentContext& ctx) {
+  if (!ctx.object().GetComponent<Text>()) throw TemplateFault{"the node has no text"};
+  auto& c = ctx.object().AddComponent<LargeTextUIColor>();
+  c.darkText = ctx.ColorField("darkText");
+  c.whiteText = ctx.ColorField("whiteText");
 }
 
 }  // namespace kelvo

@@ -4,8 +4,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class LargeTextUIColor : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   Text* largeText = nullptr;
   Color darkText, whiteText;
 

@@ -4,6 +4,7 @@
 
 #include "menus/level_original.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -78,6 +79,22 @@ void Level::UpdateStars(int num) {
 
 void Level::OnLevelButtonClick() {
   StartLevelFromMap(engine(), levelNum);
+}
+
+void Level::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<Level>();
+  c.levelNumber = ctx.Int("levelNumber", 1);
+  c.levelTextObject = &ctx.Node("levelTextObject");
+  c.lockObject = &ctx.Node("lockObject");
+  c.frontTopObj = &ctx.Node("frontTopObj");
+  c.stars = Exactly<3, GameObject>(ctx, "stars");
+  c.levelText = &ctx.NodeComponent<Text>("levelText");
+  c.lockImage = &ctx.NodeComponent<Image>("lockImage");
+  c.starsImage = Exactly<3, Image>(ctx, "starsImage");
+  c.back = &ctx.NodeComponent<Image>("back");
+  c.front = &ctx.NodeComponent<Image>("front");
+  c.frontTop = &ctx.NodeComponent<Image>("frontTop");
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
 }
 
 }  // namespace kelvo

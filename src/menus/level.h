@@ -7,8 +7,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class Level : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int levelNumber = 1;
   int levelNum = 0;
   int chapterNum = 1;

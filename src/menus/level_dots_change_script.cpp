@@ -4,6 +4,7 @@
 
 #include "menus/levels_original_scroll_content_script.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -51,6 +52,12 @@ void LevelDotsChangeScript::ChangeUIColor() {
 
 void LevelDotsChangeScript::ChapterClick() {
   if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(ChapterNumber);
+}
+
+void LevelDotsChangeScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<LevelDotsChangeScript>();
+  c.mainText = &ctx.NodeComponent<Text>("mainText");
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.ChapterClick(); });
 }
 
 }  // namespace kelvo

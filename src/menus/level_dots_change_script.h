@@ -4,8 +4,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class LevelDotsChangeScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int ChapterNumber = 1;
   bool chapterSelected = false;
   Text* mainText = nullptr;

@@ -1,6 +1,7 @@
 #include "menus/level_original.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
 
@@ -133,6 +134,20 @@ const char* LevelOriginal::ToString(State s) {
 
 void LevelOriginal::OnLevelButtonClick() {
   StartLevelFromMap(engine(), levelNum);
+}
+
+void LevelOriginal::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<LevelOriginal>();
+  c.levelNumber = ctx.Int("levelNumber", 1);
+  c.levelTextObject = &ctx.Node("levelTextObject");
+  c.lockObject = &ctx.Node("lockObject");
+  c.stars = Exactly<3, GameObject>(ctx, "stars");
+  c.levelText = &ctx.NodeComponent<Text>("levelText");
+  c.levelBackgroundImage = &ctx.NodeComponent<Image>("levelBackgroundImage");
+  c.lockImage = &ctx.NodeComponent<Image>("lockImage");
+  c.starsImage = Exactly<3, Image>(ctx, "starsImage");
+  c.tileShadow = ctx.OptionalNodeComponent<Image>("tileShadow");
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.OnLevelButtonClick(); });
 }
 
 }  // namespace kelvo

@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class LevelOriginal : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   enum class State { Completed, Current, Locked };
 
   int levelNumber = 1;  // its place in the chapter, 1 to 40

@@ -6,6 +6,7 @@
 #include "state/chapter_names.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -73,6 +74,17 @@ void LevelPanelScript::RightButtonClicked() {
   ++currentChapter;
   gm->OnLevelChange.Raise(currentChapter);
   ShowChapter();
+}
+
+void LevelPanelScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<LevelPanelScript>();
+  c.mainText = &ctx.NodeComponent<Text>("mainText");
+  c.chapterName = ctx.OptionalNodeComponent<Text>("chapterName");
+  c.mainBack = &ctx.NodeComponent<Image>("mainBack");
+  c.leftButton = &ctx.Node("leftButton");
+  c.rightButton = &ctx.Node("rightButton");
+  EnsureButton(*c.leftButton).onClick.Add([&c] { c.LeftButtonClick(); });
+  EnsureButton(*c.rightButton).onClick.Add([&c] { c.RightButtonClicked(); });
 }
 
 }  // namespace kelvo

@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class LevelPanelScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int currentChapter = 1;
   Text* mainText = nullptr;
   Text* chapterName = nullptr;  // the shown chapter's name, from the chapters' design file

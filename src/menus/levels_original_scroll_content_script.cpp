@@ -5,6 +5,7 @@
 #include "menus/level_dots_change_script.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -30,6 +31,12 @@ void LevelsOriginalScrollContentScript::OnEnable() {
     }
     if (auto* c = dot->GetComponent<LevelDotsChangeScript>()) c->ChapterNumber = i;
   }
+}
+
+void LevelsOriginalScrollContentScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<LevelsOriginalScrollContentScript>();
+  c.content = &ctx.Node("content");
+  c.chapterDot = ctx.String("chapterDot", c.chapterDot);
 }
 
 }  // namespace kelvo

@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class LevelsOriginalScrollContentScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   GameObject* content = nullptr;                 // holds the dots
   std::string chapterDot = "parts/Chapter Dot";  // the dot's template
   // Centre to centre; closer when the strip would not hold the row otherwise.

@@ -1,6 +1,7 @@
 #include "menus/object_color_change_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -36,6 +37,16 @@ void ObjectColorChangeScript::Apply(bool slow) {
   for (Image* i : backPanels) SetThemed(i, dark ? gm->Dark12 : gm->white, slow);
   for (Image* i : icons) SetThemed(i, ink, slow);
   for (Text* t : normalTexts) SetThemed(t, ink);
+}
+
+void ObjectColorChangeScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<ObjectColorChangeScript>();
+  c.buttonBackgrounds = ClaimedGraphics<Image>(ctx, "buttonBackgrounds");
+  c.texts = ClaimedGraphics<Text>(ctx, "texts");
+  c.shadows = ClaimedGraphics<Image>(ctx, "shadows");
+  c.backPanels = ClaimedGraphics<Image>(ctx, "backPanels");
+  c.icons = ClaimedGraphics<Image>(ctx, "icons");
+  c.normalTexts = ClaimedGraphics<Text>(ctx, "normalTexts");
 }
 
 }  // namespace kelvo

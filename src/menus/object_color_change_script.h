@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class ObjectColorChangeScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   std::vector<Image*> buttonBackgrounds;
   std::vector<Text*> texts;
   std::vector<Image*> shadows;  // drop shadows: images under their card

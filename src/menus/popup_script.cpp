@@ -1,6 +1,7 @@
 #include "menus/popup_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -36,6 +37,10 @@ void PopupScript::PopOut(PanelType type) {
   if (type != panelType || !mainTransform) return;
   engine().tweens().StopFor(&gameObject());
   engine().tweens().MoveAnchored(gameObject(), bottomPosition, kSlide * Speed());
+}
+
+void PopupScript::FromTemplate(ComponentContext& ctx) {
+  WithPanelType<PopupScript>(ctx).timeDelay = ctx.Float("timeDelay");
 }
 
 }  // namespace kelvo

@@ -7,8 +7,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class PopupScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   float timeDelay = 0;  // seconds added to the slide-in
   PanelType panelType = PanelType::None;
   Vec2 initialPosition{};

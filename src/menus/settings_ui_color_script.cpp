@@ -2,6 +2,7 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -26,6 +27,20 @@ void SettingsUIColorScript::UpdateUIColor() {
 void SettingsUIColorScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ChangeUI(static_cast<int>(uiColor));
   AudioManager::PlayClick();
+}
+
+void SettingsUIColorScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<SettingsUIColorScript>();
+  c.uiColor = EnumField<UIColor>(ctx, "uiColor",
+                                 {{"Red", UIColor::Red},
+                                  {"Orange", UIColor::Orange},
+                                  {"Green", UIColor::Green},
+                                  {"Blue", UIColor::Blue},
+                                  {"Yellow", UIColor::Yellow},
+                                  {"Purple", UIColor::Purple},
+                                  {"Dark", UIColor::Dark}});
+  c.backDotObject = &ctx.Node("backDotObject");
+  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
 }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #include "menus/shop_available_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -21,6 +22,10 @@ void ShopAvailableScript::UpdateTexts() {
 std::string ShopAvailableScript::GetText(int a) {
   std::string text = a <= 9 ? "0" : "";
   return text.append(std::to_string(a));
+}
+
+void ShopAvailableScript::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<ShopAvailableScript>().coins = &ctx.NodeComponent<Text>("coins");
 }
 
 }  // namespace kelvo

@@ -6,8 +6,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class ShopAvailableScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   Text* coins = nullptr;
 
   void OnEnable() override;

@@ -1,6 +1,7 @@
 #include "menus/tile_image_scale_slider_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -33,6 +34,13 @@ void TileImageScaleSliderScript::OnMinClicked() {
 void TileImageScaleSliderScript::OnMaxClicked() {
   if (GameManager::Instance) GameManager::Instance->tileScaleSize = 0.4f;
   if (slider) slider->SetValue(0.4f);
+}
+
+void TileImageScaleSliderScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<TileImageScaleSliderScript>();
+  c.slider = &ctx.NodeComponent<Slider>("slider");
+  EnsureButton(ctx.Node("minButton")).onClick.Add([&c] { c.OnMinClicked(); });
+  EnsureButton(ctx.Node("maxButton")).onClick.Add([&c] { c.OnMaxClicked(); });
 }
 
 }  // namespace kelvo

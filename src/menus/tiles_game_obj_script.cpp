@@ -6,6 +6,7 @@
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -148,6 +149,31 @@ void TilesGameObjScript::PutIcons() {
                                                                        : Sprite::Icon(sprite);
     index = index + 1 >= n - 1 ? 0 : index + 1;
   }
+}
+
+void TilesGameObjScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<TilesGameObjScript>();
+  c.levelToUnlock = ctx.Int("levelToUnlock");
+  c.cost = ctx.Int("cost");
+  c.imageGroup = EnumField<ImageGroup>(
+      ctx, "imageGroup",
+      {{"Pack1", ImageGroup::Pack1}, {"Pack2", ImageGroup::Pack2}, {"Pack3", ImageGroup::Pack3}});
+  c.abilityType = EnumField<AbilityType>(ctx, "abilityType",
+                                         {{"None", AbilityType::None},
+                                          {"ImagePack2", AbilityType::ImagePack2},
+                                          {"ImagePack3", AbilityType::ImagePack3}});
+  c.mainBack = &ctx.NodeComponent<Image>("mainBack");
+  c.titleBack = &ctx.NodeComponent<Image>("titleBack");
+  c.unlockBack = &ctx.NodeComponent<Image>("unlockBack");
+  c.opaqueRect = &ctx.NodeComponent<Image>("opaqueRect");
+  c.titleText = &ctx.NodeComponent<Text>("titleText");
+  c.unlockText = &ctx.NodeComponent<Text>("unlockText");
+  c.unlockTextObj = &ctx.Node("unlockTextObj");
+  c.iconBacks = ClaimedGraphics<Image>(ctx, "iconBacks");
+  c.icons = ClaimedGraphics<Image>(ctx, "icons");
+  if (c.icons.size() != 60) throw TemplateFault{"a pack card shows exactly 60 icons"};
+  ClickingButton(ctx.Node("selectButton")).onClick.Add([&c] { c.SelectImageGroup(); });
+  ClickingButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockAllBUtton(); });
 }
 
 }  // namespace kelvo

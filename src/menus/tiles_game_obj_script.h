@@ -9,8 +9,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class TilesGameObjScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int levelToUnlock = 0;
   AbilityType abilityType = AbilityType::None;
   ImageGroup imageGroup = ImageGroup::Pack1;

@@ -4,6 +4,7 @@
 
 #include "platform/core/random.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -27,6 +28,13 @@ void TitleColorChange::ChangeUIColor() {
   for (Image* b : backs) SetThemed(b, gm->GetCurrentBackroungdColor());
   for (std::size_t i = 0; i < letters.size() && i < nums.size(); ++i)
     SetThemed(letters[i], gm->DarkColor[nums[i]]);
+}
+
+void TitleColorChange::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<TitleColorChange>();
+  c.backs = ClaimedGraphics<Image>(ctx, "backs");
+  c.letters = ClaimedGraphics<Text>(ctx, "letters");
+  if (c.letters.size() > 6) throw TemplateFault{"a title has at most 6 letters"};
 }
 
 }  // namespace kelvo

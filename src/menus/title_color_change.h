@@ -8,8 +8,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class TitleColorChange : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   std::vector<Image*> backs;
   std::vector<Text*> letters;  // at most 6
   std::array<int, 6> nums{0, 1, 2, 3, 4, 5};

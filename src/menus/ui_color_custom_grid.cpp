@@ -1,5 +1,7 @@
 #include "menus/ui_color_custom_grid.h"
 
+#include "state/template_fields.h"
+
 namespace kelvo {
 
 void UIColorCustomGrid::CalculateLayoutInputVertical() {
@@ -24,6 +26,15 @@ void UIColorCustomGrid::Layout(float w, float h) {
     r.anchoredPosition = {spacing.x * f(column) + cellsize.x * f(column) + f(left) + cellsize.x / 2,
                           -(spacing.y * f(row) + cellsize.y * f(row) + f(top) + cellsize.y / 2)};
   }
+}
+
+void UIColorCustomGrid::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<UIColorCustomGrid>();
+  c.rows = ctx.Int("rows", 1), c.columns = ctx.Int("columns", 1);
+  if (c.rows < 1 || c.columns < 1) throw TemplateFault{"a grid needs a row and a column"};
+  c.left = ctx.Int("left"), c.right = ctx.Int("right");
+  c.top = ctx.Int("top"), c.bottom = ctx.Int("bottom");
+  c.spacing = ctx.Vector("spacing");
 }
 
 }  // namespace kelvo

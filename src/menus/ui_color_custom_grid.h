@@ -5,8 +5,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class UIColorCustomGrid : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int left = 0, right = 0, top = 0, bottom = 0;
   int rows = 1, columns = 1;
   Vec2 cellsize{};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -106,6 +107,20 @@ void VideoPanel::OnNextClick() {
     else
       gm->Play();  // loads the level, which ends the tutorial with the menu
   }
+}
+
+void VideoPanel::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<VideoPanel>();
+  c.cards = Exactly<VideoPanel::kPages, GameObject>(ctx, "cards");
+  c.positions = Exactly<VideoPanel::kSlots, GameObject>(ctx, "positions");
+  c.dots = Exactly<VideoPanel::kPages, Image>(ctx, "dots");
+  c.backs = ClaimedGraphics<Image>(ctx, "backs");
+  c.mainText = ClaimedGraphics<Text>(ctx, "mainText");
+  c.nextText = &ctx.NodeComponent<Text>("nextText");
+  c.skipText = &ctx.NodeComponent<Text>("skipText");
+  c.titleText = &ctx.NodeComponent<Text>("titleText");
+  for (Graphic* g : {c.nextText, c.skipText, c.titleText}) Claim(g);
+  EnsureButton(ctx.Node("nextButton")).onClick.Add([&c] { c.OnNextClick(); });
 }
 
 }  // namespace kelvo

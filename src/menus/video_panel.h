@@ -9,8 +9,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class VideoPanel : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   static constexpr int kPages = 4;
   static constexpr int kSlots = 7;           // where a card can stand, left to right
   static constexpr int kCentre = 3;          // the visible slot

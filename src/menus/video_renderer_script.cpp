@@ -1,6 +1,8 @@
 #include "menus/video_renderer_script.h"
 
+#include "menus/video_panel.h"
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -22,6 +24,13 @@ void VideoRendererScript::Play(int a) {
 
 void VideoRendererScript::Stop(int a) {
   if (a == num && videoPlayer) videoPlayer->Pause();
+}
+
+void VideoRendererScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<VideoRendererScript>();
+  c.num = ctx.Int("num");
+  if (c.num < 0 || c.num >= VideoPanel::kPages) throw TemplateFault{"'num' is no page"};
+  c.videoPlayer = &ctx.NodeComponent<VideoPlayer>("videoPlayer");
 }
 
 }  // namespace kelvo

@@ -4,8 +4,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class VideoRendererScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   int num = 0;  // the page whose clip this plays
   VideoPlayer* videoPlayer = nullptr;
 

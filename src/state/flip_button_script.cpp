@@ -1,6 +1,7 @@
 #include "state/flip_button_script.h"
 
 #include "state/game_manager.h"
+#include "state/template_fields.h"
 
 namespace kelvo {
 
@@ -71,6 +72,30 @@ void FlipButtonScript::OnFlipButtonClick() {
       gm->ChangeReminders();
       break;
   }
+}
+
+void FlipButtonScript::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<FlipButtonScript>();
+  const std::string type = ctx.Required("buttonType");
+  const std::pair<const char*, ButtonType> types[] = {
+      {"Sound", ButtonType::Sound},
+      {"Music", ButtonType::Music},
+      {"PersonalisedAds", ButtonType::PersonalisedAds},
+      {"Reminders", ButtonType::Reminders}};
+  const auto* found = std::find_if(std::begin(types), std::end(types),
+                                   [&type](const auto& t) { return type == t.first; });
+  if (found == std::end(types)) throw TemplateFault{"bad buttonType '" + type + "'"};
+  c.buttonType = found->second;
+  c.offPoint = &ctx.Node("offPoint");
+  c.onPoint = &ctx.Node("onPoint");
+  c.topDot = &ctx.Node("topDot");
+  c.topDotImage = &ctx.NodeComponent<Image>("topDot");
+  c.backDotImage = &ctx.NodeComponent<Image>("backDot");
+  c.borderImage = ctx.OptionalNodeComponent<Image>("border");
+  for (Graphic* g : {static_cast<Graphic*>(c.topDotImage), static_cast<Graphic*>(c.backDotImage),
+                     static_cast<Graphic*>(c.borderImage)})
+    Claim(g);
+  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnFlipButtonClick(); });
 }
 
 }  // namespace kelvo

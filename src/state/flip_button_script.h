@@ -6,8 +6,12 @@
 
 namespace kelvo {
 
+class ComponentContext;
+
 class FlipButtonScript : public Component {
  public:
+  // Adds one to the template node, with the fields the template gives.
+  static void FromTemplate(ComponentContext& ctx);
   ButtonType buttonType = ButtonType::Sound;
   GameObject* offPoint = nullptr;
   GameObject* onPoint = nullptr;

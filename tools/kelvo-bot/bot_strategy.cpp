@@ -42,8 +42,8 @@ BotAction Bot::ChooseAction() {
   const int tile = ChooseTile(&score);
   const bool wanted = options_.hints == BotOptions::Hints::Always ||
                       (options_.hints == BotOptions::Hints::Risky && (tile < 0 || score < kRisky));
-  if (wanted && !level->trayItems.empty() && !level->isAnimating &&
-      CanPayForHint(app_->engine()) && HintIsSafe(*level))
+  if (wanted && !level->trayItems.empty() && !level->isAnimating && CanPayForHint(app_->engine()) &&
+      HintIsSafe(*level))
     return {"hint", -1, 0, "hint"};
   if (tile < 0) return {};
   return {"tap", tile, 0, "tap:" + std::to_string(tile)};

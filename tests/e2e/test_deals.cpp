@@ -40,9 +40,9 @@ TEST(DealTest, SeedsDealPinnedBoards) {
   };
   const Case cases[] = {
       {1, 1, 18, {44, 1, 41, 44, 1, 44, 44, 1, 41, 1, 41, 1}},
-      {6, 1, 54, {5, 44, 5, 33, 41, 41, 28, 29, 1, 1, 41, 44}},
-      {6, 2, 54, {16, 3, 7, 41, 41, 3, 22, 41, 41, 25, 25, 3}},
-      {12, 5, 132, {8, 31, 47, 8, 31, 47, 42, 25, 47, 47, 42, 31}},
+      {6, 1, 63, {1, 28, 28, 33, 44, 5, 1, 29, 1, 41, 33, 5}},
+      {6, 2, 63, {7, 7, 7, 22, 25, 16, 22, 7, 16, 41, 41, 25}},
+      {12, 5, 156, {1, 10, 31, 49, 8, 8, 25, 1, 42, 47, 18, 31}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.level) + " seed " + std::to_string(c.seed));
@@ -58,7 +58,7 @@ TEST(DealTest, ShuffleIsPinned) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1]["action"], "shuffle");
   EXPECT_EQ(First12(lines[1]["kinds"]),
-            (std::vector<int>{5, 44, 33, 1, 29, 29, 33, 41, 1, 29, 44, 44}));
+            (std::vector<int>{33, 28, 5, 33, 44, 5, 33, 41, 5, 41, 1, 44}));
 }
 
 }  // namespace

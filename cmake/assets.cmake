@@ -67,7 +67,7 @@ file(GLOB_RECURSE kelvo_clip_inputs CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tools/record-clips/*.cpp
   ${PROJECT_SOURCE_DIR}/data/panels/*.json)
 list(FILTER kelvo_clip_inputs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/(menus/|app/main.cpp)")
-foreach(name deactivate_object_script fade_in_script popup_script)
+foreach(name panel_stack_entry fade_in_script popup_script)
   list(APPEND kelvo_clip_inputs ${PROJECT_SOURCE_DIR}/src/menus/${name}.cpp
        ${PROJECT_SOURCE_DIR}/src/menus/${name}.h)
 endforeach()

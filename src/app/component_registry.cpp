@@ -4,10 +4,10 @@
 
 #include "ads/ads_components.h"
 #include "board/canvas_panels.h"
+#include "board/coin_counter.h"
 #include "board/game_won_panel.h"
 #include "board/help_price_script.h"
 #include "board/level_actions.h"
-#include "board/piggy_bank_script.h"
 #include "board/rate_panel_back_script.h"
 #include "board/won_particle_system_script.h"
 #include "menus/animation_speed_slider_script.h"
@@ -15,9 +15,11 @@
 #include "menus/camera_back_color_change.h"
 #include "menus/chapter_pop_up.h"
 #include "menus/close_panel_button_script.h"
-#include "menus/deactivate_object_script.h"
+#include "menus/coin_balance_label.h"
 #include "menus/difficulty_level_script.h"
 #include "menus/fade_in_script.h"
+#include "menus/grid_layout.h"
+#include "menus/icon_pack_card.h"
 #include "menus/icon_panel_script.h"
 #include "menus/large_text_ui_color.h"
 #include "menus/level.h"
@@ -28,24 +30,22 @@
 #include "menus/menu_actions.h"
 #include "menus/object_color_change_script.h"
 #include "menus/open_panel_button_script.h"
+#include "menus/panel_stack_entry.h"
 #include "menus/popup_script.h"
 #include "menus/settings_ui_color_script.h"
-#include "menus/shop_available_script.h"
 #include "menus/star_click.h"
 #include "menus/tile_image_scale_slider_script.h"
-#include "menus/tiles_game_obj_script.h"
 #include "menus/title_color_change.h"
-#include "menus/ui_color_custom_grid.h"
 #include "menus/video_panel.h"
 #include "menus/video_renderer_script.h"
 #include "online/online_components.h"
 #include "platform/services/paths.h"
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
-#include "state/flip_button_script.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 #include "state/game_shapes.h"
+#include "state/setting_switch.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
 
@@ -92,7 +92,7 @@ void RegisterActionButtons(ComponentRegistry& r) {
 }
 
 void RegisterPanelParts(ComponentRegistry& r) {
-  r.Register("DeactivateObjectScript", DeactivateObjectScript::FromTemplate);
+  r.Register("PanelStackEntry", PanelStackEntry::FromTemplate);
   r.Register("PopupScript", PopupScript::FromTemplate);
   r.Register("FadeInScript", FadeInScript::FromTemplate);
   r.Register("OpenPanelButtonScript", OpenPanelButtonScript::FromTemplate);
@@ -102,12 +102,12 @@ void RegisterPanelParts(ComponentRegistry& r) {
 }
 
 void RegisterSoundParts(ComponentRegistry& r) {
-  r.Register("FlipButtonScript", FlipButtonScript::FromTemplate);
+  r.Register("SettingSwitch", SettingSwitch::FromTemplate);
 }
 
 void RegisterLevelParts(ComponentRegistry& r) {
   r.Register("HelpPriceScript", HelpPriceScript::FromTemplate);
-  r.Register("PiggyBankScript", PiggyBankScript::FromTemplate);
+  r.Register("CoinCounter", CoinCounter::FromTemplate);
   r.Register("RatePanelBackScript", RatePanelBackScript::FromTemplate);
   // The engine's widgets know no template fields: the game reads theirs here.
   r.Register("ParticleSystem", [](ComponentContext& ctx) {
@@ -144,7 +144,7 @@ void RegisterThemeParts(ComponentRegistry& r) {
   r.Register("LargeTextUIColor", LargeTextUIColor::FromTemplate);
   r.Register("CameraBackColorChange", CameraBackColorChange::FromTemplate);
   r.Register("TitleColorChange", TitleColorChange::FromTemplate);
-  r.Register("ShopAvailableScript", ShopAvailableScript::FromTemplate);
+  r.Register("CoinBalanceLabel", CoinBalanceLabel::FromTemplate);
 }
 
 void RegisterLevelMapParts(ComponentRegistry& r) {
@@ -154,11 +154,11 @@ void RegisterLevelMapParts(ComponentRegistry& r) {
   r.Register("LevelOriginal", LevelOriginal::FromTemplate);
   r.Register("Level", Level::FromTemplate);
   r.Register("ChapterPopUp", ChapterPopUp::FromTemplate);
-  r.Register("UIColorCustomGrid", UIColorCustomGrid::FromTemplate);
+  r.Register("GridLayout", GridLayout::FromTemplate);
 }
 
 void RegisterIconPackParts(ComponentRegistry& r) {
-  r.Register("TilesGameObjScript", TilesGameObjScript::FromTemplate);
+  r.Register("IconPackCard", IconPackCard::FromTemplate);
   r.Register("IconPanelScript", IconPanelScript::FromTemplate);
 }
 void RegisterSettingsParts(ComponentRegistry& r) {
@@ -210,6 +210,13 @@ ComponentRegistry BuildComponentRegistry() {
   RegisterLevelParts(r);
   RegisterAdsComponents(r);
   RegisterOnlineComponents(r);
+  // The names these components had before they were renamed, which panel files carry.
+  constexpr std::pair<const char*, const char*> kFormerNames[] = {
+      {"DeactivateObjectScript", "PanelStackEntry"}, {"TilesGameObjScript", "IconPackCard"},
+      {"ShopAvailableScript", "CoinBalanceLabel"},   {"PiggyBankScript", "CoinCounter"},
+      {"FlipButtonScript", "SettingSwitch"},         {"UIColorCustomGrid", "GridLayout"},
+      {"AskSiginPanelScript", "AskSignInPanel"}};
+  for (const auto& [former, name] : kFormerNames) r.Register(former, *r.Find(name));
   return r;
 }
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "board/canvas_panels.h"
+#include "board/coin_counter.h"
 #include "board/enable_quick_erase_script.h"
 #include "board/help_price_script.h"
 #include "board/level_actions.h"
 #include "board/level_text.h"
-#include "board/piggy_bank_script.h"
 #include "board/tile_cursor.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "platform/ui/focus.h"
@@ -64,8 +64,7 @@ void BuildBottomBar(Engine& engine, GameObject& canvas) {
   GameObject& coin = CreateUi(engine, "Coin", coins, {0.5f, 0.5f}, {0, 30}, {80, 80});
   AddImage(coin, Color::FromHex(0xFFC83D), Sprite::Of(GameShape::Coin), 0).raycastTarget = false;
   GameObject& count = CreateUi(engine, "Count", coins, {0.5f, 0.5f}, {0, -45}, {kButton, 60});
-  coins.AddComponent<PiggyBankScript>().mainText =
-      &Themed(AddText(count, "0", 48, {}), "theme:dark");
+  coins.AddComponent<CoinCounter>().mainText = &Themed(AddText(count, "0", 48, {}), "theme:dark");
 
   GameObject& undo = RoundButton(engine, bar, "UndoButton", "\u2B8C", "UNDO");
   PriceBadge(engine, undo, AbilityType::Undo);

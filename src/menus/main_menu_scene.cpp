@@ -3,10 +3,10 @@
 #include <string>
 
 #include "menus/camera_back_color_change.h"
-#include "menus/main_back_script.h"
+#include "menus/coin_balance_label.h"
 #include "menus/main_screen_panel_script.h"
+#include "menus/menu_panel_switcher.h"
 #include "menus/open_panel_button_script.h"
-#include "menus/shop_available_script.h"
 #include "menus/title_color_change.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
@@ -72,7 +72,7 @@ void BuildMainScreen(Engine& engine) {
            Sprite::Of(GameShape::Coin), 0)
       .raycastTarget = false;
   GameObject& coinText = CreateUi(engine, "CoinText", coinPill, {0.5f, 0.5f}, {40, 0}, {220, 100});
-  auto& coinLabel = coinPill.AddComponent<ShopAvailableScript>();
+  auto& coinLabel = coinPill.AddComponent<CoinBalanceLabel>();
   coinLabel.coins = &Themed(AddText(coinText, "00", 60, {}), "theme:dark");
 
   // The title: one tile per letter, each letter in another theme's tint.
@@ -133,7 +133,7 @@ void BuildMainScreen(Engine& engine) {
 
   canvas.AddComponent<ThemedGraphicsScript>();
   canvas.AddComponent<CameraBackColorChange>();
-  canvas.AddComponent<MainBackScript>();
+  canvas.AddComponent<MenuPanelSwitcher>();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "online/online_components.h"
 
-#include "online/ask_sigin_panel_script.h"
+#include "online/ask_sign_in_panel.h"
 #include "online/refer_panel_one_ability_script.h"
 #include "online/refer_panel_script.h"
 #include "online/user_panel_script.h"
@@ -99,8 +99,8 @@ void RegisterOnlineComponents(ComponentRegistry& registry) {
     EnsureButton(c.Node("restoreAnyway")).onClick.Add([&p] { p.RestoreAnyway(); });
     EnsureButton(c.Node("keepProgress")).onClick.Add([&p] { p.KeepProgress(); });
   });
-  registry.Register("AskSiginPanelScript", [](ComponentContext& c) {
-    auto& p = c.object().AddComponent<AskSiginPanelScript>();
+  registry.Register("AskSignInPanel", [](ComponentContext& c) {
+    auto& p = c.object().AddComponent<AskSignInPanel>();
     p.background = c.OptionalNodeComponent<Image>("background");
     p.buttonBackground = c.OptionalNodeComponent<Image>("buttonBackground");
     p.closeButton = c.OptionalNodeComponent<Image>("closeButton");

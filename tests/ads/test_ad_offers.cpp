@@ -2,7 +2,7 @@
 // and the skip bought with an ad, and the ad taking the back key while it covers the game.
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
-#include "menus/deactivate_object_script.h"
+#include "menus/panel_stack_entry.h"
 #include "platform/services/ads_house.h"
 #include "state/game_config.h"
 

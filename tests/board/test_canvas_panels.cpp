@@ -3,13 +3,13 @@
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
 #include "board/canvas_panels.h"
+#include "board/coin_counter.h"
 #include "board/game_won_panel.h"
 #include "board/help_price_script.h"
 #include "board/level_text.h"
-#include "board/piggy_bank_script.h"
 #include "board/ui_canvas_bottom_icons_script.h"
 #include "board/won_particle_system_script.h"
-#include "menus/deactivate_object_script.h"
+#include "menus/panel_stack_entry.h"
 #include "state/game_config.h"
 
 namespace kelvo::testing {
@@ -28,7 +28,7 @@ class CanvasPanelsTest : public BoardTest {
     int n = 0;
     for (const auto& o : engine.objects())
       if (!o->destroyed() && o->activeInHierarchy())
-        if (auto* d = o->GetComponent<DeactivateObjectScript>(); d && d->panelType == type) ++n;
+        if (auto* d = o->GetComponent<PanelStackEntry>(); d && d->panelType == type) ++n;
     return n;
   }
   std::vector<PanelType>& stack() { return gm().panelTypes; }
@@ -159,7 +159,7 @@ TEST_F(CanvasPanelsTest, BottomBarStandsAtFractionsOfTheScreenWidth) {
 
 TEST_F(CanvasPanelsTest, CoinCounterFollowsTheCoins) {
   Load(Row(3));
-  auto* piggy = Find<PiggyBankScript>();
+  auto* piggy = Find<CoinCounter>();
   ASSERT_NE(piggy, nullptr);
   EXPECT_EQ(piggy->mainText->text, std::to_string(gm().coins));
   gm().coins = 1234;

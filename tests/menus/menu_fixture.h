@@ -10,7 +10,7 @@
 
 #include "app/component_registry.h"
 #include "board/board_fixture.h"
-#include "menus/main_back_script.h"
+#include "menus/menu_panel_switcher.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_config.h"
@@ -34,7 +34,7 @@ class MenuTest : public BoardTest {
     engine.SetSceneList({{"Menu",
                           [](Engine& e) {
                             CreateManagers(e);
-                            e.CreateObject("MainCanvas").AddComponent<MainBackScript>();
+                            e.CreateObject("MainCanvas").AddComponent<MenuPanelSwitcher>();
                           }},
                          {"Level", [](Engine&) {}}});
     engine.LoadScene(0);

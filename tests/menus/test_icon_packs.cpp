@@ -1,8 +1,8 @@
 // The icon panel's packs through the real cards: unlocked by the level reached, by referred
 // players or for coins, with exactly enough coins and one short; what the cards then read,
 // and what is stored.
+#include "menus/icon_pack_card.h"
 #include "menus/map_fixture.h"
-#include "menus/tiles_game_obj_script.h"
 #include "platform/services/prefs.h"
 
 namespace kelvo::testing {

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "board/tile_cursor.h"
-#include "menus/deactivate_object_script.h"
 #include "menus/level_panel_script.h"
 #include "menus/map_fixture.h"
+#include "menus/panel_stack_entry.h"
 #include "platform/ui/focus.h"
 
 namespace kelvo::testing {
@@ -145,7 +145,7 @@ TEST_F(LevelKeyboardTest, EveryInLevelPanelIsReachableAndTheHudBeneathIsNot) {
     ASSERT_EQ(stack().back(), type);
     GameObject* root = nullptr;
     for (const auto& o : engine.objects())
-      if (auto* d = o->GetComponent<DeactivateObjectScript>();
+      if (auto* d = o->GetComponent<PanelStackEntry>();
           d && d->panelType == type && o->activeInHierarchy() && !o->destroyed())
         root = o.get();
     ASSERT_NE(root, nullptr);

@@ -3,12 +3,12 @@
 // and what happens after the last level.
 #include <nlohmann/json.hpp>
 
+#include "menus/grid_layout.h"
 #include "menus/level_original.h"
 #include "menus/level_panel_script.h"
 #include "menus/levels_original_scroll_content_script.h"
 #include "menus/main_screen_panel_script.h"
 #include "menus/map_fixture.h"
-#include "menus/ui_color_custom_grid.h"
 #include "platform/services/files.h"
 #include "state/game_config.h"
 #include "state/toast.h"
@@ -237,7 +237,7 @@ TEST(GridLayoutTest, CellsFillTheRectangleRowByRow) {
   GameObject& grid = engine.CreateObject("Grid");
   grid.AddRectTransform();
   for (int i = 0; i < 7; ++i) engine.CreateObject("Cell", &grid).AddRectTransform();
-  auto& g = grid.AddComponent<UIColorCustomGrid>();
+  auto& g = grid.AddComponent<GridLayout>();
   g.rows = 8, g.columns = 5, g.spacing = {10, 10};
   g.Layout(500, 800);
   EXPECT_FLOAT_EQ(g.cellsize.x, 92);

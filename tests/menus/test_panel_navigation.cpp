@@ -1,8 +1,8 @@
 // The panel stack, the main menu's switcher and its back key, and the panel parts' slides
 // and fades.
-#include "menus/deactivate_object_script.h"
 #include "menus/fade_in_script.h"
 #include "menus/menu_fixture.h"
+#include "menus/panel_stack_entry.h"
 #include "menus/popup_script.h"
 
 namespace kelvo::testing {
@@ -85,7 +85,7 @@ TEST_F(NavigationTest, TypesTheMenuDoesNotOpen) {
 
 TEST_F(NavigationTest, PanelOfAnUnloadedSceneHearsNoCloseAndTheNewOneClosesFirst) {
   InstallTestTemplates({{"LevelsOriginal", R"({"name": "Map", "canvas": {},
-      "components": [{"type": "DeactivateObjectScript", "panelType": "Levels"}]})"}});
+      "components": [{"type": "PanelStackEntry", "panelType": "Levels"}]})"}});
   LoadMenu();
   gm().OpenPanel.Raise(PanelType::Levels);
   engine.LoadScene(1);  // a level started from the map
@@ -106,7 +106,7 @@ TEST_F(NavigationTest, HiddenPanelShownAgainStandsOnTheStackAgain) {
   LoadMenu();
   engine.BeginBatch();
   GameObject& panel = engine.CreateObject("Sub");
-  auto& d = panel.AddComponent<DeactivateObjectScript>();
+  auto& d = panel.AddComponent<PanelStackEntry>();
   d.panelType = PanelType::IconShopPanel;
   d.destroyObject = false;
   engine.EndBatch();

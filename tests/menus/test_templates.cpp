@@ -1,10 +1,14 @@
 // Panel templates: every shipped one loads and builds, and a faulty one names its file and
 // its fault and leaves nothing behind.
 #include <filesystem>
+#include <functional>
 
 #include "board/canvas_panels.h"
-#include "menus/deactivate_object_script.h"
+#include "board/coin_counter.h"
+#include "menus/coin_balance_label.h"
+#include "menus/grid_layout.h"
 #include "menus/menu_fixture.h"
+#include "menus/panel_stack_entry.h"
 #include "platform/core/file_read.h"
 #include "platform/services/hostile_files.h"
 #include "state/game_config.h"
@@ -61,12 +65,12 @@ TEST_F(TemplateTest, SwitcherTemplatesCarryTheirPanelType) {
   for (int i = 0; i <= static_cast<int>(PanelType::AskReminders); ++i) {
     const auto type = static_cast<PanelType>(i);
     for (const char* name :
-         {MainBackScript::TemplateFor(type), CanvasPanels::EntryFor(type).templateName}) {
+         {MenuPanelSwitcher::TemplateFor(type), CanvasPanels::EntryFor(type).templateName}) {
       if (!name || !UiTemplateLibrary::current->Exists(name)) continue;
       stack().clear();
       GameObject* root = CreateUiTemplate(engine, name);
       ASSERT_NE(root, nullptr) << name;
-      auto* d = root->GetComponent<DeactivateObjectScript>();
+      auto* d = root->GetComponent<PanelStackEntry>();
       ASSERT_NE(d, nullptr) << name;
       EXPECT_EQ(d->panelType, type) << name;
       EXPECT_EQ(stack(), (std::vector{type})) << name;
@@ -93,18 +97,18 @@ TEST_F(TemplateTest, FaultsNameTheFileAndWhatIsWrong) {
       {"unknown colour name", R"({"name": "P", "text": {"text": "x", "color": "theme:pink"}})",
        "bad colour 'theme:pink'"},
       {"missing reference",
-       R"({"name": "P", "components": [{"type": "PiggyBankScript", "mainText": "Count"}]})",
+       R"({"name": "P", "components": [{"type": "CoinCounter", "mainText": "Count"}]})",
        "'mainText' names no node: 'Count'"},
       {"reference to a node without the component",
        R"({"name": "P", "children": [{"name": "Count"}],
-           "components": [{"type": "PiggyBankScript", "mainText": "Count"}]})",
+           "components": [{"type": "CoinCounter", "mainText": "Count"}]})",
        "lacks the needed component"},
       {"ambiguous reference",
        R"({"name": "P", "children": [{"name": "L", "text": {}}, {"name": "L", "text": {}}],
-           "components": [{"type": "PiggyBankScript", "mainText": "L"}]})",
+           "components": [{"type": "CoinCounter", "mainText": "L"}]})",
        "names two nodes: 'L'"},
       {"bad panel type",
-       R"({"name": "P", "components": [{"type": "DeactivateObjectScript", "panelType": "Shop"}]})",
+       R"({"name": "P", "components": [{"type": "PanelStackEntry", "panelType": "Shop"}]})",
        "is no panel type: 'Shop'"},
       {"unknown sprite", R"({"name": "P", "image": {"sprite": "Hexagon"}})",
        "unknown sprite 'Hexagon'"},
@@ -231,10 +235,43 @@ TEST_F(TemplateTest, OldButtonTypesBuildTheirActionButtons) {
   }
 }
 
+// Renamed components answer to their new type names and to those the panel files carry.
+TEST_F(TemplateTest, RenamedComponentsBuildUnderBothNames) {
+  struct Case {
+    const char* former;
+    const char* name;
+    const char* fields;
+    std::function<bool(GameObject&)> built;
+  };
+  const Case cases[] = {
+      {"DeactivateObjectScript", "PanelStackEntry", R"("panelType": "Exit")",
+       [](GameObject& o) { return o.GetComponent<PanelStackEntry>() != nullptr; }},
+      {"PiggyBankScript", "CoinCounter", R"("mainText": "Label")",
+       [](GameObject& o) { return o.GetComponent<CoinCounter>() != nullptr; }},
+      {"ShopAvailableScript", "CoinBalanceLabel", R"("coins": "Label")",
+       [](GameObject& o) { return o.GetComponent<CoinBalanceLabel>() != nullptr; }},
+      {"UIColorCustomGrid", "GridLayout", R"("rows": 2, "columns": 3)",
+       [](GameObject& o) { return o.GetComponent<GridLayout>() != nullptr; }},
+  };
+  Load(Row(3));
+  for (const Case& c : cases)
+    for (const char* type : {c.former, c.name}) {
+      SCOPED_TRACE(type);
+      InstallTestTemplates({{"T", std::string(R"({"name": "P", "children": [{"name": "Label",
+          "text": {}}], "components": [{"type": ")") +
+                                      type + R"(", )" + c.fields + "}]}"}});
+      GameObject* root = CreateUiTemplate(engine, "T");
+      ASSERT_NE(root, nullptr);
+      EXPECT_TRUE(c.built(*root));
+      engine.Destroy(root);
+      engine.Step();
+    }
+}
+
 TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
   InstallTestTemplates(
       {{"T", R"({"name": "P", "rect": {"stretch": 0}, "canvas": {"sortingOrder": 7},
-      "components": [{"type": "DeactivateObjectScript", "panelType": "Exit", "destroyObject": false}],
+      "components": [{"type": "PanelStackEntry", "panelType": "Exit", "destroyObject": false}],
       "children": [{"name": "Card", "rect": {"anchor": [0.5, 1], "pos": [0, -20], "size": [300, 90]},
                     "image": {"sprite": "Pill", "color": "theme:dark", "alpha": 0.5},
                     "active": false}]})"}});
@@ -243,7 +280,7 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
   GameObject* root = CreateUiTemplate(engine, "T");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder, 7);
-  EXPECT_FALSE(root->GetComponent<DeactivateObjectScript>()->destroyObject);
+  EXPECT_FALSE(root->GetComponent<PanelStackEntry>()->destroyObject);
   GameObject* card = root->Find("Card");
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->activeSelf());

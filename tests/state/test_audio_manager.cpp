@@ -9,8 +9,8 @@
 #include "platform/ui/ui_builder.h"
 #include "platform/ui/ui_template.h"
 #include "state/audio_manager.h"
-#include "state/flip_button_script.h"
 #include "state/game_manager.h"
+#include "state/setting_switch.h"
 
 namespace kelvo {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
 
 TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
   Boot();
-  FlipButtonScript musicSwitch;
+  SettingSwitch musicSwitch;
   musicSwitch.buttonType = ButtonType::Music;
   const struct {
     const char* what;
@@ -134,7 +134,7 @@ TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
   Boot();
   GameManager& gm = *GameManager::Instance;
   struct Switch {
-    FlipButtonScript* script;
+    SettingSwitch* script;
     GameObject* knob;
   };
   auto make = [&](ButtonType type) {
@@ -144,7 +144,7 @@ TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
     GameObject& off = CreateUi(engine, "Off", root, {0.5f, 0.5f}, {-50, 0}, {10, 10});
     GameObject& on = CreateUi(engine, "On", root, {0.5f, 0.5f}, {50, 0}, {10, 10});
     GameObject& knob = CreateUi(engine, "Knob", root, {0.5f, 0.5f}, {0, 0}, {80, 80});
-    auto& s = root.AddComponent<FlipButtonScript>();
+    auto& s = root.AddComponent<SettingSwitch>();
     s.buttonType = type;
     s.offPoint = &off;
     s.onPoint = &on;

@@ -12,7 +12,7 @@
 #include "board/tap_points.h"
 #include "board/tile.h"
 #include "bot.h"
-#include "menus/deactivate_object_script.h"
+#include "menus/panel_stack_entry.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "platform/services/deep_links.h"
@@ -199,7 +199,7 @@ GameObject* Bot::PanelButtonFor(std::string_view action) {
     const auto* button = o->GetComponent<ActionButton>();
     if (!button || !button->action || button->action->name != action) continue;
     for (GameObject* p = o.get(); p; p = p->parent())
-      if (p->GetComponent<DeactivateObjectScript>()) found = o.get();
+      if (p->GetComponent<PanelStackEntry>()) found = o.get();
   }
   return found;
 }

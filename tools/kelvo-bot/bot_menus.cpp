@@ -6,9 +6,9 @@
 #include "app/game_app.h"
 #include "board/level_script.h"
 #include "bot.h"
+#include "menus/icon_pack_card.h"
 #include "menus/level_original.h"
 #include "menus/level_panel_script.h"
-#include "menus/tiles_game_obj_script.h"
 #include "menus/video_panel.h"
 #include "menus/video_renderer_script.h"
 #include "online/api_manager.h"
@@ -205,10 +205,10 @@ void Bot::TraceMenus(json& line) const {
                    {"name", map->chapterName ? map->chapterName->text : ""},
                    {"buttons", buttons}};
   }
-  std::vector<TilesGameObjScript*> cards;
+  std::vector<IconPackCard*> cards;
   for (const auto& o : e.objects())
     if (!o->destroyed() && o->activeInHierarchy())
-      if (auto* c = o->GetComponent<TilesGameObjScript>()) cards.push_back(c);
+      if (auto* c = o->GetComponent<IconPackCard>()) cards.push_back(c);
   if (!cards.empty()) {
     json packs = json::array();
     for (auto* c : cards)

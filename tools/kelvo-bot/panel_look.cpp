@@ -9,7 +9,7 @@
 #include "app/game_app.h"
 #include "board/canvas_panels.h"
 #include "bot.h"
-#include "menus/main_back_script.h"
+#include "menus/menu_panel_switcher.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_template.h"
@@ -138,7 +138,8 @@ std::vector<std::string> PanelLooker::MenuPanels() {
   std::vector<std::string> out;
   auto* library = UiTemplateLibrary::current;
   for (PanelType t : kMenuTypes)
-    if (const char* name = MainBackScript::TemplateFor(t); name && library && library->Exists(name))
+    if (const char* name = MenuPanelSwitcher::TemplateFor(t);
+        name && library && library->Exists(name))
       out.push_back(name);
   for (const char* name : {"Personalize Ads", "Leaderboard"})
     if (library && library->Exists(name)) out.push_back(name);
@@ -182,7 +183,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   const std::string name = panel == kIconShop ? "Icon Panel" : panel;
   bool raised = false;
   for (PanelType t : kMenuTypes)
-    if (const char* n = MainBackScript::TemplateFor(t); !overLevel && n && name == n) {
+    if (const char* n = MenuPanelSwitcher::TemplateFor(t); !overLevel && n && name == n) {
       gm->OpenPanel.Raise(t);
       raised = true;
     }

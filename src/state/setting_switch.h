@@ -8,7 +8,7 @@ namespace kelvo {
 
 class ComponentContext;
 
-class FlipButtonScript : public Component {
+class SettingSwitch : public Component {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);

@@ -1,4 +1,4 @@
-#include "menus/tiles_game_obj_script.h"
+#include "menus/icon_pack_card.h"
 
 #include <numeric>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace kelvo {
 
-std::pair<int, int> TilesGameObjScript::PackRange(ImageGroup group) {
+std::pair<int, int> IconPackCard::PackRange(ImageGroup group) {
   switch (group) {
     case ImageGroup::Pack2:
       return {50, 106};
@@ -22,19 +22,19 @@ std::pair<int, int> TilesGameObjScript::PackRange(ImageGroup group) {
   }
 }
 
-bool TilesGameObjScript::unlocked() const {
+bool IconPackCard::unlocked() const {
   GameManager* gm = GameManager::Instance;
   return gm && gm->imagePack[static_cast<std::size_t>(imageGroup)];
 }
 
-void TilesGameObjScript::Awake() {
+void IconPackCard::Awake() {
   for (Graphic* g : {static_cast<Graphic*>(mainBack), static_cast<Graphic*>(titleBack),
                      static_cast<Graphic*>(unlockBack), static_cast<Graphic*>(opaqueRect)})
     Claim(g);
   for (Image* i : iconBacks) Claim(i);
 }
 
-void TilesGameObjScript::OnEnable() {
+void IconPackCard::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   selectedToken_ = gm->OtherImageGroupSelected.Subscribe([this] { SwitchText(); });
@@ -45,14 +45,14 @@ void TilesGameObjScript::OnEnable() {
   PutIcons();
 }
 
-void TilesGameObjScript::OnDisable() {
+void IconPackCard::OnDisable() {
   selectedToken_.Reset();
   referredToken_.Reset();
   colorToken_.Reset();
 }
 
 // The card's colours; the card follows a theme change while it is shown.
-void TilesGameObjScript::Colour() {
+void IconPackCard::Colour() {
   GameManager* gm = GameManager::Instance;
   const bool dark = gm->uiColor == UIColor::Dark;
   SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
@@ -63,12 +63,12 @@ void TilesGameObjScript::Colour() {
   for (Image* i : iconBacks) SetThemed(i, dark ? gm->Dark39 : gm->white);
 }
 
-void TilesGameObjScript::ShowLocked(bool locked) {
+void IconPackCard::ShowLocked(bool locked) {
   if (unlockTextObj) unlockTextObj->SetActive(locked);
   if (opaqueRect) opaqueRect->gameObject().SetActive(locked);
 }
 
-void TilesGameObjScript::CheckIsUnlocked() {
+void IconPackCard::CheckIsUnlocked() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   if (!unlocked()) {
@@ -84,7 +84,7 @@ void TilesGameObjScript::CheckIsUnlocked() {
   SwitchText();
 }
 
-void TilesGameObjScript::SwitchText() {
+void IconPackCard::SwitchText() {
   GameManager* gm = GameManager::Instance;
   if (!gm || !unlocked()) return;
   if (titleText)
@@ -93,7 +93,7 @@ void TilesGameObjScript::SwitchText() {
   ShowLocked(false);
 }
 
-void TilesGameObjScript::UnlockIcons() {
+void IconPackCard::UnlockIcons() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   if (imageGroup != ImageGroup::Pack1) {
@@ -106,7 +106,7 @@ void TilesGameObjScript::UnlockIcons() {
   gm->UpdateReferredTo.Raise();
 }
 
-void TilesGameObjScript::UnlockAllBUtton() {
+void IconPackCard::UnlockForCoins() {
   GameManager* gm = GameManager::Instance;
   if (!gm || unlocked()) return;
   if (gm->coins >= cost) {
@@ -127,7 +127,7 @@ void TilesGameObjScript::UnlockAllBUtton() {
   gm->OpenPanel.Raise(PanelType::IconShopPanel);
 }
 
-void TilesGameObjScript::SelectImageGroup() {
+void IconPackCard::SelectImageGroup() {
   GameManager* gm = GameManager::Instance;
   if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
   gm->selectedImageGroup = static_cast<int>(imageGroup);
@@ -135,7 +135,7 @@ void TilesGameObjScript::SelectImageGroup() {
   gm->SaveImageGroup();
 }
 
-void TilesGameObjScript::PutIcons() {
+void IconPackCard::PutIcons() {
   GameManager* gm = GameManager::Instance;
   const auto [first, last] = PackRange(imageGroup);
   std::vector<int> list(static_cast<std::size_t>(last - first + 1));
@@ -151,8 +151,8 @@ void TilesGameObjScript::PutIcons() {
   }
 }
 
-void TilesGameObjScript::FromTemplate(ComponentContext& ctx) {
-  auto& c = ctx.object().AddComponent<TilesGameObjScript>();
+void IconPackCard::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<IconPackCard>();
   c.levelToUnlock = ctx.Int("levelToUnlock");
   c.cost = ctx.Int("cost");
   c.imageGroup = EnumField<ImageGroup>(
@@ -173,7 +173,7 @@ void TilesGameObjScript::FromTemplate(ComponentContext& ctx) {
   c.icons = ClaimedGraphics<Image>(ctx, "icons");
   if (c.icons.size() != 60) throw TemplateFault{"a pack card shows exactly 60 icons"};
   ClickingButton(ctx.Node("selectButton")).onClick.Add([&c] { c.SelectImageGroup(); });
-  ClickingButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockAllBUtton(); });
+  ClickingButton(ctx.Node("unlockButton")).onClick.Add([&c] { c.UnlockForCoins(); });
 }
 
 }  // namespace kelvo

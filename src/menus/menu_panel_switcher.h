@@ -4,9 +4,9 @@
 
 namespace kelvo {
 
-class MainBackScript : public PanelSwitcher {
+class MenuPanelSwitcher : public PanelSwitcher {
  public:
-  MainBackScript() : PanelSwitcher(PanelScene::Menu) {}
+  MenuPanelSwitcher() : PanelSwitcher(PanelScene::Menu) {}
 
   // The template a type opens in the main menu; null for types the menu ignores.
   static const char* TemplateFor(PanelType type) {

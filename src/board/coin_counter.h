@@ -1,23 +1,21 @@
 #pragma once
-// A coin balance label: "07" for 7, "1250" for 1250; follows every change of the balance.
-#include <string>
-
+// The coin counter of the bottom bar.
+#include "platform/core/engine.h"
 #include "platform/ui/ui.h"
 
 namespace kelvo {
 
 class ComponentContext;
 
-class ShopAvailableScript : public Component {
+class CoinCounter : public Component {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);
-  Text* coins = nullptr;
+  Text* mainText = nullptr;
 
   void OnEnable() override;
   void OnDisable() override;
-  void UpdateTexts();
-  static std::string GetText(int a);
+  void CheckPiggyBankText();
 
  private:
   EventSubscription token_;

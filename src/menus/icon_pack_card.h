@@ -11,7 +11,7 @@ namespace kelvo {
 
 class ComponentContext;
 
-class TilesGameObjScript : public Component {
+class IconPackCard : public Component {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);
@@ -35,7 +35,7 @@ class TilesGameObjScript : public Component {
   void CheckIsUnlocked();
   void SwitchText();
   void SelectImageGroup();
-  void UnlockAllBUtton();
+  void UnlockForCoins();
   void UnlockIcons();
   void PutIcons();
 

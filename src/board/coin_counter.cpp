@@ -1,27 +1,27 @@
-#include "board/piggy_bank_script.h"
+#include "board/coin_counter.h"
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
-void PiggyBankScript::OnEnable() {
+void CoinCounter::OnEnable() {
   if (!GameManager::Instance) return;
   token_ = GameManager::Instance->CheckButtonText.Subscribe([this] { CheckPiggyBankText(); });
   CheckPiggyBankText();
 }
 
-void PiggyBankScript::OnDisable() {
+void CoinCounter::OnDisable() {
   token_.Reset();
 }
 
-void PiggyBankScript::CheckPiggyBankText() {
+void CoinCounter::CheckPiggyBankText() {
   if (mainText && GameManager::Instance)
     mainText->text = std::to_string(GameManager::Instance->coins);
 }
 
-void PiggyBankScript::FromTemplate(ComponentContext& ctx) {
-  ctx.object().AddComponent<PiggyBankScript>().mainText = &ctx.NodeComponent<Text>("mainText");
+void CoinCounter::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<CoinCounter>().mainText = &ctx.NodeComponent<Text>("mainText");
 }
 
 }  // namespace kelvo

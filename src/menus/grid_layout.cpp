@@ -1,15 +1,15 @@
-#include "menus/ui_color_custom_grid.h"
+#include "menus/grid_layout.h"
 
 #include "state/template_fields.h"
 
 namespace kelvo {
 
-void UIColorCustomGrid::CalculateLayoutInputVertical() {
+void GridLayout::CalculateLayoutInputVertical() {
   UiPlacement place;
   if (PlaceUi(gameObject(), place)) Layout(place.rect.Width(), place.rect.Height());
 }
 
-void UIColorCustomGrid::Layout(float w, float h) {
+void GridLayout::Layout(float w, float h) {
   const auto f = [](int v) { return static_cast<float>(v); };
   cellsize.x = (w - spacing.x * f(columns - 1) - f(left) - f(right)) / f(columns);
   cellsize.y = (h - spacing.y * f(rows - 1) - f(top) - f(bottom)) / f(rows);
@@ -28,8 +28,8 @@ void UIColorCustomGrid::Layout(float w, float h) {
   }
 }
 
-void UIColorCustomGrid::FromTemplate(ComponentContext& ctx) {
-  auto& c = ctx.object().AddComponent<UIColorCustomGrid>();
+void GridLayout::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<GridLayout>();
   c.rows = ctx.Int("rows", 1), c.columns = ctx.Int("columns", 1);
   if (c.rows < 1 || c.columns < 1) throw TemplateFault{"a grid needs a row and a column"};
   c.left = ctx.Int("left"), c.right = ctx.Int("right");

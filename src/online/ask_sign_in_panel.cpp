@@ -1,33 +1,33 @@
-#include "online/ask_sigin_panel_script.h"
+#include "online/ask_sign_in_panel.h"
 
 #include "online/api_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
-void AskSiginPanelScript::OnEnable() {
+void AskSignInPanel::OnEnable() {
   if (ApiManager* api = engine().Service<ApiManager>())
     token_ = api->signInSuccess.Subscribe([this] { CloseAskPanel(); });
   ColorChange();
 }
 
-void AskSiginPanelScript::OnDisable() {
+void AskSignInPanel::OnDisable() {
   token_.Reset();
 }
 
-void AskSiginPanelScript::SignInButton() {
+void AskSignInPanel::SignInButton() {
   if (ApiManager* api = engine().Service<ApiManager>()) api->SignIn();
 }
 
-void AskSiginPanelScript::CloseAskPanelButton() {
+void AskSignInPanel::CloseAskPanelButton() {
   CloseAskPanel();
 }
 
-void AskSiginPanelScript::CloseAskPanel() {
+void AskSignInPanel::CloseAskPanel() {
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskPanel);
 }
 
-void AskSiginPanelScript::ColorChange() {
+void AskSignInPanel::ColorChange() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   const bool dark = gm->uiColor == UIColor::Dark;

@@ -7,7 +7,7 @@ namespace kelvo {
 
 class ComponentContext;
 
-class UIColorCustomGrid : public Component {
+class GridLayout : public Component {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);

@@ -1,4 +1,4 @@
-#include "state/flip_button_script.h"
+#include "state/setting_switch.h"
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
@@ -21,19 +21,19 @@ bool IsOn(const GameManager& gm, ButtonType type) {
 }
 }  // namespace
 
-void FlipButtonScript::OnEnable() {
+void SettingSwitch::OnEnable() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   flipToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) { UpdatePosition(b); });
   colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
 }
 
-void FlipButtonScript::OnDisable() {
+void SettingSwitch::OnDisable() {
   flipToken_.Reset();
   colorToken_.Reset();
 }
 
-void FlipButtonScript::UpdatePosition(ButtonType button) {
+void SettingSwitch::UpdatePosition(ButtonType button) {
   GameManager* gm = GameManager::Instance;
   if (gm && button == buttonType) {
     isOn = IsOn(*gm, buttonType);
@@ -44,7 +44,7 @@ void FlipButtonScript::UpdatePosition(ButtonType button) {
   ChangeColor();
 }
 
-void FlipButtonScript::ChangeColor() {
+void SettingSwitch::ChangeColor() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   const bool dark = gm->uiColor == UIColor::Dark;
@@ -55,7 +55,7 @@ void FlipButtonScript::ChangeColor() {
                                : (isOn ? gm->GetCurrentMediumColor() : gm->GetCurrentLightColor());
 }
 
-void FlipButtonScript::OnFlipButtonClick() {
+void SettingSwitch::OnFlipButtonClick() {
   GameManager* gm = GameManager::Instance;
   if (!gm) return;
   switch (buttonType) {
@@ -74,8 +74,8 @@ void FlipButtonScript::OnFlipButtonClick() {
   }
 }
 
-void FlipButtonScript::FromTemplate(ComponentContext& ctx) {
-  auto& c = ctx.object().AddComponent<FlipButtonScript>();
+void SettingSwitch::FromTemplate(ComponentContext& ctx) {
+  auto& c = ctx.object().AddComponent<SettingSwitch>();
   const std::string type = ctx.Required("buttonType");
   const std::pair<const char*, ButtonType> types[] = {
       {"Sound", ButtonType::Sound},

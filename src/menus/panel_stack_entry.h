@@ -9,7 +9,7 @@ namespace kelvo {
 
 class ComponentContext;
 
-class DeactivateObjectScript : public Component, public PanelStack<PanelType>::Entry {
+class PanelStackEntry : public Component, public PanelStack<PanelType>::Entry {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);

@@ -1,21 +1,23 @@
 #pragma once
-// The coin counter of the bottom bar.
-#include "platform/core/engine.h"
+// A coin balance label: "07" for 7, "1250" for 1250; follows every change of the balance.
+#include <string>
+
 #include "platform/ui/ui.h"
 
 namespace kelvo {
 
 class ComponentContext;
 
-class PiggyBankScript : public Component {
+class CoinBalanceLabel : public Component {
  public:
   // Adds one to the template node, with the fields the template gives.
   static void FromTemplate(ComponentContext& ctx);
-  Text* mainText = nullptr;
+  Text* coins = nullptr;
 
   void OnEnable() override;
   void OnDisable() override;
-  void CheckPiggyBankText();
+  void UpdateTexts();
+  static std::string GetText(int a);
 
  private:
   EventSubscription token_;

@@ -1,19 +1,19 @@
-#include "menus/deactivate_object_script.h"
+#include "menus/panel_stack_entry.h"
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
-void DeactivateObjectScript::OnEnable() {
+void PanelStackEntry::OnEnable() {
   if (GameManager::Instance) GameManager::Instance->panels.Show(*this);
 }
 
-void DeactivateObjectScript::OnDisable() {
+void PanelStackEntry::OnDisable() {
   if (GameManager::Instance) GameManager::Instance->panels.StopListening(*this);
 }
 
-void DeactivateObjectScript::Leave() {
+void PanelStackEntry::Leave() {
   if (destroyObject) {
     engine().Destroy(&gameObject());
   } else {
@@ -21,8 +21,8 @@ void DeactivateObjectScript::Leave() {
   }
 }
 
-void DeactivateObjectScript::FromTemplate(ComponentContext& ctx) {
-  WithPanelType<DeactivateObjectScript>(ctx).destroyObject = ctx.Bool("destroyObject", true);
+void PanelStackEntry::FromTemplate(ComponentContext& ctx) {
+  WithPanelType<PanelStackEntry>(ctx).destroyObject = ctx.Bool("destroyObject", true);
 }
 
 }  // namespace kelvo

@@ -7,7 +7,7 @@
 
 namespace kelvo {
 
-class AskSiginPanelScript : public Component {
+class AskSignInPanel : public Component {
  public:
   Image* background = nullptr;
   Image* buttonBackground = nullptr;

@@ -1,31 +1,31 @@
-#include "menus/shop_available_script.h"
+#include "menus/coin_balance_label.h"
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
-void ShopAvailableScript::OnEnable() {
+void CoinBalanceLabel::OnEnable() {
   if (GameManager* gm = GameManager::Instance)
     token_ = gm->CheckButtonText.Subscribe([this] { UpdateTexts(); });
   UpdateTexts();
 }
 
-void ShopAvailableScript::OnDisable() {
+void CoinBalanceLabel::OnDisable() {
   token_.Reset();
 }
 
-void ShopAvailableScript::UpdateTexts() {
+void CoinBalanceLabel::UpdateTexts() {
   if (coins && GameManager::Instance) coins->text = GetText(GameManager::Instance->coins);
 }
 
-std::string ShopAvailableScript::GetText(int a) {
+std::string CoinBalanceLabel::GetText(int a) {
   std::string text = a <= 9 ? "0" : "";
   return text.append(std::to_string(a));
 }
 
-void ShopAvailableScript::FromTemplate(ComponentContext& ctx) {
-  ctx.object().AddComponent<ShopAvailableScript>().coins = &ctx.NodeComponent<Text>("coins");
+void CoinBalanceLabel::FromTemplate(ComponentContext& ctx) {
+  ctx.object().AddComponent<CoinBalanceLabel>().coins = &ctx.NodeComponent<Text>("coins");
 }
 
 }  // namespace kelvo

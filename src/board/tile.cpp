@@ -5,6 +5,7 @@
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -33,8 +34,8 @@ void Tile::Start() {
       .tweens()
       .Scale(gameObject(), {1, 1, 1}, Random::Range(0.7f * s, 1.4f * s))
       .From(Vec3{0, 0, 0});
-  if (parentSpriteRenderer && GameManager::Instance)
-    parentSpriteRenderer->color = GameManager::Instance->white;
+  if (const Theme* theme = engine().Service<Theme>(); parentSpriteRenderer && theme)
+    parentSpriteRenderer->color = theme->White();
   CheckIsActive();
 }
 

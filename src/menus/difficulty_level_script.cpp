@@ -33,14 +33,14 @@ void DifficultyLevelScript::ColorChange() {
 }
 
 void DifficultyLevelScript::ActivateBacks(int level) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
   for (int i = 0; i < 5; ++i) {
     const bool on = i == level;
-    SetThemed(backs[i], on ? gm->GetCurrentDarkColor() : (dark ? gm->Dark12 : gm->white));
-    SetThemed(labels[i], on ? (dark ? gm->Dark12 : gm->white)
-                            : (dark ? gm->whiteText : gm->GetCurrentDarkColor()));
+    SetThemed(backs[i], on ? theme->Dark() : (dark ? theme->DarkScreen() : theme->White()));
+    SetThemed(labels[i], on ? (dark ? theme->DarkScreen() : theme->White())
+                            : (dark ? theme->TextOnDark() : theme->Dark()));
   }
   if (nameText) nameText->text = Name(level);
 }

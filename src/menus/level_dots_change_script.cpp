@@ -37,15 +37,16 @@ void LevelDotsChangeScript::UpdateLevelTile(int num) {
 
 void LevelDotsChangeScript::ChangeUIColor() {
   GameManager* gm = GameManager::Instance;
+  const Theme* theme = engine().Service<Theme>();
   if (!gm || !mainTransform) return;
   const float duration = 0.5f * gm->animationSpeed;
   if (chapterSelected) {
-    SetThemed(mainText, gm->GetCurrentDarkColor());
+    SetThemed(mainText, theme->Dark());
     const float grown = LevelsOriginalScrollContentScript::kSelectedScale;
     engine().tweens().Scale(*mainTransform, {grown, grown, 1}, duration);
     return;
   }
-  SetThemed(mainText, gm->GetTileDotsColor());
+  SetThemed(mainText, theme->TileDots());
   if (mainTransform->transform().localScale().x == 1) return;
   engine().tweens().Scale(*mainTransform, {1, 1, 1}, duration);
 }

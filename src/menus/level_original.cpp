@@ -55,14 +55,14 @@ void LevelOriginal::UpdateLevelTile(int chapter) {
 }
 
 void LevelOriginal::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  const Color ink = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  const Color ink = dark ? theme->DarkInk() : theme->Dark();
   SetThemed(levelText, ink);
   SetThemed(lockImage, ink);
   for (Image* s : starsImage) SetThemed(s, ink);
-  SetThemed(tileShadow, dark ? gm->darkShadow : gm->whiteShadow);
+  SetThemed(tileShadow, dark ? theme->DarkShadow() : theme->LightShadow());
   UpdateLevel();
 }
 
@@ -74,7 +74,8 @@ LevelOriginal::State LevelOriginal::state() const {
 
 void LevelOriginal::UpdateLevel() {
   GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  const Theme* theme = engine().Service<Theme>();
+  if (!gm || !theme) return;
   // Levels past the last one have no scene: their places stay empty.
   const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
   for (GameObject* c : gameObject().children()) c->SetActive(exists);
@@ -86,8 +87,8 @@ void LevelOriginal::UpdateLevel() {
   };
   switch (state()) {
     case State::Current: {
-      SetThemed(levelBackgroundImage, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
-      const Color label = dark ? gm->Dark12 : gm->GetCurrentLightColor();
+      SetThemed(levelBackgroundImage, dark ? theme->DarkInk() : theme->Dark());
+      const Color label = dark ? theme->DarkScreen() : theme->Light();
       SetThemed(levelText, label);
       SetThemed(lockImage, label);
       for (Image* s : starsImage) SetThemed(s, label);
@@ -97,13 +98,13 @@ void LevelOriginal::UpdateLevel() {
       break;
     }
     case State::Completed:
-      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
       show(lockObject, false);
       show(levelTextObject, true);
       UpdateStars(gm->GetStars(levelNum));
       break;
     case State::Locked:
-      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
       show(lockObject, true);
       show(levelTextObject, false);
       break;

@@ -53,14 +53,13 @@ void TilesGameObjScript::OnDisable() {
 
 // The card's colours; the card follows a theme change while it is shown.
 void TilesGameObjScript::Colour() {
-  GameManager* gm = GameManager::Instance;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
-  for (Image* i : {unlockBack, titleBack})
-    SetThemed(i, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  const Theme* theme = engine().Service<Theme>();
+  const bool dark = theme->IsDark();
+  SetThemed(mainBack, dark ? theme->DarkScreen() : theme->Medium());
+  for (Image* i : {unlockBack, titleBack}) SetThemed(i, dark ? theme->DarkButton() : theme->Dark());
   if (opaqueRect)
-    SetThemed(opaqueRect, (dark ? gm->Dark39 : gm->GetCurrentDarkColor()).WithAlpha(0.55f));
-  for (Image* i : iconBacks) SetThemed(i, dark ? gm->Dark39 : gm->white);
+    SetThemed(opaqueRect, (dark ? theme->DarkButton() : theme->Dark()).WithAlpha(0.55f));
+  for (Image* i : iconBacks) SetThemed(i, dark ? theme->DarkButton() : theme->White());
 }
 
 void TilesGameObjScript::ShowLocked(bool locked) {

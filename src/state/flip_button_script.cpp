@@ -2,6 +2,7 @@
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -45,14 +46,14 @@ void FlipButtonScript::UpdatePosition(ButtonType button) {
 }
 
 void FlipButtonScript::ChangeColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  if (topDotImage) topDotImage->color = dark ? gm->Dark12 : gm->GetCurrentDarkColor();
-  if (borderImage) borderImage->color = dark ? gm->Dark39 : gm->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  if (topDotImage) topDotImage->color = dark ? theme->DarkScreen() : theme->Dark();
+  if (borderImage) borderImage->color = dark ? theme->DarkButton() : theme->Dark();
   if (backDotImage)
-    backDotImage->color = dark ? (isOn ? gm->DarkC6 : gm->Dark26)
-                               : (isOn ? gm->GetCurrentMediumColor() : gm->GetCurrentLightColor());
+    backDotImage->color = dark ? (isOn ? theme->DarkInk() : theme->DarkCard())
+                               : (isOn ? theme->Medium() : theme->Light());
 }
 
 void FlipButtonScript::OnFlipButtonClick() {

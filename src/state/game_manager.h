@@ -1,7 +1,7 @@
 #pragma once
-// The one object that holds the player's settings and progress for the whole run, answers
-// colour questions for the current theme, and carries the event hub through which widgets,
-// panels and managers of different scenes talk.
+// The one object that holds the player's settings and progress for the whole run, provides
+// the Theme of the chosen colours, and carries the event hub through which widgets, panels and
+// managers of different scenes talk.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,12 +15,12 @@
 #include "platform/core/tween.h"
 #include "platform/ui/panel_stack.h"
 #include "state/game_types.h"
-#include "state/palette.h"
 #include "state/save_records.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
-class GameManager : public Component, public Palette {
+class GameManager : public Component {
  public:
   static GameManager* Instance;
   static constexpr int kStartingCoins = 500;  // a fresh install's balance
@@ -88,11 +88,6 @@ class GameManager : public Component, public Palette {
   void InitializeGame();
   void Play();
   int GetStars(int levelNumber) const;
-  Color GetCurrentLightColor() const;
-  Color GetCurrentMediumColor() const;
-  Color GetCurrentDarkColor() const;
-  Color GetTileDotsColor() const;
-  Color GetCurrentBackroungdColor() const;
   void ChangeUI(int uIColor);
   void ChangeSound();
   void ChangeMusic();
@@ -208,7 +203,7 @@ class GameManager : public Component, public Palette {
   void LoadDesignData();
   void LoadPacksBought();
   void SaveCoinsOfTheFrame();
-  int Theme() const;
+  Theme theme_{uiColor};
   EventSubscription imageGroupToken_;
   EventSubscription frameEndToken_;
   bool coinsUnsaved_ = false;  // a balance change waits for the end of the frame

@@ -134,6 +134,7 @@ class BoardTest : public ::testing::Test {
   void Load(const LevelLayout& l) { Load(std::vector<LevelLayout>{l}); }
 
   GameManager& gm() { return *GameManager::Instance; }
+  const Theme& theme() { return *engine.Service<Theme>(); }
   LevelScript& level() { return *engine.Service<LevelScript>(); }
   TileUnit& unit(int t) { return level().tileUnits[t]; }
 

@@ -235,10 +235,10 @@ TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
   engine.StepSeconds(0.35f);
   auto* won = Find<GameWonPanel>();
   ASSERT_NE(won, nullptr);
-  EXPECT_EQ(won->backImage->color.r, gm().Dark12.r);
-  EXPECT_EQ(won->middleCircle->color.r, gm().Dark39.r);
-  EXPECT_EQ(won->leftBannerText->color.r, gm().Dark26.r);
-  const Color reward = gm().rewardBackColors[static_cast<int>(UIColor::Dark)];
+  EXPECT_EQ(won->backImage->color.r, theme().DarkScreen().r);
+  EXPECT_EQ(won->middleCircle->color.r, theme().DarkButton().r);
+  EXPECT_EQ(won->leftBannerText->color.r, theme().DarkCard().r);
+  const Color reward = theme().RewardOfTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(won->rewardText->color.g, reward.g);
 }
 
@@ -251,7 +251,7 @@ TEST_F(CanvasPanelsTest, WonBurstTakesTheThemeColourFallsAndEnds) {
   auto* script = Find<WonParticleSystemScript>();
   ASSERT_NE(script, nullptr);
   ParticleSystem& ps = *script->ps;
-  EXPECT_EQ(ps.startColor.b, gm().GetCurrentDarkColor().b);
+  EXPECT_EQ(ps.startColor.b, theme().Dark().b);
   engine.Step();  // the burst leaves on its first frame, in the colours set by then
   ASSERT_EQ(static_cast<int>(ps.particles().size()), ps.burstCount);
   int themed = 0;

@@ -251,7 +251,7 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
   EXPECT_EQ(card->rect()->sizeDelta.x, 300);
   const Image* img = card->GetComponent<Image>();
   EXPECT_EQ(img->sprite, Sprite::Of(Shape::Pill));
-  const Color dark = gm().GetCurrentDarkColor();
+  const Color dark = theme().Dark();
   EXPECT_FLOAT_EQ(img->color.r, dark.r);
   EXPECT_FLOAT_EQ(img->color.a, 0.5f);
   EXPECT_EQ(stack(), (std::vector{PanelType::Exit}));

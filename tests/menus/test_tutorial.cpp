@@ -82,16 +82,16 @@ TEST_F(TutorialTest, InTheDarkThemeTheCurrentDotIsDark26AndAThemeChangeLeavesItA
   VideoPanel& panel = Open(UIColor::Dark);
   Next();
   for (int i = 0; i < 4; ++i) {
-    const Color want = i == 1 ? gm().Dark26 : gm().DarkC6;
+    const Color want = i == 1 ? theme().DarkCard() : theme().DarkInk();
     EXPECT_EQ(panel.dots[i]->color, want) << i;
   }
-  EXPECT_EQ(panel.backs[0]->color, gm().Dark26);
-  EXPECT_EQ(panel.mainText[0]->color, gm().whiteText);
+  EXPECT_EQ(panel.backs[0]->color, theme().DarkCard());
+  EXPECT_EQ(panel.mainText[0]->color, theme().TextOnDark());
   const Color title = panel.titleText->color;
   const Color heading = engine.FindObject("Heading1")->GetComponent<Text>()->color;
   gm().ChangeUI(static_cast<int>(UIColor::Green));
   engine.StepSeconds(1);
-  EXPECT_EQ(panel.backs[0]->color, gm().Dark26) << "coloured once, as it opened";
+  EXPECT_EQ(panel.backs[0]->color, theme().DarkCard()) << "coloured once, as it opened";
   EXPECT_EQ(panel.titleText->color, title);
   EXPECT_EQ(engine.FindObject("Heading1")->GetComponent<Text>()->color, heading);
 }

@@ -133,6 +133,7 @@ TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) 
 TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
   Boot();
   GameManager& gm = *GameManager::Instance;
+  const Theme& theme = *engine.Service<Theme>();
   struct Switch {
     FlipButtonScript* script;
     GameObject* knob;
@@ -166,13 +167,13 @@ TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
   EXPECT_FALSE(gm.sound);
   EXPECT_EQ(soundSwitch.knob->rect()->anchoredPosition.x, -50);
   EXPECT_EQ(musicSwitch.knob->rect()->anchoredPosition.x, 7) << "the music switch only recolours";
-  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.GetCurrentLightColor()) << "off track";
-  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.GetCurrentMediumColor()) << "on track";
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.Light()) << "off track";
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.Medium()) << "on track";
 
   gm.ChangeUI(static_cast<int>(UIColor::Dark));
-  EXPECT_EQ(soundSwitch.script->topDotImage->color, gm.Dark12);
-  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.Dark26);
-  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.DarkC6);
+  EXPECT_EQ(soundSwitch.script->topDotImage->color, theme.DarkScreen());
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.DarkCard());
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.DarkInk());
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "board/level_script.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -17,7 +19,9 @@ void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) 
 
 void GameWonPanel::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   LevelScript* level = engine().Service<LevelScript>();
+
   AudioManager::Play(engine(), SoundEnum::win);
   const int currentLevel = level ? level->currentLevel : 0;
   UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
@@ -37,13 +41,13 @@ void GameWonPanel::OnEnable() {
 
   if (RewardCoinsText) RewardCoinsText->text = std::to_string(level ? level->gameWonReward : 0);
   const Theme* theme = engine().Service<Theme>();
-  if (!gm || !theme) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  if (!gm || !settings || !theme) return;
+  const bool dark = settings->uiColor == UIColor::Dark;
   for (Text* t : {leftBannerText, rightBannerText})
     if (t) t->color = dark ? theme->DarkCard() : theme->White();
   if (middleCircle) middleCircle->color = dark ? theme->DarkButton() : theme->White();
   if (backImage) backImage->color = dark ? theme->DarkScreen() : theme->Light();
-  const auto chosen = static_cast<std::size_t>(gm->uiColor);
+  const auto chosen = static_cast<std::size_t>(settings->uiColor);
   if (rewardText && chosen < rewardBackColors.size()) rewardText->color = rewardBackColors[chosen];
 }
 
@@ -110,7 +114,6 @@ void GameWonPanel::FromTemplate(ComponentContext& ctx) {
   } else {
     const Theme& theme = ThemeOf(&ctx.object().engine());
     for (int t = 0; t < kThemeCount; ++t) c.rewardBackColors.push_back(theme.RewardOfTheme(t));
-
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/theme.h"
 
 namespace kelvo {
@@ -29,7 +30,8 @@ void Tile::Start() {
   inLayer = 1 << ((layer + 1) % 32);
   nextLayer = 1 << ((layer + 2) % 32);
 
-  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const float s = settings ? settings->animationSpeed : 1;
   engine()
       .tweens()
       .Scale(gameObject(), {1, 1, 1}, Random::Range(0.7f * s, 1.4f * s))

@@ -1,6 +1,7 @@
 #include "menus/difficulty_level_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -12,8 +13,8 @@ const char* DifficultyLevelScript::Name(int level) {
 }
 
 void DifficultyLevelScript::Start() {
-  if (GameManager::Instance)
-    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+  if (const PlayerSettings* settings = engine().Service<PlayerSettings>())
+    ActivateBacks(static_cast<int>(settings->difficultyLevel));
 }
 
 void DifficultyLevelScript::OnEnable() {
@@ -28,8 +29,8 @@ void DifficultyLevelScript::OnDisable() {
 }
 
 void DifficultyLevelScript::ColorChange() {
-  if (GameManager::Instance)
-    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+  if (const PlayerSettings* settings = engine().Service<PlayerSettings>())
+    ActivateBacks(static_cast<int>(settings->difficultyLevel));
 }
 
 void DifficultyLevelScript::ActivateBacks(int level) {
@@ -46,11 +47,11 @@ void DifficultyLevelScript::ActivateBacks(int level) {
 }
 
 void DifficultyLevelScript::SelectDifficultyLevel(int a) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || a < 0 || a > 4) return;
-  gm->difficultyLevel = static_cast<DifficultyLevel>(a);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || a < 0 || a > 4) return;
+  settings->difficultyLevel = static_cast<DifficultyLevel>(a);
   // Stored, so that the choice is still there at the next start.
-  gm->SaveDifficltyLevelData();
+  settings->SaveDifficultyLevel();
   ActivateBacks(a);
 }
 

@@ -4,6 +4,7 @@
 
 #include "menus/levels_original_scroll_content_script.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -36,10 +37,10 @@ void LevelDotsChangeScript::UpdateLevelTile(int num) {
 }
 
 void LevelDotsChangeScript::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   const Theme* theme = engine().Service<Theme>();
-  if (!gm || !mainTransform) return;
-  const float duration = 0.5f * gm->animationSpeed;
+  if (!settings || !mainTransform) return;
+  const float duration = 0.5f * settings->animationSpeed;
   if (chapterSelected) {
     SetThemed(mainText, theme->Dark());
     const float grown = LevelsOriginalScrollContentScript::kSelectedScale;

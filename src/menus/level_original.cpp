@@ -1,6 +1,7 @@
 #include "menus/level_original.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
@@ -34,12 +35,14 @@ void LevelOriginal::Awake() {
 
 void LevelOriginal::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   if (!gm) return;
   colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
   levelToken_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   engine()
       .tweens()
-      .Scale(gameObject(), {1, 1, 1}, static_cast<float>(levelNumber) * 0.05f * gm->animationSpeed)
+      .Scale(gameObject(), {1, 1, 1},
+             static_cast<float>(levelNumber) * 0.05f * settings->animationSpeed)
       .From(Vec3{0, 0, 0});
 }
 
@@ -74,6 +77,7 @@ LevelOriginal::State LevelOriginal::state() const {
 
 void LevelOriginal::UpdateLevel() {
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   const Theme* theme = engine().Service<Theme>();
   if (!gm || !theme) return;
   // Levels past the last one have no scene: their places stay empty.
@@ -81,7 +85,7 @@ void LevelOriginal::UpdateLevel() {
   for (GameObject* c : gameObject().children()) c->SetActive(exists);
   if (auto* b = gameObject().GetComponent<Button>()) b->interactable = exists;
   if (!exists) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const bool dark = settings->uiColor == UIColor::Dark;
   auto show = [](GameObject* o, bool on) {
     if (o) o->SetActive(on);
   };

@@ -27,9 +27,10 @@ void MainScreenPanelScript::OnEnable() {
                      static_cast<Graphic*>(userButtonBack), userImage})
     Claim(g);
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   if (gm) colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   if (playButton) {
-    const float speed = gm ? gm->animationSpeed : 1;
+    const float speed = settings ? settings->animationSpeed : 1;
     engine().tweens().StopFor(playButton);
     engine()
         .tweens()

@@ -6,6 +6,7 @@
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -84,11 +85,11 @@ void TilesGameObjScript::CheckIsUnlocked() {
 }
 
 void TilesGameObjScript::SwitchText() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !unlocked()) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || !unlocked()) return;
   if (titleText)
     titleText->text =
-        static_cast<int>(imageGroup) == gm->selectedImageGroup ? "SELECTED" : "SELECT";
+        static_cast<int>(imageGroup) == settings->selectedImageGroup ? "SELECTED" : "SELECT";
   ShowLocked(false);
 }
 
@@ -128,10 +129,13 @@ void TilesGameObjScript::UnlockAllBUtton() {
 
 void TilesGameObjScript::SelectImageGroup() {
   GameManager* gm = GameManager::Instance;
-  if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
-  gm->selectedImageGroup = static_cast<int>(imageGroup);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!gm || !settings || static_cast<int>(imageGroup) == settings->selectedImageGroup ||
+      !unlocked())
+    return;
+  settings->selectedImageGroup = static_cast<int>(imageGroup);
   gm->OtherImageGroupSelected.Raise();
-  gm->SaveImageGroup();
+  settings->SaveImageGroup();
 }
 
 void TilesGameObjScript::PutIcons() {

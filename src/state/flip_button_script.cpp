@@ -1,22 +1,23 @@
 #include "state/flip_button_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
 
 namespace kelvo {
 
 namespace {
-bool IsOn(const GameManager& gm, ButtonType type) {
+bool IsOn(const PlayerSettings& settings, ButtonType type) {
   switch (type) {
     case ButtonType::Sound:
-      return gm.sound;
+      return settings.sound;
     case ButtonType::Music:
-      return gm.music;
+      return settings.music;
     case ButtonType::PersonalisedAds:
-      return gm.adConsent;
+      return settings.adConsent;
     case ButtonType::Reminders:
-      return gm.reminders;
+      return settings.reminders;
   }
   return false;
 }
@@ -35,9 +36,10 @@ void FlipButtonScript::OnDisable() {
 }
 
 void FlipButtonScript::UpdatePosition(ButtonType button) {
-  GameManager* gm = GameManager::Instance;
-  if (gm && button == buttonType) {
-    isOn = IsOn(*gm, buttonType);
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (settings && button == buttonType) {
+    isOn = IsOn(*settings, buttonType);
+
     GameObject* point = isOn ? onPoint : offPoint;
     if (topDot && topDot->rect() && point && point->rect())
       topDot->rect()->anchoredPosition = point->rect()->anchoredPosition;
@@ -57,20 +59,20 @@ void FlipButtonScript::ChangeColor() {
 }
 
 void FlipButtonScript::OnFlipButtonClick() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings) return;
   switch (buttonType) {
     case ButtonType::Sound:
-      gm->ChangeSound();
+      settings->ChangeSound();
       break;
     case ButtonType::Music:
-      gm->ChangeMusic();
+      settings->ChangeMusic();
       break;
     case ButtonType::PersonalisedAds:
-      gm->ChangeAdConsent();
+      settings->ChangeAdConsent();
       break;
     case ButtonType::Reminders:
-      gm->ChangeReminders();
+      settings->ChangeReminders();
       break;
   }
 }

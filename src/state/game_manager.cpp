@@ -37,6 +37,7 @@ int CountIcons(const std::string& path) {
 
 void GameManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
+  engine().Provide<PlayerSettings>(&settings_);
   engine().Provide<Theme>(&theme_);
   ClosePanel.Add([this](PanelType p) { panels.Close(p); });
   LoadDesignData();
@@ -66,6 +67,7 @@ void GameManager::OnDestroy() {
   if (coinsUnsaved_) SaveFinalPrefsData();
   if (Instance == this) {
     engine().Provide<Theme>(nullptr);
+    engine().Provide<PlayerSettings>(nullptr);
     HoldKeptFileCommits({});
     CheckpointKeptFiles();
   }
@@ -115,32 +117,6 @@ int GameManager::GetStars(int levelNumber) const {
   if (score > 1000) return 3;
   if (score > 600) return 2;
   return 1;
-}
-
-void GameManager::ChangeUI(int uIColor) {
-  uiColor = static_cast<UIColor>(uIColor);
-  SaveUIColor();
-  UIColorChange.Raise();
-}
-
-void GameManager::ChangeSound() {
-  sound = !sound;
-  SaveSoundData();
-  OnFlipButtonUpdate.Raise(ButtonType::Sound);
-}
-
-void GameManager::ChangeMusic() {
-  music = !music;
-  SaveMusicData();
-  OnFlipButtonUpdate.Raise(ButtonType::Music);
-}
-
-void GameManager::ChangeAdConsent() {
-  SaveAdConsent(!adConsent);
-}
-
-void GameManager::ChangeReminders() {
-  SaveReminders(!reminders);
 }
 
 void GameManager::RateApp() {

@@ -45,7 +45,7 @@ TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
                         {PanelType::MiniShop, 0}};
   for (const Case& c : cases) {
     Load(Row(3));
-    gm().animationSpeed = 2;
+    settings().animationSpeed = 2;
     gm().OpenPanel.Raise(c.type);
     if (c.delay > 0) {
       EXPECT_EQ(Panels(c.type), 0) << ToString(c.type);
@@ -230,7 +230,7 @@ TEST_F(CanvasPanelsTest, HeaderAndWonPanelShowTheLevelsNameBesideItsNumber) {
 
 TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
   Load(Row(3));
-  gm().uiColor = UIColor::Dark;
+  settings().uiColor = UIColor::Dark;
   gm().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.35f);
   auto* won = Find<GameWonPanel>();
@@ -244,7 +244,7 @@ TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
 
 TEST_F(CanvasPanelsTest, WonBurstTakesTheThemeColourFallsAndEnds) {
   Load(Row(3));
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   gm().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.3f);
   engine.Step();  // created

@@ -45,7 +45,7 @@ class LiveThemeTest : public MapTest {
     std::vector<std::pair<Graphic*, Color>> before;
     for (Graphic* g : Themed()) before.emplace_back(g, g->color);
     ChooseTheme(to);
-    ASSERT_EQ(gm().uiColor, to);
+    ASSERT_EQ(settings().uiColor, to);
     engine.StepSeconds(0.25f);
     int midway = 0;
     for (auto& [g, old] : before) {
@@ -66,7 +66,7 @@ class LiveThemeTest : public MapTest {
 
 TEST_F(LiveThemeTest, MenuPanelsAndTheScreenBeneathFollowAChange) {
   LoadMainScreen(85, 42);
-  gm().animationSpeed = 2;  // the theme's fade keeps its half second
+  settings().animationSpeed = 2;  // the theme's fade keeps its half second
   OpenMap();
   gm().OpenPanel.Raise(PanelType::IconPanel);
   gm().OpenPanel.Raise(PanelType::Settings);
@@ -90,7 +90,7 @@ TEST_F(LiveThemeTest, MenuPanelsAndTheScreenBeneathFollowAChange) {
 
 TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
   Load(Row(3));
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   engine.StepSeconds(1.5f);
   std::vector<Color> frames;
   for (int t = 0; t < 3; ++t) frames.push_back(unit(t).tile->GetComponent<SpriteRenderer>()->color);
@@ -120,7 +120,7 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
 // recolour with the current one marked.
 TEST_F(LiveThemeTest, SettingsRowsFadeToDark26AndReopenInDark39) {
   LoadMainScreen(3);
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   gm().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
   auto color = [&](const char* name) { return Named(name).GetComponent<Image>()->color; };

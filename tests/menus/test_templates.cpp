@@ -239,7 +239,7 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
                     "image": {"sprite": "Pill", "color": "theme:dark", "alpha": 0.5},
                     "active": false}]})"}});
   Load(Row(3));
-  gm().uiColor = UIColor::Green;
+  settings().uiColor = UIColor::Green;
   GameObject* root = CreateUiTemplate(engine, "T");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder, 7);

@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -24,6 +25,7 @@ class GameManagerTest : public ::testing::Test {
     engine.ApplyPendingLoads();
   }
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   Theme& theme() { return *engine.Service<Theme>(); }
 };
 
@@ -94,18 +96,18 @@ TEST_F(GameManagerTest, ThemeColoursAndSwitches) {
   std::vector<ButtonType> flips;
   gm().UIColorChange.Add([&] { ++themeEvents; });
   gm().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
-  gm().ChangeUI(static_cast<int>(UIColor::Dark));
+  settings().ChangeTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(theme().Background(), palette.backgroundDark);
   EXPECT_EQ(theme().Dark(), Color::FromHex(0x222222));
-  gm().ChangeUI(static_cast<int>(UIColor::Green));
+  settings().ChangeTheme(static_cast<int>(UIColor::Green));
   EXPECT_EQ(theme().Background(), palette.backgroundLight);
 
   EXPECT_EQ(themeEvents, 2);
-  const bool sound = gm().sound, music = gm().music;
-  gm().ChangeSound();
-  gm().ChangeMusic();
-  EXPECT_EQ(gm().sound, !sound);
-  EXPECT_EQ(gm().music, !music);
+  const bool sound = settings().sound, music = settings().music;
+  settings().ChangeSound();
+  settings().ChangeMusic();
+  EXPECT_EQ(settings().sound, !sound);
+  EXPECT_EQ(settings().music, !music);
   EXPECT_EQ(flips, (std::vector<ButtonType>{ButtonType::Sound, ButtonType::Music}));
 }
 

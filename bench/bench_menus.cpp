@@ -35,6 +35,7 @@ struct Menu {
   }
   Engine& engine() { return bot->app().engine(); }
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine().Service<PlayerSettings>(); }
 };
 
 void Open(benchmark::State& state, PanelType type) {
@@ -67,7 +68,7 @@ void BM_ThemeChangeWithEveryPanelOpen(benchmark::State& state) {
   m.engine().StepSeconds(3);
   int theme = 0;
   for (auto _ : state) {
-    m.gm().ChangeUI(theme);
+    m.settings().ChangeTheme(theme);
     m.engine().Step();
     theme = (theme + 1) % kThemeCount;
     state.PauseTiming();

@@ -8,6 +8,7 @@
 #include "state/build_settings.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/stored_limits.h"
 
 namespace kelvo {
@@ -40,8 +41,8 @@ void AdsManager::Start() {
 
 void AdsManager::ApplyConsent() {
   // Until the player answers, ads are not personalised.
-  const GameManager* gm = GameManager::Instance;
-  const bool personalised = gm && gm->adConsentAnswered && gm->adConsent;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const bool personalised = settings && settings->adConsentAnswered && settings->adConsent;
   service_->SetConsent(personalised);
   service_->SetMetaData("do_not_sell", personalised ? "false" : "true");
 }

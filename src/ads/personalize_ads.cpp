@@ -4,6 +4,7 @@
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -25,7 +26,8 @@ void PersonalizeAds::DeclinePersonalisedAds() {
 
 void PersonalizeAds::Answer(bool personalised) {
   AudioManager::PlayClick();
-  if (GameManager::Instance) GameManager::Instance->SaveAdConsent(personalised);
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>())
+    settings->SaveAdConsent(personalised);
   gameObject().SetActive(false);
 }
 

@@ -45,6 +45,7 @@
 #include "state/game_config.h"
 #include "state/game_manager.h"
 #include "state/game_shapes.h"
+#include "state/player_settings.h"
 #include "state/setting_switch.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
@@ -182,10 +183,9 @@ void RegisterTutorialParts(ComponentRegistry& r) {
     // was recorded in, the one the panel opens in.
     auto& v = ctx.object().AddComponent<VideoPlayer>();
     std::string clip = ctx.Required("clip");
+    const PlayerSettings* settings = ctx.object().engine().Service<PlayerSettings>();
     if (const auto at = clip.find("{theme}"); at != std::string::npos)
-      clip.replace(
-          at, 7,
-          ToString(GameManager::Instance ? GameManager::Instance->uiColor : UIColor::Purple));
+      clip.replace(at, 7, ToString(settings ? settings->uiColor : UIColor::Purple));
     v.clip = Resources().assets + "/" + clip;
     v.loop = ctx.Bool("loop", true);
   });

@@ -3,7 +3,10 @@
 #include "board/level_script.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
+#include "state/theme_colors.h"
 
 namespace kelvo {
 
@@ -16,7 +19,9 @@ void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) 
 
 void GameWonPanel::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   LevelScript* level = engine().Service<LevelScript>();
+
   AudioManager::Play(engine(), SoundEnum::win);
   const int currentLevel = level ? level->currentLevel : 0;
   UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
@@ -35,14 +40,15 @@ void GameWonPanel::OnEnable() {
   Grow(e, rightBannerTextTransform, {0, 0, 0}, 0.2f, 0.3f);
 
   if (RewardCoinsText) RewardCoinsText->text = std::to_string(level ? level->gameWonReward : 0);
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const Theme* theme = engine().Service<Theme>();
+  if (!gm || !settings || !theme) return;
+  const bool dark = settings->uiColor == UIColor::Dark;
   for (Text* t : {leftBannerText, rightBannerText})
-    if (t) t->color = dark ? gm->Dark26 : gm->white;
-  if (middleCircle) middleCircle->color = dark ? gm->Dark39 : gm->white;
-  if (backImage) backImage->color = dark ? gm->Dark12 : gm->GetCurrentLightColor();
-  const auto theme = static_cast<std::size_t>(gm->uiColor);
-  if (rewardText && theme < rewardBackColors.size()) rewardText->color = rewardBackColors[theme];
+    if (t) t->color = dark ? theme->DarkCard() : theme->White();
+  if (middleCircle) middleCircle->color = dark ? theme->DarkButton() : theme->White();
+  if (backImage) backImage->color = dark ? theme->DarkScreen() : theme->Light();
+  const auto chosen = static_cast<std::size_t>(settings->uiColor);
+  if (rewardText && chosen < rewardBackColors.size()) rewardText->color = rewardBackColors[chosen];
 }
 
 void GameWonPanel::UpdateStars(int num) {
@@ -106,8 +112,8 @@ void GameWonPanel::FromTemplate(ComponentContext& ctx) {
     for (const auto& col : ctx.fields()["rewardBackColors"])
       c.rewardBackColors.push_back(ctx.ResolveColor(col.get<std::string>()));
   } else {
-    const auto& colors = GamePalette().rewardBackColors;
-    c.rewardBackColors.assign(colors.begin(), colors.end());
+    const Theme& theme = ThemeOf(&ctx.object().engine());
+    for (int t = 0; t < kThemeCount; ++t) c.rewardBackColors.push_back(theme.RewardOfTheme(t));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "state/audio_manager.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -93,12 +94,14 @@ void LevelScript::RemoveFromTray(int num) {
   }
   isAnimating = true;
   const float s = Speed();
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
   TweenManager& tweens = engine().tweens();
   // Tiles still moving land first, so every slide starts where the earlier move ends.
   const TileUnit& home = tileUnits[num];
   tweens.CompleteByTag(home.id);
   tweens.Move(*home.tile, {home.initialPosition.x, home.initialPosition.y, 0}, 0.3f * s)
-      .SetEase(GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack)
+      .SetEase(settings ? settings->easeType : Ease::OutBack)
+
       .SetTag(home.id)
       .OnComplete([this] { CheckIsActiveFunction(); });
   for (std::size_t j = slot + 1; j < trayItems.size(); ++j) {

@@ -8,6 +8,7 @@
 #include "platform/core/random.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/stored_limits.h"
 #include "state/toast.h"
 
@@ -37,10 +38,11 @@ void LevelScript::GameWon() {
   RecordBestScore(score);
   starsGot = GetStarsGot(score);
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   const bool rateAsked = currentLevel == 10;
   if (rateAsked) {
     if (gm) gm->OpenPanel.Raise(PanelType::RateApp);
-  } else if (gm && !gm->remindersAsked) {
+  } else if (gm && settings && !settings->remindersAsked) {
     // Once, after a win, and not over the rate request: would the player like reminders?
     gm->OpenPanel.Raise(PanelType::AskReminders);
   }

@@ -61,11 +61,11 @@ class LevelBackground : public Component {
 
  private:
   void Recolor(bool slow) {
-    GameManager* gm = GameManager::Instance;
-    if (!gm) return;
-    engine().camera().clear = gm->GetCurrentBackroungdColor();
-    Tint(trayCard, gm->GetCurrentLightColor(), slow);
-    for (SpriteRenderer* s : slots) Tint(s, gm->GetCurrentMediumColor().WithAlpha(0.35f), slow);
+    const Theme* theme = engine().Service<Theme>();
+    if (!theme) return;
+    engine().camera().clear = theme->Background();
+    Tint(trayCard, theme->Light(), slow);
+    for (SpriteRenderer* s : slots) Tint(s, theme->Medium().WithAlpha(0.35f), slow);
   }
   void Tint(SpriteRenderer* s, Color c, bool slow) {
     if (!s) return;
@@ -81,7 +81,7 @@ class LevelBackground : public Component {
 }  // namespace
 
 void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
-  GameManager* gm = GameManager::Instance;
+  const Theme* theme = engine.Service<Theme>();
 
   auto& background = engine.CreateObject("Background").AddComponent<LevelBackground>();
 
@@ -104,14 +104,14 @@ void BuildLevelScene(Engine& engine, const LevelLayout& layout) {
   tray.AddComponent<TrayPositionScript>().numberOfTiles = layout.numberOfTiles;
   GameObject& card = engine.CreateObject("Tray", &tray);
   background.trayCard = &AddSprite(card, GameShape::Tray, {trayWidth, kTile + 0.16f}, -20,
-                                   gm ? gm->GetCurrentLightColor() : Color{});
+                                   theme ? theme->Light() : Color{});
   std::vector<GameObject*> slots;
   for (int k = 0; k < layout.slots; ++k) {
     GameObject& slot = engine.CreateObject("Slot " + std::to_string(k), &tray);
     slot.transform().SetLocalPosition({(k - (layout.slots - 1) / 2.0f) * kSlotSpacing, 0, 0});
-    background.slots.push_back(
-        &AddSprite(slot, GameShape::TraySlot, {kTile + 0.02f, kTile + 0.02f}, -19,
-                   gm ? gm->GetCurrentMediumColor().WithAlpha(0.35f) : Color{}));
+    background.slots.push_back(&AddSprite(slot, GameShape::TraySlot, {kTile + 0.02f, kTile + 0.02f},
+                                          -19, theme ? theme->Medium().WithAlpha(0.35f) : Color{}));
+
     slots.push_back(&slot);
   }
 

@@ -4,6 +4,7 @@
 
 #include "board/tile.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -38,7 +39,8 @@ void LevelScript::InitializeGame() {
   extra = helpUsed = score = tilesMatched = 0;
   currentLevel = engine().activeSceneIndex();
   GameManager* gm = GameManager::Instance;
-  switch (gm ? gm->difficultyLevel : DifficultyLevel::Normal) {
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  switch (settings ? settings->difficultyLevel : DifficultyLevel::Normal) {
     case DifficultyLevel::VeryEasy:
       similarTiles -= 2;
       break;
@@ -135,7 +137,8 @@ void LevelScript::EraseFirst(std::vector<int>& list, int value) {
 }
 
 float LevelScript::Speed() const {
-  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  return settings ? settings->animationSpeed : 1;
 }
 
 }  // namespace kelvo

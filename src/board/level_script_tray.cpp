@@ -7,12 +7,14 @@
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
 namespace {
-Ease TrayEase() {
-  return GameManager::Instance ? GameManager::Instance->easeType : Ease::OutBack;
+Ease TrayEase(const Engine& engine) {
+  const PlayerSettings* settings = engine.Service<PlayerSettings>();
+  return settings ? settings->easeType : Ease::OutBack;
 }
 
 // Whether some tile matches, looking first where a match was found last time: a board is
@@ -37,7 +39,7 @@ void LevelScript::MoveToSlot(int tile, int slot, float duration) {
   engine()
       .tweens()
       .Move(*u.tile, traySlots[slot]->transform().position(), duration)
-      .SetEase(TrayEase())
+      .SetEase(TrayEase(engine()))
       .SetTag(u.id);
 }
 
@@ -59,7 +61,7 @@ void LevelScript::AddToTray(int num) {
       engine()
           .tweens()
           .Move(*u.tile, traySlots[m]->transform().position(), 0.2f * s)
-          .SetEase(TrayEase())
+          .SetEase(TrayEase(engine()))
           .SetDelay(0.6f * s)
           .SetTag(u.id);
     }
@@ -87,7 +89,7 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
         .tweens()
         .Scale(*obj, {0, 0, 0}, durations[i] * s)
         .SetDelay(0.4f * s)
-        .SetEase(TrayEase())
+        .SetEase(TrayEase(engine()))
         .OnComplete([obj] { obj->SetActive(false); });
   }
   EraseFirst(undoTiles, a.tileNumber);

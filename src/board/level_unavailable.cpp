@@ -3,7 +3,7 @@
 #include "board/level_actions.h"
 #include "board/level_text.h"
 #include "platform/ui/ui_builder.h"
-#include "state/game_manager.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -12,10 +12,10 @@ void LevelUnavailable::Update() {
 }
 
 void BuildUnavailableLevelScene(Engine& engine, int level) {
-  GameManager* gm = GameManager::Instance;
-  const Color dark = gm ? gm->GetCurrentDarkColor() : Color{0.2f, 0.2f, 0.3f, 1};
-  const Color light = gm ? gm->GetCurrentLightColor() : Color{0.9f, 0.9f, 0.95f, 1};
-  if (gm) engine.camera().clear = gm->GetCurrentBackroungdColor();
+  const Theme* theme = engine.Service<Theme>();
+  const Color dark = theme ? theme->Dark() : Color{0.2f, 0.2f, 0.3f, 1};
+  const Color light = theme ? theme->Light() : Color{0.9f, 0.9f, 0.95f, 1};
+  if (theme) engine.camera().clear = theme->Background();
 
   GameObject& canvas = CreateCanvas(engine, "UnavailableCanvas", 10);
   canvas.AddComponent<LevelUnavailable>();

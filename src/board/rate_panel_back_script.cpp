@@ -2,6 +2,7 @@
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -16,9 +17,9 @@ void RatePanelBackScript::OnDisable() {
 }
 
 void RatePanelBackScript::ChangeColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !back) return;
-  back->color = gm->uiColor == UIColor::Dark ? gm->Dark12 : gm->GetCurrentMediumColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme || !back) return;
+  back->color = theme->IsDark() ? theme->DarkScreen() : theme->Medium();
 }
 
 void RatePanelBackScript::FromTemplate(ComponentContext& ctx) {

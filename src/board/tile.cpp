@@ -5,6 +5,8 @@
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -28,13 +30,14 @@ void Tile::Start() {
   inLayer = 1 << ((layer + 1) % 32);
   nextLayer = 1 << ((layer + 2) % 32);
 
-  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const float s = settings ? settings->animationSpeed : 1;
   engine()
       .tweens()
       .Scale(gameObject(), {1, 1, 1}, Random::Range(0.7f * s, 1.4f * s))
       .From(Vec3{0, 0, 0});
-  if (parentSpriteRenderer && GameManager::Instance)
-    parentSpriteRenderer->color = GameManager::Instance->white;
+  if (const Theme* theme = engine().Service<Theme>(); parentSpriteRenderer && theme)
+    parentSpriteRenderer->color = theme->White();
   CheckIsActive();
 }
 

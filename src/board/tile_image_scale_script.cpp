@@ -1,6 +1,7 @@
 #include "board/tile_image_scale_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -14,7 +15,8 @@ void TileImageScaleScript::OnDisable() {
 }
 
 void TileImageScaleScript::OnTileScaleChanged() {
-  const float s = GameManager::Instance ? GameManager::Instance->tileScaleSize : 0.35f;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const float s = settings ? settings->tileScaleSize : 0.35f;
   gameObject().transform().SetLocalScale({s, s, 1});
 }
 

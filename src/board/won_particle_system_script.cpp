@@ -2,11 +2,13 @@
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
 void WonParticleSystemScript::OnEnable() {
-  if (ps && GameManager::Instance) ps->startColor = GameManager::Instance->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (ps && theme) ps->startColor = theme->Dark();
 }
 
 void WonParticleSystemScript::FromTemplate(ComponentContext& ctx) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -16,14 +17,16 @@ void AnimationSpeedSliderScript::OnEnable() {
 }
 
 void AnimationSpeedSliderScript::Start() {
-  GameManager* gm = GameManager::Instance;
-  if (gm && slider && gm->animationSpeed > 0) slider->SetValue(1 / gm->animationSpeed);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (settings && slider && settings->animationSpeed > 0)
+    slider->SetValue(1 / settings->animationSpeed);
   SetMainText();
 }
 
 void AnimationSpeedSliderScript::OnDisable() {
-  if (animationSpeedChanged && GameManager::Instance)
-    GameManager::Instance->SaveAnimationSpeedData();
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>();
+      animationSpeedChanged && settings)
+    settings->SaveAnimationSpeed();
 }
 
 void AnimationSpeedSliderScript::SetMainText() {
@@ -34,21 +37,22 @@ void AnimationSpeedSliderScript::SetMainText() {
 }
 
 void AnimationSpeedSliderScript::OnSliderValueChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !slider || slider->value() <= 0) return;
-  gm->animationSpeed = 1 / slider->value();
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || !slider || slider->value() <= 0) return;
+  settings->animationSpeed = 1 / slider->value();
   SetMainText();
   animationSpeedChanged = true;
 }
 
 void AnimationSpeedSliderScript::OnOneClicked() {
-  if (GameManager::Instance) GameManager::Instance->animationSpeed = 1;
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>()) settings->animationSpeed = 1;
   if (slider) slider->SetValue(1);
   SetMainText();
 }
 
 void AnimationSpeedSliderScript::OnFiveClicked() {
-  if (GameManager::Instance) GameManager::Instance->animationSpeed = 0.2f;
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>())
+    settings->animationSpeed = 0.2f;
   if (slider) slider->SetValue(5);
   SetMainText();
 }

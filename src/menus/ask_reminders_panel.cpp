@@ -2,6 +2,7 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -28,10 +29,10 @@ void AskRemindersPanel::OnDisable() {
 }
 
 void AskRemindersPanel::Answer(bool on) {
-  GameManager* gm = GameManager::Instance;
-  if (answered_ || !gm) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (answered_ || !settings) return;
   answered_ = true;
-  gm->SaveReminders(on);
+  settings->SaveReminders(on);
 }
 
 void AskRemindersPanel::FromTemplate(ComponentContext& ctx) {

@@ -2,6 +2,7 @@
 
 #include "state/game_manager.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -16,9 +17,9 @@ void CameraBackColorChange::OnDisable() {
 }
 
 void CameraBackColorChange::ChangeColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  engine().camera().clear = gm->uiColor == UIColor::Dark ? gm->Dark12 : gm->GetCurrentLightColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  engine().camera().clear = theme->IsDark() ? theme->DarkScreen() : theme->Light();
 }
 
 void CameraBackColorChange::FromTemplate(ComponentContext& ctx) {

@@ -27,18 +27,18 @@ void ChapterPopUp::Start() {
 }
 
 void ChapterPopUp::ColorChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  if (gm->uiColor == UIColor::Dark) {
-    SetThemed(chapterText, gm->DarkC6);
-    SetThemed(line, gm->DarkC6);
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  if (theme->IsDark()) {
+    SetThemed(chapterText, theme->DarkInk());
+    SetThemed(line, theme->DarkInk());
     if (background) {
       background->sprite = darkSprite;
-      SetThemed(background, chapterNumber % 2 == 0 ? gm->Dark12 : gm->Dark26);
+      SetThemed(background, chapterNumber % 2 == 0 ? theme->DarkScreen() : theme->DarkCard());
     }
     return;
   }
-  const Color c = gm->DarkColor[static_cast<std::size_t>((chapterNumber - 1) % 6)];
+  const Color c = theme->DarkOfTheme(static_cast<std::size_t>((chapterNumber - 1) % 6));
   if (background) background->sprite = whiteSprite;
   SetThemed(chapterText, c);
   SetThemed(line, c);

@@ -1,6 +1,7 @@
 #include "menus/difficulty_level_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -12,8 +13,8 @@ const char* DifficultyLevelScript::Name(int level) {
 }
 
 void DifficultyLevelScript::Start() {
-  if (GameManager::Instance)
-    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+  if (const PlayerSettings* settings = engine().Service<PlayerSettings>())
+    ActivateBacks(static_cast<int>(settings->difficultyLevel));
 }
 
 void DifficultyLevelScript::OnEnable() {
@@ -28,29 +29,29 @@ void DifficultyLevelScript::OnDisable() {
 }
 
 void DifficultyLevelScript::ColorChange() {
-  if (GameManager::Instance)
-    ActivateBacks(static_cast<int>(GameManager::Instance->difficultyLevel));
+  if (const PlayerSettings* settings = engine().Service<PlayerSettings>())
+    ActivateBacks(static_cast<int>(settings->difficultyLevel));
 }
 
 void DifficultyLevelScript::ActivateBacks(int level) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
   for (int i = 0; i < 5; ++i) {
     const bool on = i == level;
-    SetThemed(backs[i], on ? gm->GetCurrentDarkColor() : (dark ? gm->Dark12 : gm->white));
-    SetThemed(labels[i], on ? (dark ? gm->Dark12 : gm->white)
-                            : (dark ? gm->whiteText : gm->GetCurrentDarkColor()));
+    SetThemed(backs[i], on ? theme->Dark() : (dark ? theme->DarkScreen() : theme->White()));
+    SetThemed(labels[i], on ? (dark ? theme->DarkScreen() : theme->White())
+                            : (dark ? theme->TextOnDark() : theme->Dark()));
   }
   if (nameText) nameText->text = Name(level);
 }
 
 void DifficultyLevelScript::SelectDifficultyLevel(int a) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || a < 0 || a > 4) return;
-  gm->difficultyLevel = static_cast<DifficultyLevel>(a);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || a < 0 || a > 4) return;
+  settings->difficultyLevel = static_cast<DifficultyLevel>(a);
   // Stored, so that the choice is still there at the next start.
-  gm->SaveDifficltyLevelData();
+  settings->SaveDifficultyLevel();
   ActivateBacks(a);
 }
 

@@ -1,13 +1,15 @@
 #include "menus/fade_in_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 namespace {
-float Speed() {
-  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+float Speed(const Engine& engine) {
+  const PlayerSettings* settings = engine.Service<PlayerSettings>();
+  return settings ? settings->animationSpeed : 1;
 }
 }  // namespace
 
@@ -21,7 +23,7 @@ void FadeInScript::OnEnable() {
     closeToken_ = GameManager::Instance->ClosePanel.Subscribe([this](PanelType p) { FadeOut(p); });
   if (!mainImage) return;
   engine().tweens().StopFor(&gameObject());
-  engine().tweens().Alpha(gameObject(), intialFade, kFadeIn * Speed()).From(0.f);
+  engine().tweens().Alpha(gameObject(), intialFade, kFadeIn * Speed(engine())).From(0.f);
 }
 
 void FadeInScript::OnDisable() {
@@ -31,7 +33,7 @@ void FadeInScript::OnDisable() {
 void FadeInScript::FadeOut(PanelType type) {
   if (type != panelType || !mainImage) return;
   engine().tweens().StopFor(&gameObject());
-  engine().tweens().Alpha(gameObject(), 0, kFadeOut * Speed());
+  engine().tweens().Alpha(gameObject(), 0, kFadeOut * Speed(engine()));
 }
 
 void FadeInScript::FromTemplate(ComponentContext& ctx) {

@@ -6,6 +6,7 @@
 #include "online/api_manager.h"
 #include "platform/core/random.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -53,14 +54,13 @@ void IconPackCard::OnDisable() {
 
 // The card's colours; the card follows a theme change while it is shown.
 void IconPackCard::Colour() {
-  GameManager* gm = GameManager::Instance;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
-  for (Image* i : {unlockBack, titleBack})
-    SetThemed(i, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  const Theme* theme = engine().Service<Theme>();
+  const bool dark = theme->IsDark();
+  SetThemed(mainBack, dark ? theme->DarkScreen() : theme->Medium());
+  for (Image* i : {unlockBack, titleBack}) SetThemed(i, dark ? theme->DarkButton() : theme->Dark());
   if (opaqueRect)
-    SetThemed(opaqueRect, (dark ? gm->Dark39 : gm->GetCurrentDarkColor()).WithAlpha(0.55f));
-  for (Image* i : iconBacks) SetThemed(i, dark ? gm->Dark39 : gm->white);
+    SetThemed(opaqueRect, (dark ? theme->DarkButton() : theme->Dark()).WithAlpha(0.55f));
+  for (Image* i : iconBacks) SetThemed(i, dark ? theme->DarkButton() : theme->White());
 }
 
 void IconPackCard::ShowLocked(bool locked) {
@@ -85,11 +85,11 @@ void IconPackCard::CheckIsUnlocked() {
 }
 
 void IconPackCard::SwitchText() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !unlocked()) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || !unlocked()) return;
   if (titleText)
     titleText->text =
-        static_cast<int>(imageGroup) == gm->selectedImageGroup ? "SELECTED" : "SELECT";
+        static_cast<int>(imageGroup) == settings->selectedImageGroup ? "SELECTED" : "SELECT";
   ShowLocked(false);
 }
 
@@ -129,10 +129,13 @@ void IconPackCard::UnlockForCoins() {
 
 void IconPackCard::SelectImageGroup() {
   GameManager* gm = GameManager::Instance;
-  if (!gm || static_cast<int>(imageGroup) == gm->selectedImageGroup || !unlocked()) return;
-  gm->selectedImageGroup = static_cast<int>(imageGroup);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!gm || !settings || static_cast<int>(imageGroup) == settings->selectedImageGroup ||
+      !unlocked())
+    return;
+  settings->selectedImageGroup = static_cast<int>(imageGroup);
   gm->OtherImageGroupSelected.Raise();
-  gm->SaveImageGroup();
+  settings->SaveImageGroup();
 }
 
 void IconPackCard::PutIcons() {

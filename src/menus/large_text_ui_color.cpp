@@ -19,7 +19,8 @@ void LargeTextUIColor::OnDisable() {
 }
 
 void LargeTextUIColor::ChangeColor() {
-  if (largeText) SetThemed(largeText, DarkTheme() ? whiteText : darkText);
+  const Theme* theme = engine().Service<Theme>();
+  if (largeText) SetThemed(largeText, theme && theme->IsDark() ? whiteText : darkText);
 }
 
 void LargeTextUIColor::FromTemplate(ComponentContext& ctx) {

@@ -60,15 +60,15 @@ void Level::UpdateLevel() {
 }
 
 void Level::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const Color backColor = gm->GetCurrentBackroungdColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const Color backColor = theme->Background();
   SetThemed(back, backColor);
   SetThemed(levelText, backColor);
   SetThemed(lockImage, backColor);
   for (Image* s : starsImage) SetThemed(s, backColor);
-  SetThemed(front, gm->GetCurrentDarkColor());
-  SetThemed(frontTop, gm->GetCurrentDarkColor());
+  SetThemed(front, theme->Dark());
+  SetThemed(frontTop, theme->Dark());
 }
 
 void Level::UpdateStars(int num) {

@@ -4,6 +4,7 @@
 
 #include "menus/levels_original_scroll_content_script.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -36,16 +37,17 @@ void LevelDotsChangeScript::UpdateLevelTile(int num) {
 }
 
 void LevelDotsChangeScript::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !mainTransform) return;
-  const float duration = 0.5f * gm->animationSpeed;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const Theme* theme = engine().Service<Theme>();
+  if (!settings || !mainTransform) return;
+  const float duration = 0.5f * settings->animationSpeed;
   if (chapterSelected) {
-    SetThemed(mainText, gm->GetCurrentDarkColor());
+    SetThemed(mainText, theme->Dark());
     const float grown = LevelsOriginalScrollContentScript::kSelectedScale;
     engine().tweens().Scale(*mainTransform, {grown, grown, 1}, duration);
     return;
   }
-  SetThemed(mainText, gm->GetTileDotsColor());
+  SetThemed(mainText, theme->TileDots());
   if (mainTransform->transform().localScale().x == 1) return;
   engine().tweens().Scale(*mainTransform, {1, 1, 1}, duration);
 }

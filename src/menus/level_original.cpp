@@ -1,6 +1,7 @@
 #include "menus/level_original.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
@@ -34,12 +35,14 @@ void LevelOriginal::Awake() {
 
 void LevelOriginal::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   if (!gm) return;
   colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
   levelToken_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   engine()
       .tweens()
-      .Scale(gameObject(), {1, 1, 1}, static_cast<float>(levelNumber) * 0.05f * gm->animationSpeed)
+      .Scale(gameObject(), {1, 1, 1},
+             static_cast<float>(levelNumber) * 0.05f * settings->animationSpeed)
       .From(Vec3{0, 0, 0});
 }
 
@@ -55,14 +58,14 @@ void LevelOriginal::UpdateLevelTile(int chapter) {
 }
 
 void LevelOriginal::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  const Color ink = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  const Color ink = dark ? theme->DarkInk() : theme->Dark();
   SetThemed(levelText, ink);
   SetThemed(lockImage, ink);
   for (Image* s : starsImage) SetThemed(s, ink);
-  SetThemed(tileShadow, dark ? gm->darkShadow : gm->whiteShadow);
+  SetThemed(tileShadow, dark ? theme->DarkShadow() : theme->LightShadow());
   UpdateLevel();
 }
 
@@ -74,20 +77,22 @@ LevelOriginal::State LevelOriginal::state() const {
 
 void LevelOriginal::UpdateLevel() {
   GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const Theme* theme = engine().Service<Theme>();
+  if (!gm || !theme) return;
   // Levels past the last one have no scene: their places stay empty.
   const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
   for (GameObject* c : gameObject().children()) c->SetActive(exists);
   if (auto* b = gameObject().GetComponent<Button>()) b->interactable = exists;
   if (!exists) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const bool dark = settings->uiColor == UIColor::Dark;
   auto show = [](GameObject* o, bool on) {
     if (o) o->SetActive(on);
   };
   switch (state()) {
     case State::Current: {
-      SetThemed(levelBackgroundImage, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
-      const Color label = dark ? gm->Dark12 : gm->GetCurrentLightColor();
+      SetThemed(levelBackgroundImage, dark ? theme->DarkInk() : theme->Dark());
+      const Color label = dark ? theme->DarkScreen() : theme->Light();
       SetThemed(levelText, label);
       SetThemed(lockImage, label);
       for (Image* s : starsImage) SetThemed(s, label);
@@ -97,13 +102,13 @@ void LevelOriginal::UpdateLevel() {
       break;
     }
     case State::Completed:
-      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
       show(lockObject, false);
       show(levelTextObject, true);
       UpdateStars(gm->GetStars(levelNum));
       break;
     case State::Locked:
-      SetThemed(levelBackgroundImage, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+      SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
       show(lockObject, true);
       show(levelTextObject, false);
       break;

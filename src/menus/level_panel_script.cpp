@@ -21,8 +21,9 @@ int LevelPanelScript::ChapterOf(int level) {
 
 void LevelPanelScript::Awake() {
   Claim(mainBack);
-  if (mainBack && GameManager::Instance)
-    mainBack->color = GameManager::Instance->GetCurrentLightColor();
+  if (const Theme* theme = engine().Service<Theme>(); mainBack && theme)
+    mainBack->color = theme->Light();
+
   currentChapter = 1;
   names_ = ChapterNamesOrNone(Config().dataDir + "/levels");
 }

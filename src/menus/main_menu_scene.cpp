@@ -39,9 +39,9 @@ MenuButton RoundButton(Engine& e, GameObject& canvas, const char* name, Vec2 pos
 void BuildMainScreen(Engine& engine) {
   GameObject& canvas = CreateCanvas(engine, "MainCanvas", 0);
   auto& screen = canvas.AddComponent<MainScreenPanelScript>();
-  const Palette& p = GamePalette();
-  screen.backsColor = p.Dark39;
-  screen.iconsColor = p.DarkC6;
+  const Theme& theme = ThemeOf(&engine);
+  screen.backsColor = theme.DarkButton();
+  screen.iconsColor = theme.DarkInk();
 
   GameObject& back = engine.CreateObject("Back", &canvas);
   back.AddRectTransform().Stretch();

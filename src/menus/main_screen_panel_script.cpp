@@ -27,9 +27,10 @@ void MainScreenPanelScript::OnEnable() {
                      static_cast<Graphic*>(userButtonBack), userImage})
     Claim(g);
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
   if (gm) colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   if (playButton) {
-    const float speed = gm ? gm->animationSpeed : 1;
+    const float speed = settings ? settings->animationSpeed : 1;
     engine().tweens().StopFor(playButton);
     engine()
         .tweens()
@@ -95,15 +96,15 @@ void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
 }
 
 void MainScreenPanelScript::ChangeUiColorSlow() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  for (Image* b : backs) SetThemed(b, dark ? backsColor : gm->GetCurrentMediumColor());
-  for (Graphic* i : icons) SetThemed(i, dark ? iconsColor : gm->GetCurrentDarkColor());
-  SetThemed(mainBack, dark ? gm->Dark12 : gm->GetCurrentDarkColor());
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  for (Image* b : backs) SetThemed(b, dark ? backsColor : theme->Medium());
+  for (Graphic* i : icons) SetThemed(i, dark ? iconsColor : theme->Dark());
+  SetThemed(mainBack, dark ? theme->DarkScreen() : theme->Dark());
   for (Image* b : {referButtonBack, userButtonBack})
-    SetThemed(b, dark ? gm->Dark39 : gm->GetCurrentLightColor());
-  SetThemed(userImage, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+    SetThemed(b, dark ? theme->DarkButton() : theme->Light());
+  SetThemed(userImage, dark ? theme->DarkInk() : theme->Dark());
 }
 
 }  // namespace kelvo

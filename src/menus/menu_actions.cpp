@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/services/screenshot.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -52,7 +53,8 @@ std::span<const ButtonAction> MenuActions() {
 }
 
 std::string ScreenshotFileName(const Engine& engine) {
-  const UIColor theme = GameManager::Instance ? GameManager::Instance->uiColor : UIColor::Purple;
+  const PlayerSettings* settings = engine.Service<PlayerSettings>();
+  const UIColor theme = settings ? settings->uiColor : UIColor::Purple;
   return "Assets/ScreenShots/" + engine.activeSceneName() + "_" +
          std::to_string(engine.screenWidth()) + "_" + ToString(theme) + ".png";
 }

@@ -24,17 +24,18 @@ void ObjectColorChangeScript::ChangeUiColorSlow() {
 }
 
 void ObjectColorChangeScript::Apply(bool slow) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  const Color ink = gm->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  const Color ink = theme->Dark();
   // The slow form fades button backgrounds to Dark26, which stays until the panel is shown
   // again and takes Dark39.
-  const Color buttonBack = dark ? (slow ? gm->Dark26 : gm->Dark39) : gm->whiteBack;
+  const Color buttonBack =
+      dark ? (slow ? theme->DarkCard() : theme->DarkButton()) : theme->LightButton();
   for (Image* i : buttonBackgrounds) SetThemed(i, buttonBack, slow);
   for (Text* t : texts) SetThemed(t, ink, slow);
-  for (Image* i : shadows) SetThemed(i, dark ? gm->darkShadow : gm->whiteShadow);
-  for (Image* i : backPanels) SetThemed(i, dark ? gm->Dark12 : gm->white, slow);
+  for (Image* i : shadows) SetThemed(i, dark ? theme->DarkShadow() : theme->LightShadow());
+  for (Image* i : backPanels) SetThemed(i, dark ? theme->DarkScreen() : theme->White(), slow);
   for (Image* i : icons) SetThemed(i, ink, slow);
   for (Text* t : normalTexts) SetThemed(t, ink);
 }

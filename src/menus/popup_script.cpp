@@ -1,13 +1,15 @@
 #include "menus/popup_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 namespace {
-float Speed() {
-  return GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+float Speed(const Engine& engine) {
+  const PlayerSettings* settings = engine.Service<PlayerSettings>();
+  return settings ? settings->animationSpeed : 1;
 }
 }  // namespace
 
@@ -25,7 +27,7 @@ void PopupScript::OnEnable() {
   engine().tweens().StopFor(&gameObject());
   engine()
       .tweens()
-      .MoveAnchored(gameObject(), initialPosition, (timeDelay + kSlide) * Speed())
+      .MoveAnchored(gameObject(), initialPosition, (timeDelay + kSlide) * Speed(engine()))
       .From(Vec3{bottomPosition.x, bottomPosition.y, 0});
 }
 
@@ -36,7 +38,7 @@ void PopupScript::OnDisable() {
 void PopupScript::PopOut(PanelType type) {
   if (type != panelType || !mainTransform) return;
   engine().tweens().StopFor(&gameObject());
-  engine().tweens().MoveAnchored(gameObject(), bottomPosition, kSlide * Speed());
+  engine().tweens().MoveAnchored(gameObject(), bottomPosition, kSlide * Speed(engine()));
 }
 
 void PopupScript::FromTemplate(ComponentContext& ctx) {

@@ -2,6 +2,7 @@
 
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -20,12 +21,14 @@ void SettingsUIColorScript::Start() {
 }
 
 void SettingsUIColorScript::UpdateUIColor() {
-  if (backDotObject && GameManager::Instance)
-    backDotObject->SetActive(GameManager::Instance->uiColor == uiColor);
+  if (const PlayerSettings* settings = engine().Service<PlayerSettings>();
+      backDotObject && settings)
+    backDotObject->SetActive(settings->uiColor == uiColor);
 }
 
 void SettingsUIColorScript::OnButtonClick() {
-  if (GameManager::Instance) GameManager::Instance->ChangeUI(static_cast<int>(uiColor));
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>())
+    settings->ChangeTheme(static_cast<int>(uiColor));
   AudioManager::PlayClick();
 }
 

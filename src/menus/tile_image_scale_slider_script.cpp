@@ -1,6 +1,7 @@
 #include "menus/tile_image_scale_slider_script.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -10,29 +11,33 @@ void TileImageScaleSliderScript::Awake() {
 }
 
 void TileImageScaleSliderScript::OnEnable() {
-  if (slider && GameManager::Instance) slider->SetValue(GameManager::Instance->tileScaleSize);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (slider && settings) slider->SetValue(settings->tileScaleSize);
   tileSizeChanged = false;
 }
 
 void TileImageScaleSliderScript::OnDisable() {
   GameManager* gm = GameManager::Instance;
-  if (!gm || !tileSizeChanged) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!gm || !settings || !tileSizeChanged) return;
   gm->TileImageScale.Raise();
-  gm->SaveTileScaleSize();
+  settings->SaveTileScaleSize();
 }
 
 void TileImageScaleSliderScript::OnSliderValueChange() {
-  if (GameManager::Instance && slider) GameManager::Instance->tileScaleSize = slider->value();
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (settings && slider) settings->tileScaleSize = slider->value();
   tileSizeChanged = true;
 }
 
 void TileImageScaleSliderScript::OnMinClicked() {
-  if (GameManager::Instance) GameManager::Instance->tileScaleSize = 0.35f;
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>())
+    settings->tileScaleSize = 0.35f;
   if (slider) slider->SetValue(0.35f);
 }
 
 void TileImageScaleSliderScript::OnMaxClicked() {
-  if (GameManager::Instance) GameManager::Instance->tileScaleSize = 0.4f;
+  if (PlayerSettings* settings = engine().Service<PlayerSettings>()) settings->tileScaleSize = 0.4f;
   if (slider) slider->SetValue(0.4f);
 }
 

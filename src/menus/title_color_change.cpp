@@ -22,12 +22,12 @@ void TitleColorChange::OnDisable() {
 }
 
 void TitleColorChange::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
   for (int i = 0; i < 6; ++i) std::swap(nums[i], nums[Random::Range(i, 6)]);
-  for (Image* b : backs) SetThemed(b, gm->GetCurrentBackroungdColor());
+  for (Image* b : backs) SetThemed(b, theme->Background());
   for (std::size_t i = 0; i < letters.size() && i < nums.size(); ++i)
-    SetThemed(letters[i], gm->DarkColor[nums[i]]);
+    SetThemed(letters[i], theme->DarkOfTheme(nums[i]));
 }
 
 void TitleColorChange::FromTemplate(ComponentContext& ctx) {

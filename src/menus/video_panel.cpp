@@ -36,7 +36,7 @@ void VideoPanel::KeepColours() {
   root->GetComponentsInChildren(graphics);
   for (Graphic* g : graphics) {
     if (g->colorRole.empty()) continue;
-    if (auto c = ThemeColor(g->colorRole)) {
+    if (auto c = ThemeColor(&engine(), g->colorRole)) {
       if (g->roleAlpha >= 0) c->a = g->roleAlpha;
       g->color = *c;
     }
@@ -45,27 +45,27 @@ void VideoPanel::KeepColours() {
 }
 
 void VideoPanel::ActivateDot(int a) {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
   for (int i = 0; i < kPages; ++i) {
     if (!dots[i]) continue;
     if (i == a)
-      dots[i]->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
+      dots[i]->color = dark ? theme->DarkCard() : theme->Dark();
     else
-      dots[i]->color = dark ? gm->DarkC6 : gm->GetCurrentMediumColor();
+      dots[i]->color = dark ? theme->DarkInk() : theme->Medium();
   }
 }
 
 void VideoPanel::ChangeUIColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
   ActivateDot(0);
   for (Text* t : {nextText, skipText, titleText})
-    if (t) t->color = gm->GetCurrentDarkColor();
-  for (Text* t : mainText) t->color = dark ? gm->whiteText : gm->blackText;
-  for (Image* b : backs) b->color = dark ? gm->Dark26 : gm->whiteBack;
+    if (t) t->color = theme->Dark();
+  for (Text* t : mainText) t->color = dark ? theme->TextOnDark() : theme->TextOnLight();
+  for (Image* b : backs) b->color = dark ? theme->DarkCard() : theme->LightButton();
 }
 
 void VideoPanel::PlayFirstVideo() {

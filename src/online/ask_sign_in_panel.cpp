@@ -2,6 +2,7 @@
 
 #include "online/api_manager.h"
 #include "state/game_manager.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -28,14 +29,14 @@ void AskSignInPanel::CloseAskPanel() {
 }
 
 void AskSignInPanel::ColorChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  if (background) background->color = dark ? gm->Dark26 : gm->GetCurrentMediumColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  if (background) background->color = dark ? theme->DarkCard() : theme->Medium();
   for (Image* i : {buttonBackground, closeButton})
-    if (i) i->color = dark ? gm->Dark39 : gm->GetCurrentDarkColor();
-  if (buttonText) buttonText->color = dark ? gm->DarkC6 : gm->white;
-  if (mainText) mainText->color = dark ? gm->DarkC6 : gm->Dark39;
+    if (i) i->color = dark ? theme->DarkButton() : theme->Dark();
+  if (buttonText) buttonText->color = dark ? theme->DarkInk() : theme->White();
+  if (mainText) mainText->color = dark ? theme->DarkInk() : theme->DarkButton();
 }
 
 }  // namespace kelvo

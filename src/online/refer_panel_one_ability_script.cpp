@@ -26,12 +26,12 @@ void ReferPanelOneAbilityScript::UpdateCheckMark() {
 }
 
 void ReferPanelOneAbilityScript::ColorChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  SetThemed(background, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
-  SetThemed(textBackground, dark ? gm->Dark12 : gm->white);
-  SetThemed(mainText, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  SetThemed(background, dark ? theme->DarkButton() : theme->Dark());
+  SetThemed(textBackground, dark ? theme->DarkScreen() : theme->White());
+  SetThemed(mainText, dark ? theme->DarkInk() : theme->Dark());
 }
 
 }  // namespace kelvo

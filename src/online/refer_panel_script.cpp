@@ -115,24 +115,23 @@ void ReferPanelScript::SendCodeButtonClick() {
 }
 
 void ReferPanelScript::ColorChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  SetThemed(BackGround, dark ? gm->Dark12 : gm->GetCurrentMediumColor());
-  for (Image* i : darkImgs) SetThemed(i, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  SetThemed(BackGround, dark ? theme->DarkScreen() : theme->Medium());
+  for (Image* i : darkImgs) SetThemed(i, dark ? theme->DarkButton() : theme->Dark());
   for (Graphic* g :
        std::initializer_list<Graphic*>{HelpButtonBackground, codeTextBack, codeButtonBack})
-    SetThemed(g, dark ? gm->Dark39 : gm->GetCurrentDarkColor());
-  for (Text* t : darkTexts) SetThemed(t, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
-  for (Text* t : {codeTitleText, sucessText})
-    SetThemed(t, dark ? gm->DarkC6 : gm->GetCurrentDarkColor());
-  for (Text* t : {helpText, inputText}) SetThemed(t, dark ? gm->DarkC6 : gm->Dark12);
+    SetThemed(g, dark ? theme->DarkButton() : theme->Dark());
+  for (Text* t : darkTexts) SetThemed(t, dark ? theme->DarkInk() : theme->Dark());
+  for (Text* t : {codeTitleText, sucessText}) SetThemed(t, dark ? theme->DarkInk() : theme->Dark());
+  for (Text* t : {helpText, inputText}) SetThemed(t, dark ? theme->DarkInk() : theme->DarkScreen());
   for (Graphic* g : std::initializer_list<Graphic*>{helpButtonText, codeButtonFront})
-    SetThemed(g, dark ? gm->DarkC6 : gm->white);
-  SetThemed(HelpBackground, dark ? gm->Dark26 : gm->GetCurrentLightColor());
-  for (Image* i : {codeBack, sucessBack}) SetThemed(i, dark ? gm->Dark26 : gm->white);
-  SetThemed(codeTextFront, dark ? gm->Dark12 : gm->white);
-  SetThemed(fixedText, dark ? gm->Dark39 : gm->GetCurrentMediumColor());
+    SetThemed(g, dark ? theme->DarkInk() : theme->White());
+  SetThemed(HelpBackground, dark ? theme->DarkCard() : theme->Light());
+  for (Image* i : {codeBack, sucessBack}) SetThemed(i, dark ? theme->DarkCard() : theme->White());
+  SetThemed(codeTextFront, dark ? theme->DarkScreen() : theme->White());
+  SetThemed(fixedText, dark ? theme->DarkButton() : theme->Medium());
 }
 
 }  // namespace kelvo

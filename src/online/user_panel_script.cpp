@@ -3,6 +3,7 @@
 #include "online/api_manager.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
@@ -119,18 +120,18 @@ void UserPanelScript::OnClosePanelButtonClick() {
 }
 
 void UserPanelScript::ColorChange() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  for (Text* t : darkTexts) t->color = dark ? gm->DarkC6 : gm->GetCurrentDarkColor();
-  for (Text* t : blackTexts) t->color = dark ? gm->DarkC6 : gm->Dark26;
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  for (Text* t : darkTexts) t->color = dark ? theme->DarkInk() : theme->Dark();
+  for (Text* t : blackTexts) t->color = dark ? theme->DarkInk() : theme->DarkCard();
   for (Text* t :
        {titleText, backupText, restoreText, bottomText, restoreIcon, backupIcon, bottomIcon})
-    if (t) t->color = dark ? gm->DarkC6 : gm->white;
-  for (Image* i : backImgs) i->color = dark ? gm->Dark39 : gm->white;
-  for (Image* i : darkImgs) i->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
-  if (bottomBackground) bottomBackground->color = dark ? gm->Dark26 : gm->GetCurrentDarkColor();
-  if (background) background->color = dark ? gm->Dark12 : gm->GetCurrentMediumColor();
+    if (t) t->color = dark ? theme->DarkInk() : theme->White();
+  for (Image* i : backImgs) i->color = dark ? theme->DarkButton() : theme->White();
+  for (Image* i : darkImgs) i->color = dark ? theme->DarkCard() : theme->Dark();
+  if (bottomBackground) bottomBackground->color = dark ? theme->DarkCard() : theme->Dark();
+  if (background) background->color = dark ? theme->DarkScreen() : theme->Medium();
 }
 
 }  // namespace kelvo

@@ -9,6 +9,7 @@
 #include "state/design_table.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -67,12 +68,14 @@ void AudioManager::Awake() {
 
 void AudioManager::Start() {
   GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  if (gm->music) PlayMusic(true);
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!gm || !settings) return;
+  if (settings->music) PlayMusic(true);
   // Whatever turns the music setting (a switch, a button), the music follows at once.
   musicSwitchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
-    if (changed == ButtonType::Music && GameManager::Instance)
-      PlayMusic(GameManager::Instance->music);
+    if (const PlayerSettings* s = engine().Service<PlayerSettings>();
+        changed == ButtonType::Music && s)
+      PlayMusic(s->music);
   });
 }
 
@@ -91,7 +94,8 @@ void AudioManager::Play(const Engine& engine, SoundEnum name) {
 }
 
 void AudioManager::PlayAudio(SoundEnum name) {
-  if (!GameManager::Instance || !GameManager::Instance->sound) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings || !settings->sound) return;
   auto it = sounds.find(name);
   if (it != sounds.end() && it->second) it->second->Play();
 }
@@ -106,12 +110,13 @@ void AudioManager::PlayMusic(bool toPlay) {
 }
 
 namespace {
-void SwitchSound(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->ChangeSound();
+void SwitchSound(Engine& engine) {
+  if (PlayerSettings* settings = engine.Service<PlayerSettings>()) settings->ChangeSound();
 }
 
-void SwitchMusic(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->ChangeMusic();  // the music follows
+void SwitchMusic(Engine& engine) {
+  if (PlayerSettings* settings = engine.Service<PlayerSettings>())
+    settings->ChangeMusic();  // the music follows
 }
 
 constexpr ButtonAction kSoundActions[] = {{"sound", SwitchSound}, {"music", SwitchMusic}};

@@ -37,6 +37,8 @@ int CountIcons(const std::string& path) {
 
 void GameManager::Awake() {
   if (!ClaimInstance(Instance, this)) return;
+  engine().Provide<PlayerSettings>(&settings_);
+  engine().Provide<Theme>(&theme_);
   ClosePanel.Add([this](PanelType p) { panels.Close(p); });
   LoadDesignData();
   InitializeGame();
@@ -64,6 +66,8 @@ void GameManager::OnDestroy() {
   // Removed inside a frame, before its end: the balance is stored all the same.
   if (coinsUnsaved_) SaveFinalPrefsData();
   if (Instance == this) {
+    engine().Provide<Theme>(nullptr);
+    engine().Provide<PlayerSettings>(nullptr);
     HoldKeptFileCommits({});
     CheckpointKeptFiles();
   }
@@ -78,7 +82,7 @@ void GameManager::OnApplicationPause(bool paused) {
 
 void GameManager::LoadDesignData() {
   if (auto p = LoadPalette(Config().dataDir + "/palette.json")) {
-    static_cast<Palette&>(*this) = *p;
+    theme_.SetPalette(*p);
   } else {
     LogWarning(p.Error());
   }
@@ -113,54 +117,6 @@ int GameManager::GetStars(int levelNumber) const {
   if (score > 1000) return 3;
   if (score > 600) return 2;
   return 1;
-}
-
-// A theme number outside the palette reads as the first theme rather than past the arrays.
-int GameManager::Theme() const {
-  const int t = static_cast<int>(uiColor);
-  return t >= 0 && t < kThemeCount ? t : 0;
-}
-
-Color GameManager::GetCurrentLightColor() const {
-  return LightColor[Theme()];
-}
-Color GameManager::GetCurrentMediumColor() const {
-  return MediumColor[Theme()];
-}
-Color GameManager::GetCurrentDarkColor() const {
-  return DarkColor[Theme()];
-}
-Color GameManager::GetTileDotsColor() const {
-  return TileDotsColors[Theme()];
-}
-Color GameManager::GetCurrentBackroungdColor() const {
-  return uiColor == UIColor::Dark ? backgroudDark : backgroudWhite;
-}
-
-void GameManager::ChangeUI(int uIColor) {
-  uiColor = static_cast<UIColor>(uIColor);
-  SaveUIColor();
-  UIColorChange.Raise();
-}
-
-void GameManager::ChangeSound() {
-  sound = !sound;
-  SaveSoundData();
-  OnFlipButtonUpdate.Raise(ButtonType::Sound);
-}
-
-void GameManager::ChangeMusic() {
-  music = !music;
-  SaveMusicData();
-  OnFlipButtonUpdate.Raise(ButtonType::Music);
-}
-
-void GameManager::ChangeAdConsent() {
-  SaveAdConsent(!adConsent);
-}
-
-void GameManager::ChangeReminders() {
-  SaveReminders(!reminders);
 }
 
 void GameManager::RateApp() {

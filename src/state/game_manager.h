@@ -1,12 +1,11 @@
 #pragma once
-// The one object that holds the player's settings and progress for the whole run, answers
-// colour questions for the current theme, and carries the event hub through which widgets,
-// panels and managers of different scenes talk.
+// The one object that holds the player's settings and progress for the whole run, provides
+// the Theme of the chosen colours, and carries the event hub through which widgets, panels and
+// managers of different scenes talk.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -15,46 +14,33 @@
 #include "platform/core/tween.h"
 #include "platform/ui/panel_stack.h"
 #include "state/game_types.h"
-#include "state/palette.h"
+#include "state/player_settings.h"
 #include "state/save_records.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
-class GameManager : public Component, public Palette {
+class GameManager : public Component {
  public:
   static GameManager* Instance;
   static constexpr int kStartingCoins = 500;  // a fresh install's balance
 
   // --- progress and settings ---
   std::vector<Sprite> sprites;  // the tile icons, indexed by kind
-  float animationSpeed = 1;
-  float tileScaleSize = 0.35f;
   int totalLevels = 0;
   int totalChapters = 0;
   int currentLevel = 1;
   int coins = 0;
   int gameTimePlayed = 0;
   int totalScore = 0;
-  int selectedImageGroup = 0;
   std::array<bool, 3> imagePack{true, false, false};
-  bool sound = true;
-  bool music = true;
   bool firstTime = true;
   bool noAds = false;
-  // Personalised ads: only the player's answer to the consent panel or the settings sets it.
-  bool adConsent = false;
-  bool adConsentAnswered = false;
-  // Retention reminders: off until the player turns them on; asked about once.
-  bool reminders = false;
-  bool remindersAsked = false;
   std::vector<bool> iconsUnlocked;
   std::vector<int> scores;
   AdFor adFor = AdFor::None;
   // The help (Undo, Shuffle or Hint) that an ad for Help is watched for; None: just 50 coins.
   AbilityType adHelp = AbilityType::None;
-  Ease easeType = Ease::OutBack;
-  DifficultyLevel difficultyLevel = DifficultyLevel::Normal;
-  UIColor uiColor = UIColor::Purple;
   std::vector<int> aTiles;
   std::vector<PanelType> panelTypes;  // the open panels, bottom to top, as the stack keeps them
   PanelStack<PanelType> panels{panelTypes};
@@ -88,16 +74,6 @@ class GameManager : public Component, public Palette {
   void InitializeGame();
   void Play();
   int GetStars(int levelNumber) const;
-  Color GetCurrentLightColor() const;
-  Color GetCurrentMediumColor() const;
-  Color GetCurrentDarkColor() const;
-  Color GetTileDotsColor() const;
-  Color GetCurrentBackroungdColor() const;
-  void ChangeUI(int uIColor);
-  void ChangeSound();
-  void ChangeMusic();
-  void ChangeAdConsent();
-  void ChangeReminders();
   void RateApp();
   void QuitGame();
   void ShareApp();
@@ -112,20 +88,6 @@ class GameManager : public Component, public Palette {
   void LoadTilesUnlockedData();
   void ParseUnlockedTilesData();
   void SaveCoinsData();
-  void SaveSoundData();
-  void SaveMusicData();
-  void SaveUIColor();
-  void SaveDifficltyLevelData();
-  void SaveAnimationSpeedData();
-  void SaveTileScaleSize();
-  void SaveImageGroup();
-  void SaveAdConsentGiven();
-  // The player's answer: personalised ads or not. Stored at once and announced as a change of
-  // the PersonalisedAds switch.
-  void SaveAdConsent(bool personalised);
-  // The player's choice about reminders, stored at once and announced as a change of the
-  // Reminders switch.
-  void SaveReminders(bool on);
   void SaveFirstTimeData();
   void SaveNoAdsData();
   void SaveProgressPrefsData();
@@ -141,18 +103,6 @@ class GameManager : public Component, public Palette {
   void AddCoins(int amount);
   // The sum of `scores`, in 64 bits, held to what an int can carry.
   int SumOfScores() const;
-
-  // Any key of the preference store. A bool is stored as 1 or 0 and reads true only as 1.
-  void SaveData(std::string_view name, int value);
-  void SaveData(std::string_view name, float value);
-  void SaveData(std::string_view name, const std::string& value);
-  void SaveData(std::string_view name, const char* value);  // text, not the bool form
-  void SaveData(std::string_view name, bool value);
-  int LoadData(std::string_view name, int defaultValue);
-  float LoadData(std::string_view name, float defaultValue);
-  std::string LoadData(std::string_view name, const std::string& defaultValue);
-  std::string LoadData(std::string_view name, const char* defaultValue);
-  bool LoadData(std::string_view name, bool defaultValue);
 
   // --- the cloud progress record ---
   std::vector<std::uint8_t> FromCloudData2() const;
@@ -172,19 +122,9 @@ class GameManager : public Component, public Palette {
  private:
   static constexpr const char* _currentLevel = "current_level";
   static constexpr const char* _coins = "coins";
-  static constexpr const char* _sound = "sound";
-  static constexpr const char* _music = "music";
-  static constexpr const char* _uiColor = "ui_color";
-  static constexpr const char* _difficultyLevel = "t_zumai_difficulty_level";
-  static constexpr const char* _animationSpeed = "t_zumai_animation_speed";
-  static constexpr const char* _tileScaleSize = "t_zumai_tile_scale_size";
   static constexpr const char* _gamesPlayed = "t_zumai_games_played";
   static constexpr const char* _gameNoAds = "t_zumai_game_no_ads";
-  static constexpr const char* _gameAdConsent = "t_zumai_ad_consent";
   static constexpr const char* _firstTime = "t_zumai_firstTime";
-  // Absent until asked: 1 reminders on, 0 off.
-  static constexpr const char* _reminders = "kelvo_reminders";
-  static constexpr const char* _imageGroupSelected = "t_zumai_image_group_selected";
   // Packs paid for (bit 1 Pack2, bit 2 Pack3): written with the coins in one store write.
   static constexpr const char* _packsBought = "kelvo_packs_bought";
   static constexpr const char* _scoreDataPath = "/sd.save";
@@ -208,7 +148,8 @@ class GameManager : public Component, public Palette {
   void LoadDesignData();
   void LoadPacksBought();
   void SaveCoinsOfTheFrame();
-  int Theme() const;
+  PlayerSettings settings_{OnFlipButtonUpdate, UIColorChange};
+  Theme theme_{settings_.uiColor};
   EventSubscription imageGroupToken_;
   EventSubscription frameEndToken_;
   bool coinsUnsaved_ = false;  // a balance change waits for the end of the frame

@@ -6,7 +6,7 @@ namespace kelvo {
 
 void GameManager::GenerateSpriteArray() {
   int first = 0, last = 49;
-  switch (selectedImageGroup) {
+  switch (settings_.selectedImageGroup) {
     case 1:
       first = 50, last = 106;
       break;

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 #include "state/stored_limits.h"
+#include "state/stored_prefs.h"
 
 namespace kelvo {
 namespace {
@@ -22,9 +23,6 @@ constexpr int kPack3First = 107;
 constexpr int kPackedIcons = 210;  // icons 0 to 209 belong to the three packs
 
 using namespace StoredLimits;
-
-// A tri-state setting that the player has not answered yet.
-constexpr int kUnanswered = -1;
 
 // The least a won play scores.
 constexpr std::int64_t kLowestWonScore = 250;
@@ -63,27 +61,6 @@ std::optional<Save> ReadLegacyFile(const std::string& path) {
   return std::move(record).Value();
 }
 
-void Outside(const char* key, const std::string& value, const std::string& reads) {
-  LogWarning(std::string("Preferences: ") + key + " " + value + " is out of range; it reads as " +
-             reads);
-}
-
-// A stored int outside [low, high] reads as `outside`.
-int CheckedInt(const char* key, int defaultValue, int low, int high, int outside) {
-  const int value = Prefs::Instance().GetInt(key, defaultValue);
-  if (value >= low && value <= high) return value;
-  Outside(key, std::to_string(value), std::to_string(outside));
-  return outside;
-}
-
-// A stored float that is not finite or lies outside [low, high] reads as `outside`.
-float CheckedFloat(const char* key, float defaultValue, float low, float high, float outside) {
-  const float value = Prefs::Instance().GetFloat(key, defaultValue);
-  if (std::isfinite(value) && value >= low && value <= high) return value;
-  Outside(key, std::to_string(value), std::to_string(outside));
-  return outside;
-}
-
 bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
   if (static_cast<int>(icons.size()) <= last) return false;
   return std::all_of(icons.begin() + first, icons.begin() + last + 1, [](bool b) { return b; });
@@ -93,31 +70,13 @@ bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
 
 void GameManager::LoadGameData() {
   Prefs& prefs = Prefs::Instance();
+  settings_.Load();
   imagePack = {true, false, false};
-  selectedImageGroup = CheckedInt(_imageGroupSelected, 0, 0, 2, 0);
   currentLevel = CheckedInt(_currentLevel, 1, 1, std::numeric_limits<int>::max(), 1);
-  sound = LoadData(_sound, true);
-  music = LoadData(_music, true);
-  uiColor = static_cast<UIColor>(
-      CheckedInt(_uiColor, static_cast<int>(UIColor::Purple), 0, kThemeCount - 1, 0));
-  difficultyLevel = static_cast<DifficultyLevel>(
-      CheckedInt(_difficultyLevel, int(DifficultyLevel::Normal), int(DifficultyLevel::VeryEasy),
-                 int(DifficultyLevel::VeryHard), int(DifficultyLevel::Normal)));
   const int storedCoins = prefs.GetInt(_coins, 500);
   coins = CheckedInt(_coins, 500, 0, kMaxCoins, storedCoins < 0 ? 0 : kMaxCoins);
-  // Absent until the player answers: 1 personalised ads, 0 not.
-  const int consent = CheckedInt(_gameAdConsent, kUnanswered, kUnanswered, 1, kUnanswered);
-  adConsentAnswered = consent != kUnanswered;
-  adConsent = consent == 1;
-  if (!adConsentAnswered && UiTemplateLibrary::current)
-    CreateUiTemplate(engine(), "Personalize Ads");
-  const int wantsReminders = CheckedInt(_reminders, kUnanswered, kUnanswered, 1, kUnanswered);
-  remindersAsked = wantsReminders != kUnanswered;
-  reminders = wantsReminders == 1;
   gameTimePlayed = CheckedInt(_gamesPlayed, 0, 0, kGamesPerAd - 1, 0);
-  animationSpeed = CheckedFloat(_animationSpeed, 1.0f, kFastestAnimation, kSlowestAnimation, 1.0f);
   noAds = LoadData(_gameNoAds, false);
-  tileScaleSize = CheckedFloat(_tileScaleSize, 0.35f, kSmallestTileImage, kLargestTileImage, 0.35f);
   firstTime = LoadData(_firstTime, true);
 
   scores.assign(static_cast<std::size_t>(std::max(0, totalLevels)), 0);
@@ -129,6 +88,9 @@ void GameManager::LoadGameData() {
   LoadPacksBought();
   totalScore = SumOfScores();
   if (!prefs.FoundStoredValues()) RecoverLevelFromScores();
+  // The consent question waits for the player's answer at every start.
+  if (!settings_.adConsentAnswered && UiTemplateLibrary::current)
+    CreateUiTemplate(engine(), "Personalize Ads");
 }
 
 // With the preferences lost, the scores still tell how far the player came: every level with a
@@ -244,54 +206,6 @@ void GameManager::AddCoins(int amount) {
 void GameManager::SaveCoinsData() {
   Prefs::Instance().SetInt(_coins, coins);
 }
-void GameManager::SaveSoundData() {
-  SaveData(_sound, sound);
-}
-void GameManager::SaveMusicData() {
-  SaveData(_music, music);
-}
-void GameManager::SaveUIColor() {
-  Prefs::Instance().SetInt(_uiColor, static_cast<int>(uiColor));
-}
-
-void GameManager::SaveDifficltyLevelData() {
-  Prefs::Instance().SetInt(_difficultyLevel, static_cast<int>(difficultyLevel));
-}
-
-void GameManager::SaveAnimationSpeedData() {
-  Prefs::Instance().SetFloat(_animationSpeed, animationSpeed);
-}
-
-void GameManager::SaveTileScaleSize() {
-  Prefs::Instance().SetFloat(_tileScaleSize, tileScaleSize);
-}
-
-void GameManager::SaveImageGroup() {
-  Prefs::Instance().SetInt(_imageGroupSelected, selectedImageGroup);
-}
-
-void GameManager::SaveAdConsentGiven() {
-  SaveAdConsent(true);
-}
-
-void GameManager::SaveAdConsent(bool personalised) {
-  adConsentAnswered = true;
-  adConsent = personalised;
-  Prefs& prefs = Prefs::Instance();
-  prefs.SetInt(_gameAdConsent, personalised ? 1 : 0);
-  prefs.Save();
-  OnFlipButtonUpdate.Raise(ButtonType::PersonalisedAds);
-}
-
-void GameManager::SaveReminders(bool on) {
-  remindersAsked = true;
-  reminders = on;
-  Prefs& prefs = Prefs::Instance();
-  prefs.SetInt(_reminders, on ? 1 : 0);
-  prefs.Save();
-  OnFlipButtonUpdate.Raise(ButtonType::Reminders);
-}
-
 // `firstTime` keeps its value until the next start.
 void GameManager::SaveFirstTimeData() {
   Prefs::Instance().SetInt(_firstTime, 0);
@@ -350,48 +264,6 @@ void GameManager::SaveScoreData() {
 
 void GameManager::SaveTilesUnlockedData() {
   WriteKeptFile(Path(_tileUnlockDataPath), TileUnlockData{iconsUnlocked}.Encode());
-}
-
-void GameManager::SaveData(std::string_view name, int value) {
-  Prefs::Instance().SetInt(name, value);
-}
-
-void GameManager::SaveData(std::string_view name, float value) {
-  Prefs::Instance().SetFloat(name, value);
-}
-
-void GameManager::SaveData(std::string_view name, const std::string& value) {
-  Prefs::Instance().SetString(name, value);
-}
-
-void GameManager::SaveData(std::string_view name, const char* value) {
-  Prefs::Instance().SetString(name, value);
-}
-
-void GameManager::SaveData(std::string_view name, bool value) {
-  Prefs::Instance().SetInt(name, value ? 1 : 0);
-}
-
-int GameManager::LoadData(std::string_view name, int defaultValue) {
-  return Prefs::Instance().GetInt(name, defaultValue);
-}
-
-float GameManager::LoadData(std::string_view name, float defaultValue) {
-  return Prefs::Instance().GetFloat(name, defaultValue);
-}
-
-std::string GameManager::LoadData(std::string_view name, const std::string& defaultValue) {
-  return Prefs::Instance().GetString(name, defaultValue);
-}
-
-std::string GameManager::LoadData(std::string_view name, const char* defaultValue) {
-  return Prefs::Instance().GetString(name, defaultValue);
-}
-
-bool GameManager::LoadData(std::string_view name, bool defaultValue) {
-  Prefs& prefs = Prefs::Instance();
-  if (!prefs.HasKey(name)) return defaultValue;
-  return prefs.GetInt(name, 0) == 1;
 }
 
 }  // namespace kelvo

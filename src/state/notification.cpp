@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -24,7 +25,8 @@ void Notification::Start() {
 void Notification::Reschedule() {
   // Only a player who asked for reminders gets them; otherwise what an earlier start
   // scheduled goes too.
-  const bool wanted = GameManager::Instance && GameManager::Instance->reminders;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const bool wanted = settings && settings->reminders;
   // Any failure leaves the reminders already scheduled alone and never reaches the player.
   try {
     manager = gameObject().GetComponent<NotificationsManager>();

@@ -51,8 +51,8 @@ Result<Palette> LoadPalette(const std::string& path) {
   const bool ok = seven("LightColor", p.LightColor) && seven("MediumColor", p.MediumColor) &&
                   seven("DarkColor", p.DarkColor) && seven("TileDotsColors", p.TileDotsColors) &&
                   seven("rewardBackColors", p.rewardBackColors) &&
-                  one("backgroudWhite", p.backgroudWhite) &&
-                  one("backgroudDark", p.backgroudDark) && one("Dark12", p.Dark12) &&
+                  one("backgroudWhite", p.backgroundLight) &&
+                  one("backgroudDark", p.backgroundDark) && one("Dark12", p.Dark12) &&
                   one("Dark26", p.Dark26) && one("Dark39", p.Dark39) && one("DarkC6", p.DarkC6) &&
                   one("white", p.white) && one("whiteBack", p.whiteBack) &&
                   one("whiteShadow", p.whiteShadow) && one("darkShadow", p.darkShadow) &&

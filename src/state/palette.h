@@ -13,7 +13,7 @@ namespace kelvo {
 struct Palette {
   using PerTheme = std::array<Color, kThemeCount>;
   PerTheme LightColor{}, MediumColor{}, DarkColor{}, TileDotsColors{}, rewardBackColors{};
-  Color backgroudWhite, backgroudDark;
+  Color backgroundLight, backgroundDark;  // "backgroudWhite", "backgroudDark" in the file
   Color Dark12, Dark26, Dark39, DarkC6, white, whiteBack, whiteShadow, darkShadow, whiteText,
       blackText;
 };

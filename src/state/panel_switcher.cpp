@@ -4,6 +4,7 @@
 
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -25,7 +26,8 @@ void PanelSwitcher::OpenPanel(PanelType type) {
     CreateUiTemplate(engine(), panel->name);
     return;
   }
-  const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  const float s = settings ? settings->animationSpeed : 1;
   Invoke(std::string("Open ") + panel->name, panel->delay * s,
          [this, name = panel->name] { CreateUiTemplate(engine(), name); });
 }

@@ -1,21 +1,23 @@
 #include "state/setting_switch.h"
 
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/template_fields.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
 namespace {
-bool IsOn(const GameManager& gm, ButtonType type) {
+bool IsOn(const PlayerSettings& settings, ButtonType type) {
   switch (type) {
     case ButtonType::Sound:
-      return gm.sound;
+      return settings.sound;
     case ButtonType::Music:
-      return gm.music;
+      return settings.music;
     case ButtonType::PersonalisedAds:
-      return gm.adConsent;
+      return settings.adConsent;
     case ButtonType::Reminders:
-      return gm.reminders;
+      return settings.reminders;
   }
   return false;
 }
@@ -34,9 +36,10 @@ void SettingSwitch::OnDisable() {
 }
 
 void SettingSwitch::UpdatePosition(ButtonType button) {
-  GameManager* gm = GameManager::Instance;
-  if (gm && button == buttonType) {
-    isOn = IsOn(*gm, buttonType);
+  const PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (settings && button == buttonType) {
+    isOn = IsOn(*settings, buttonType);
+
     GameObject* point = isOn ? onPoint : offPoint;
     if (topDot && topDot->rect() && point && point->rect())
       topDot->rect()->anchoredPosition = point->rect()->anchoredPosition;
@@ -45,31 +48,31 @@ void SettingSwitch::UpdatePosition(ButtonType button) {
 }
 
 void SettingSwitch::ChangeColor() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool dark = gm->uiColor == UIColor::Dark;
-  if (topDotImage) topDotImage->color = dark ? gm->Dark12 : gm->GetCurrentDarkColor();
-  if (borderImage) borderImage->color = dark ? gm->Dark39 : gm->GetCurrentDarkColor();
+  const Theme* theme = engine().Service<Theme>();
+  if (!theme) return;
+  const bool dark = theme->IsDark();
+  if (topDotImage) topDotImage->color = dark ? theme->DarkScreen() : theme->Dark();
+  if (borderImage) borderImage->color = dark ? theme->DarkButton() : theme->Dark();
   if (backDotImage)
-    backDotImage->color = dark ? (isOn ? gm->DarkC6 : gm->Dark26)
-                               : (isOn ? gm->GetCurrentMediumColor() : gm->GetCurrentLightColor());
+    backDotImage->color = dark ? (isOn ? theme->DarkInk() : theme->DarkCard())
+                               : (isOn ? theme->Medium() : theme->Light());
 }
 
 void SettingSwitch::OnFlipButtonClick() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  PlayerSettings* settings = engine().Service<PlayerSettings>();
+  if (!settings) return;
   switch (buttonType) {
     case ButtonType::Sound:
-      gm->ChangeSound();
+      settings->ChangeSound();
       break;
     case ButtonType::Music:
-      gm->ChangeMusic();
+      settings->ChangeMusic();
       break;
     case ButtonType::PersonalisedAds:
-      gm->ChangeAdConsent();
+      settings->ChangeAdConsent();
       break;
     case ButtonType::Reminders:
-      gm->ChangeReminders();
+      settings->ChangeReminders();
       break;
   }
 }

@@ -6,18 +6,18 @@
 #include <string_view>
 
 #include "platform/ui/ui.h"
-#include "state/palette.h"
+#include "state/theme.h"
 
 namespace kelvo {
 
 // Seconds of a theme change's fade; fixed, whatever the animation speed.
 inline constexpr float kThemeFade = 0.5f;
 
+// The engine's Theme, or the palette file's in the first theme when there is none (no engine,
+// or a bare test engine).
+const Theme& ThemeOf(const Engine* engine);
 // Nothing when the name is unknown.
-std::optional<Color> ThemeColor(std::string_view role);
-// The hub's palette, or the palette file's when there is no hub (a bare test engine).
-const Palette& GamePalette();
-bool DarkTheme();
+std::optional<Color> ThemeColor(const Engine* engine, std::string_view role);
 
 // Sets a graphic's colour now, or fades to it over kThemeFade. A widget that colours a graphic
 // itself claims it first, so that the generic theme follower leaves it alone.
@@ -29,7 +29,7 @@ template <class G>
 G& Themed(G& g, std::string_view role, float alpha = -1) {
   g.colorRole = role;
   g.roleAlpha = alpha;
-  if (auto c = ThemeColor(role)) g.color = alpha >= 0 ? c->WithAlpha(alpha) : *c;
+  if (auto c = ThemeColor(&g.engine(), role)) g.color = alpha >= 0 ? c->WithAlpha(alpha) : *c;
   return g;
 }
 

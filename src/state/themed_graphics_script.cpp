@@ -20,7 +20,7 @@ void ThemedGraphicsScript::Recolor(bool slow) {
   gameObject().GetComponentsInChildren(graphics);
   for (Graphic* g : graphics) {
     if (g->colorRole.empty()) continue;
-    auto c = ThemeColor(g->colorRole);
+    auto c = ThemeColor(&engine(), g->colorRole);
     if (!c) continue;
     if (g->roleAlpha >= 0) c->a = g->roleAlpha;
     // A hidden part (a sub-panel, a lock notice) takes the colour at once, ready to be shown.

@@ -162,8 +162,8 @@ TEST_F(AdsTest, StartUpTellsTheServiceNothingPersonalBeforeAnAnswerThenInitialis
                                        "Init(" + Settings().adAppKey + ",1)", "ValidateIntegration",
                                        "Load"};
   EXPECT_EQ(service.calls, first);
-  EXPECT_FALSE(gm().adConsent);
-  EXPECT_FALSE(gm().adConsentAnswered);
+  EXPECT_FALSE(settings().adConsent);
+  EXPECT_FALSE(settings().adConsentAnswered);
   EXPECT_FALSE(Prefs::Instance().HasKey("t_zumai_ad_consent")) << "nothing recorded unasked";
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading);
   EXPECT_EQ(gm().adFor, AdFor::None);
@@ -184,7 +184,7 @@ TEST_P(StoredConsentTest, ALaterStartGivesTheServiceTheStoredAnswer) {
   EXPECT_EQ(service.calls,
             (std::vector<std::string>{c.consent, c.doNotSell, "Init(" + Settings().adAppKey + ",1)",
                                       "ValidateIntegration", "Load"}));
-  EXPECT_TRUE(gm().adConsentAnswered);
+  EXPECT_TRUE(settings().adConsentAnswered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AdsTest, AChangedAnswerReachesTheServiceAtOnce) {
   Start();
-  gm().SaveAdConsent(true);
-  gm().SaveAdConsent(false);
+  settings().SaveAdConsent(true);
+  settings().SaveAdConsent(false);
   EXPECT_EQ(service.calls,
             (std::vector<std::string>{"SetConsent(true)", "SetMetaData(do_not_sell,false)",
                                       "SetConsent(false)", "SetMetaData(do_not_sell,true)"}));

@@ -120,7 +120,7 @@ class BoardTest : public ::testing::Test {
     engine.SetSceneList(std::move(scenes));
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
-    gm().animationSpeed = 1;
+    settings().animationSpeed = 1;
     if (!listening_) {
       listening_ = true;
       engine.Service<AnalyticsManager>()->recorded.Add(
@@ -134,6 +134,8 @@ class BoardTest : public ::testing::Test {
   void Load(const LevelLayout& l) { Load(std::vector<LevelLayout>{l}); }
 
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  const Theme& theme() { return *engine.Service<Theme>(); }
   LevelScript& level() { return *engine.Service<LevelScript>(); }
   TileUnit& unit(int t) { return level().tileUnits[t]; }
 

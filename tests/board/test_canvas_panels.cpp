@@ -45,7 +45,7 @@ TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
                         {PanelType::MiniShop, 0}};
   for (const Case& c : cases) {
     Load(Row(3));
-    gm().animationSpeed = 2;
+    settings().animationSpeed = 2;
     gm().OpenPanel.Raise(c.type);
     if (c.delay > 0) {
       EXPECT_EQ(Panels(c.type), 0) << ToString(c.type);
@@ -230,28 +230,28 @@ TEST_F(CanvasPanelsTest, HeaderAndWonPanelShowTheLevelsNameBesideItsNumber) {
 
 TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
   Load(Row(3));
-  gm().uiColor = UIColor::Dark;
+  settings().uiColor = UIColor::Dark;
   gm().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.35f);
   auto* won = Find<GameWonPanel>();
   ASSERT_NE(won, nullptr);
-  EXPECT_EQ(won->backImage->color.r, gm().Dark12.r);
-  EXPECT_EQ(won->middleCircle->color.r, gm().Dark39.r);
-  EXPECT_EQ(won->leftBannerText->color.r, gm().Dark26.r);
-  const Color reward = gm().rewardBackColors[static_cast<int>(UIColor::Dark)];
+  EXPECT_EQ(won->backImage->color.r, theme().DarkScreen().r);
+  EXPECT_EQ(won->middleCircle->color.r, theme().DarkButton().r);
+  EXPECT_EQ(won->leftBannerText->color.r, theme().DarkCard().r);
+  const Color reward = theme().RewardOfTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(won->rewardText->color.g, reward.g);
 }
 
 TEST_F(CanvasPanelsTest, WonBurstTakesTheThemeColourFallsAndEnds) {
   Load(Row(3));
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   gm().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.3f);
   engine.Step();  // created
   auto* script = Find<WonParticleSystemScript>();
   ASSERT_NE(script, nullptr);
   ParticleSystem& ps = *script->ps;
-  EXPECT_EQ(ps.startColor.b, gm().GetCurrentDarkColor().b);
+  EXPECT_EQ(ps.startColor.b, theme().Dark().b);
   engine.Step();  // the burst leaves on its first frame, in the colours set by then
   ASSERT_EQ(static_cast<int>(ps.particles().size()), ps.burstCount);
   int themed = 0;

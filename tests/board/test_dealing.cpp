@@ -17,7 +17,7 @@ class DealingTest : public BoardTest {
  protected:
   void SetUp() override { Load(Row(3)); }
   std::vector<int> Deal(int tiles, int kinds, int pack = 0) {
-    gm().selectedImageGroup = pack;
+    settings().selectedImageGroup = pack;
     gm().GenerateSpriteArray();
     return gm().GetSpriteArray(tiles, kinds);
   }
@@ -59,7 +59,7 @@ TEST_F(DealingTest, MoreTriplesThanKindsGiveTheFirstKindsOneMore) {
 
 TEST_F(DealingTest, EveryPackIsRebuiltInOrder) {
   for (auto [pack, first, count] : {std::tuple{0, 0, 50}, {1, 50, 57}, {2, 107, 103}, {7, 0, 50}}) {
-    gm().selectedImageGroup = pack;
+    settings().selectedImageGroup = pack;
     gm().GenerateSpriteArray();
     ASSERT_EQ(gm().aTiles.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(gm().aTiles.front(), first);
@@ -75,7 +75,7 @@ TEST_F(BoardTest, DifficultyChangesTheKindsALevelDeals) {
                                    {DifficultyLevel::VeryHard, 10},
                                    {DifficultyLevel::Easy, 7}}) {
     Load(layout);
-    gm().difficultyLevel = difficulty;
+    settings().difficultyLevel = difficulty;
     engine.LoadScene(1);
     engine.ApplyPendingLoads();
     EXPECT_EQ(level().similarTiles, kinds);

@@ -290,7 +290,7 @@ TEST_F(HelpsTest, QuickErasePaysEveryTileLeftAndWinsAfterADelay) {
   for (float speed : {1.f, 0.5f}) {
     SCOPED_TRACE(speed);
     Load(Row(9));
-    gm().animationSpeed = speed;
+    settings().animationSpeed = speed;
     Kinds("ABABABCCC");
     Tap(0);
     Tap(1);  // two in the tray, seven free on the board

@@ -15,6 +15,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -55,7 +56,7 @@ TEST(PanelScreenTest, EveryTemplateDrawsAStyledPanelOverTheLevel) {
       if (!entry.is_regular_file()) continue;  // parts of panels
       const std::string name =
           entry.path().stem().string() + " (theme " + std::to_string(static_cast<int>(theme)) + ")";
-      GameManager::Instance->uiColor = theme;
+      SettingsOf(*GameManager::Instance).uiColor = theme;
       GameObject* root = CreateUiTemplate(engine, entry.path().stem().string());
       ASSERT_NE(root, nullptr) << name;
       GameObject* window = root->Find("Window");

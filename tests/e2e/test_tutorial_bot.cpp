@@ -10,6 +10,7 @@
 #include "platform/video/video_player.h"
 #include "platform/video/webp_clip.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -56,7 +57,7 @@ TEST(TutorialBotTest, TheClipsShowTheBoardInTheThemeOfTheTutorial) {
     std::ostringstream out;
     Bot bot(o, out);
     ASSERT_EQ(bot.Run(), 0) << out.str();
-    GameManager::Instance->ChangeUI(theme);
+    SettingsOf(*GameManager::Instance).ChangeTheme(theme);
     ASSERT_TRUE(bot.RunScript("press:HowToPlayButton,wait:1.5"));
     const VideoPlayer* first = nullptr;
     for (const auto& obj : bot.app().engine().objects())

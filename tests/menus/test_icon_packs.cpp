@@ -128,7 +128,7 @@ TEST_F(IconPackTest, SelectingAPackLeavesExactlyOneSelected) {
   LoadMainScreen(200, 120);
   OpenPacks();
   TapUi(Named("PackSelect3"));
-  EXPECT_EQ(gm().selectedImageGroup, 2);
+  EXPECT_EQ(settings().selectedImageGroup, 2);
   EXPECT_EQ(Title(1), "SELECT");
   EXPECT_EQ(Title(2), "SELECT");
   EXPECT_EQ(Title(3), "SELECTED");
@@ -139,7 +139,7 @@ TEST_F(IconPackTest, ALockedPackCannotBeSelected) {
   LoadMainScreen(200, 1);
   OpenPacks();
   TapUi(Named("PackSelect2"));
-  EXPECT_EQ(gm().selectedImageGroup, 0);
+  EXPECT_EQ(settings().selectedImageGroup, 0);
   EXPECT_EQ(Title(1), "SELECTED");
 }
 

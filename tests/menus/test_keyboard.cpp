@@ -93,7 +93,7 @@ TEST_F(KeyboardTest, MenuPanelInReadingOrderEnterPressesEscapeCloses) {
   PressKey(Key::Right);
   EXPECT_EQ(Focused(), "ThemeButton2");
   PressKey(Key::Enter);
-  EXPECT_EQ(gm().uiColor, UIColor::Green) << "Enter presses the focused theme button";
+  EXPECT_EQ(settings().uiColor, UIColor::Green) << "Enter presses the focused theme button";
   PressKey(Key::Left);
   EXPECT_EQ(Focused(), "ThemeButton1");
 
@@ -169,7 +169,7 @@ TEST_F(LevelKeyboardTest, PauseBySettingsAndBackWithKeysAlone) {
   ASSERT_EQ(stack().back(), PanelType::Settings);
   FocusOn("Difficulty4");
   PressKey(Key::Enter);
-  EXPECT_EQ(gm().difficultyLevel, DifficultyLevel::VeryHard) << "the settings over a level";
+  EXPECT_EQ(settings().difficultyLevel, DifficultyLevel::VeryHard) << "the settings over a level";
   PressKey(Key::Back);
   engine.StepSeconds(1);
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused})) << "Escape closes the top panel";

@@ -121,9 +121,8 @@ TEST_F(MapTest, ButtonsShowTheirStateAndTheStarsOfTheSavedScores) {
       EXPECT_EQ(IsShown(ButtonName(c.level) + "Star" + std::to_string(s)), s <= c.stars);
   }
   // The current level is inverted: dark background, light label.
-  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelBackgroundImage->color,
-            gm().GetCurrentDarkColor());
-  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelText->color, gm().GetCurrentLightColor());
+  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelBackgroundImage->color, theme().Dark());
+  EXPECT_EQ(MapButton(Named(ButtonName(5))).levelText->color, theme().Light());
 }
 
 TEST_F(MapTest, TheCurrentAndWonLevelsStartTheirSceneALockedOneSaysHowToUnlockIt) {

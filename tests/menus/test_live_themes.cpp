@@ -30,7 +30,8 @@ class LiveThemeTest : public MapTest {
     return out;
   }
   static Color Target(const Graphic& g) {
-    Color c = ThemeColor(g.colorRole).value();
+    Color c = ThemeColor(&g.engine(), g.colorRole).value();
+
     if (g.roleAlpha >= 0) c.a = g.roleAlpha;
     return c;
   }
@@ -44,7 +45,7 @@ class LiveThemeTest : public MapTest {
     std::vector<std::pair<Graphic*, Color>> before;
     for (Graphic* g : Themed()) before.emplace_back(g, g->color);
     ChooseTheme(to);
-    ASSERT_EQ(gm().uiColor, to);
+    ASSERT_EQ(settings().uiColor, to);
     engine.StepSeconds(0.25f);
     int midway = 0;
     for (auto& [g, old] : before) {
@@ -65,7 +66,7 @@ class LiveThemeTest : public MapTest {
 
 TEST_F(LiveThemeTest, MenuPanelsAndTheScreenBeneathFollowAChange) {
   LoadMainScreen(85, 42);
-  gm().animationSpeed = 2;  // the theme's fade keeps its half second
+  settings().animationSpeed = 2;  // the theme's fade keeps its half second
   OpenMap();
   gm().OpenPanel.Raise(PanelType::IconPanel);
   gm().OpenPanel.Raise(PanelType::Settings);
@@ -74,22 +75,22 @@ TEST_F(LiveThemeTest, MenuPanelsAndTheScreenBeneathFollowAChange) {
 
   // The widgets that colour themselves follow as well.
   auto* screen = Find<MainScreenPanelScript>();
-  EXPECT_TRUE(Same(screen->mainBack->color, gm().Dark12));
-  EXPECT_TRUE(Same(engine.camera().clear, gm().Dark12));
+  EXPECT_TRUE(Same(screen->mainBack->color, theme().DarkScreen()));
+  EXPECT_TRUE(Same(engine.camera().clear, theme().DarkScreen()));
   auto& current = *Named("LevelButton02").GetComponent<LevelOriginal>();
   ASSERT_EQ(current.levelNum, 42);
-  EXPECT_TRUE(Same(current.levelBackgroundImage->color, gm().DarkC6)) << "the current level";
-  EXPECT_TRUE(Same(Named("Pack2Card").GetComponent<Image>()->color, gm().Dark12));
+  EXPECT_TRUE(Same(current.levelBackgroundImage->color, theme().DarkInk())) << "the current level";
+  EXPECT_TRUE(Same(Named("Pack2Card").GetComponent<Image>()->color, theme().DarkScreen()));
   EXPECT_TRUE(Named("ThemeButton6Dot").activeSelf());
   EXPECT_FALSE(Named("SettingsPanel").Find("ThemeButton5Dot")->activeSelf());
 
   ExpectFade(UIColor::Orange);
-  EXPECT_TRUE(Same(screen->mainBack->color, gm().GetCurrentDarkColor()));
+  EXPECT_TRUE(Same(screen->mainBack->color, theme().Dark()));
 }
 
 TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
   Load(Row(3));
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   engine.StepSeconds(1.5f);
   std::vector<Color> frames;
   for (int t = 0; t < 3; ++t) frames.push_back(unit(t).tile->GetComponent<SpriteRenderer>()->color);
@@ -107,10 +108,8 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
   EXPECT_EQ(roles, (std::set<std::string>{"Header", "BottomBar"}));
 
   ExpectFade(UIColor::Dark);
-  EXPECT_TRUE(Same(engine.camera().clear, gm().GetCurrentBackroungdColor()))
-      << "the board's backdrop";
-  EXPECT_TRUE(
-      Same(Named("Tray").GetComponent<SpriteRenderer>()->color, gm().GetCurrentLightColor()));
+  EXPECT_TRUE(Same(engine.camera().clear, theme().Background())) << "the board's backdrop";
+  EXPECT_TRUE(Same(Named("Tray").GetComponent<SpriteRenderer>()->color, theme().Light()));
   for (int t = 0; t < 3; ++t)
     EXPECT_TRUE(Same(unit(t).tile->GetComponent<SpriteRenderer>()->color, frames[t]))
         << "tile frames are coloured once";
@@ -121,25 +120,25 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
 // recolour with the current one marked.
 TEST_F(LiveThemeTest, SettingsRowsFadeToDark26AndReopenInDark39) {
   LoadMainScreen(3);
-  gm().uiColor = UIColor::Blue;
+  settings().uiColor = UIColor::Blue;
   gm().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
   auto color = [&](const char* name) { return Named(name).GetComponent<Image>()->color; };
-  ASSERT_TRUE(Same(color("Row1"), gm().whiteBack));
+  ASSERT_TRUE(Same(color("Row1"), theme().LightButton()));
   ChooseTheme(UIColor::Dark);
   engine.StepSeconds(0.25f);
-  EXPECT_FALSE(Same(color("Row1"), gm().Dark26)) << "still fading";
+  EXPECT_FALSE(Same(color("Row1"), theme().DarkCard())) << "still fading";
   engine.StepSeconds(0.3f);
-  EXPECT_TRUE(Same(color("Row1"), gm().Dark26));
-  EXPECT_TRUE(Same(color("Window"), gm().Dark12));
-  EXPECT_TRUE(Same(color("Difficulty2"), gm().GetCurrentDarkColor())) << "Normal, the current";
-  EXPECT_TRUE(Same(color("Difficulty0"), gm().Dark12));
+  EXPECT_TRUE(Same(color("Row1"), theme().DarkCard()));
+  EXPECT_TRUE(Same(color("Window"), theme().DarkScreen()));
+  EXPECT_TRUE(Same(color("Difficulty2"), theme().Dark())) << "Normal, the current";
+  EXPECT_TRUE(Same(color("Difficulty0"), theme().DarkScreen()));
 
   TapUi(Named("CloseButton"));
   engine.StepSeconds(1);
   gm().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
-  EXPECT_TRUE(Same(color("Row1"), gm().Dark39)) << "shown again";
+  EXPECT_TRUE(Same(color("Row1"), theme().DarkButton())) << "shown again";
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ TEST_F(MenuButtonTest, ExitPanelQuitsOrStays) {
 
 TEST_F(MenuButtonTest, SettingsSwitchesFlipSoundAndMusic) {
   LoadMenu();
-  const bool sound = gm().sound, music = gm().music;
+  const bool sound = settings().sound, music = settings().music;
   gm().OpenPanel.Raise(PanelType::Settings);
   Press("SoundSwitch");
-  EXPECT_EQ(gm().sound, !sound);
-  EXPECT_EQ(gm().music, music);
+  EXPECT_EQ(settings().sound, !sound);
+  EXPECT_EQ(settings().music, music);
   Press("MusicSwitch");
-  EXPECT_EQ(gm().music, !music);
+  EXPECT_EQ(settings().music, !music);
   Press("CloseButton");
   EXPECT_TRUE(stack().empty());
 }
@@ -74,7 +74,7 @@ TEST_F(MenuButtonTest, PausePanelOpensSettingsOverItAndResumes) {
 
 TEST_F(MenuButtonTest, ScreenCaptureNamesTheSceneWidthAndTheme) {
   LoadMenu();
-  gm().uiColor = UIColor::Dark;
+  settings().uiColor = UIColor::Dark;
   EXPECT_EQ(ScreenshotFileName(engine), "Assets/ScreenShots/Menu_1080_Dark.png");
   std::string asked;
   SetScreenshotHandler([&](Engine&, const std::string& path) {

@@ -136,7 +136,7 @@ std::vector<float> TimesToSettle(Engine& e, std::vector<const GameObject*> objec
 
 TEST_F(NavigationTest, SlideAndFadeLastTheirTimesTheAnimationSpeed) {
   LoadMenu();
-  gm().animationSpeed = 2;
+  settings().animationSpeed = 2;
   engine.BeginBatch();
   GameObject& window = engine.CreateObject("Window");
   window.AddRectTransform().anchoredPosition = {10, 40};

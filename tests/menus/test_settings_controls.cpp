@@ -92,11 +92,11 @@ TEST_F(SettingsTest, SpeedSliderFollowsDragTapKeysAndShortcuts) {
   LoadMainScreen(3);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    gm().animationSpeed = 1;
+    settings().animationSpeed = 1;
     OpenSettings();
     ASSERT_EQ(SpeedText(), "1.00X");
     c.act();
-    EXPECT_NEAR(gm().animationSpeed, c.speed, 1e-4);
+    EXPECT_NEAR(settings().animationSpeed, c.speed, 1e-4);
     EXPECT_EQ(SpeedText(), c.text);
     CloseSettings();
   }
@@ -116,7 +116,7 @@ TEST_F(SettingsTest, SlidersStoreOnlyWhenThePanelHides) {
   OpenSettings();
   DragTo("TileSizeSlider", 1);
   DragTo("SpeedSlider", 0.25f);
-  EXPECT_FLOAT_EQ(gm().tileScaleSize, 0.4f) << "the live value follows the drag";
+  EXPECT_FLOAT_EQ(settings().tileScaleSize, 0.4f) << "the live value follows the drag";
   EXPECT_EQ(rescales, 0) << "tiles follow only when the panel hides";
   EXPECT_FALSE(Store().HasKey(kTileScaleKey));
   EXPECT_NE(Store().GetFloat(kSpeedKey, 1), 0.5f);
@@ -131,10 +131,10 @@ TEST_F(SettingsTest, TileSizeShortcutsSetTheEndsOfTheRange) {
   LoadMainScreen(3);
   OpenSettings();
   TapUi(Named("TileSizeMax"));
-  EXPECT_FLOAT_EQ(gm().tileScaleSize, 0.4f);
+  EXPECT_FLOAT_EQ(settings().tileScaleSize, 0.4f);
   EXPECT_FLOAT_EQ(SliderNamed("TileSizeSlider").normalizedValue(), 1);
   TapUi(Named("TileSizeMin"));
-  EXPECT_FLOAT_EQ(gm().tileScaleSize, 0.35f);
+  EXPECT_FLOAT_EQ(settings().tileScaleSize, 0.35f);
   EXPECT_FLOAT_EQ(SliderNamed("TileSizeSlider").normalizedValue(), 0);
 }
 

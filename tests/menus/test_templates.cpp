@@ -276,7 +276,7 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
                     "image": {"sprite": "Pill", "color": "theme:dark", "alpha": 0.5},
                     "active": false}]})"}});
   Load(Row(3));
-  gm().uiColor = UIColor::Green;
+  settings().uiColor = UIColor::Green;
   GameObject* root = CreateUiTemplate(engine, "T");
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder, 7);
@@ -288,7 +288,7 @@ TEST_F(TemplateTest, FieldsReachTheComponentsAndColoursFollowTheTheme) {
   EXPECT_EQ(card->rect()->sizeDelta.x, 300);
   const Image* img = card->GetComponent<Image>();
   EXPECT_EQ(img->sprite, Sprite::Of(Shape::Pill));
-  const Color dark = gm().GetCurrentDarkColor();
+  const Color dark = theme().Dark();
   EXPECT_FLOAT_EQ(img->color.r, dark.r);
   EXPECT_FLOAT_EQ(img->color.a, 0.5f);
   EXPECT_EQ(stack(), (std::vector{PanelType::Exit}));

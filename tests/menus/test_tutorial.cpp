@@ -16,7 +16,7 @@ class TutorialTest : public MenuTest {
 
   VideoPanel& Open(UIColor theme = UIColor::Purple) {
     LoadMenu();
-    gm().uiColor = theme;
+    settings().uiColor = theme;
     gm().OpenPanel.Raise(PanelType::Tutorial);
     engine.Step();
     VideoPanel* panel = Find<VideoPanel>();
@@ -62,7 +62,7 @@ TEST_F(TutorialTest, ASlideTakesASecondAndAPressDuringOneGoesOnFromWhereTheCards
   const Vec2 further = panel.initialPositions[VideoPanel::kCentre - 2];
   EXPECT_EQ(CardAt(panel, 0).x, centre.x);
   EXPECT_EQ(CardAt(panel, 1).x, panel.initialPositions[VideoPanel::kCentre + 1].x);
-  gm().animationSpeed = 2;  // the slide keeps its second
+  settings().animationSpeed = 2;  // the slide keeps its second
   Next();
   engine.StepSeconds(0.4f);
   const float midway = CardAt(panel, 0).x;
@@ -82,16 +82,16 @@ TEST_F(TutorialTest, InTheDarkThemeTheCurrentDotIsDark26AndAThemeChangeLeavesItA
   VideoPanel& panel = Open(UIColor::Dark);
   Next();
   for (int i = 0; i < 4; ++i) {
-    const Color want = i == 1 ? gm().Dark26 : gm().DarkC6;
+    const Color want = i == 1 ? theme().DarkCard() : theme().DarkInk();
     EXPECT_EQ(panel.dots[i]->color, want) << i;
   }
-  EXPECT_EQ(panel.backs[0]->color, gm().Dark26);
-  EXPECT_EQ(panel.mainText[0]->color, gm().whiteText);
+  EXPECT_EQ(panel.backs[0]->color, theme().DarkCard());
+  EXPECT_EQ(panel.mainText[0]->color, theme().TextOnDark());
   const Color title = panel.titleText->color;
   const Color heading = engine.FindObject("Heading1")->GetComponent<Text>()->color;
-  gm().ChangeUI(static_cast<int>(UIColor::Green));
+  settings().ChangeTheme(static_cast<int>(UIColor::Green));
   engine.StepSeconds(1);
-  EXPECT_EQ(panel.backs[0]->color, gm().Dark26) << "coloured once, as it opened";
+  EXPECT_EQ(panel.backs[0]->color, theme().DarkCard()) << "coloured once, as it opened";
   EXPECT_EQ(panel.titleText->color, title);
   EXPECT_EQ(engine.FindObject("Heading1")->GetComponent<Text>()->color, heading);
 }

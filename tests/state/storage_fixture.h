@@ -17,6 +17,7 @@
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 #include "state/save_records.h"
 
 namespace kelvo::testing {

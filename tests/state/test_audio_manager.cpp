@@ -10,6 +10,7 @@
 #include "platform/ui/ui_template.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 #include "state/setting_switch.h"
 
 namespace kelvo {
@@ -26,14 +27,13 @@ class AudioManagerTest : public ::testing::Test {
   void Boot() {
     engine.SetSceneList({{"Menu",
                           [this](Engine& e) {
-                            auto& gm = e.CreateObject("GM").AddComponent<GameManager>();
-                            gm.music = musicAtStart;  // as if loaded from the store
+                            e.CreateObject("GM").AddComponent<GameManager>();
                             AddManager<AudioManager>(e, "Audio");
                           }},
                          {"UI", nullptr}});
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
-    GameManager::Instance->music = musicAtStart;
+    SettingsOf(*GameManager::Instance).music = musicAtStart;  // as if loaded from the store
     engine.Step();
   }
   std::vector<std::string> Log() { return AudioDevice::Instance().PlayLog(); }
@@ -54,7 +54,7 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::tile);  // restarts its own player
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::star);
   EXPECT_EQ(Log(), (std::vector<std::string>{"tile", "tile", "star"}));
-  GameManager::Instance->sound = false;
+  SettingsOf(*GameManager::Instance).sound = false;
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::win);
   EXPECT_EQ(Log().size(), 3u) << "sound off: nothing plays";
   EXPECT_TRUE(engine.Service<AudioManager>()->music->IsPlaying())
@@ -63,8 +63,9 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
 
 TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
   Boot();
-  SettingSwitch musicSwitch;
+  auto& musicSwitch = engine.CreateObject("MusicSwitch").AddComponent<SettingSwitch>();
   musicSwitch.buttonType = ButtonType::Music;
+
   const struct {
     const char* what;
     std::function<void()> turn;
@@ -72,25 +73,26 @@ TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
   } ways[] = {
       {"the settings switch", [&] { musicSwitch.OnFlipButtonClick(); }, {}},
       {"the music button", [this] { Press("music"); }, {"button"}},
-      {"the setting itself", [] { GameManager::Instance->ChangeMusic(); }, {}},
+      {"the setting itself", [] { SettingsOf(*GameManager::Instance).ChangeMusic(); }, {}},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     ASSERT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
-    EXPECT_FALSE(GameManager::Instance->music);
+    EXPECT_FALSE(SettingsOf(*GameManager::Instance).music);
     EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying()) << "stopped at the switch";
     EXPECT_EQ(Log(), way.heardWhenTurnedOff);
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
-    EXPECT_TRUE(GameManager::Instance->music);
+    EXPECT_TRUE(SettingsOf(*GameManager::Instance).music);
     EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying()) << "started at the switch";
     const auto log = Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "music"), 1) << "started once, from the top";
   }
   // The sound setting never touches the music.
-  GameManager::Instance->ChangeSound();
+  SettingsOf(*GameManager::Instance).ChangeSound();
+
   EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
 }
 
@@ -101,14 +103,14 @@ TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn)
   ASSERT_NE(engine.Service<AudioManager>()->music, nullptr);
   EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying());
   Press("music");
-  EXPECT_TRUE(GameManager::Instance->music);
+  EXPECT_TRUE(SettingsOf(*GameManager::Instance).music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
 
   AudioDevice::Instance().ClearPlayLog();
   Press("sound");  // heard: sound was on while switching off
   Press("sound");  // not heard: sound was off while switching on
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
-  EXPECT_TRUE(GameManager::Instance->sound);
+  EXPECT_TRUE(SettingsOf(*GameManager::Instance).sound);
 }
 
 TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) {
@@ -133,6 +135,7 @@ TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) 
 TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
   Boot();
   GameManager& gm = *GameManager::Instance;
+  const Theme& theme = *engine.Service<Theme>();
   struct Switch {
     SettingSwitch* script;
     GameObject* knob;
@@ -163,16 +166,16 @@ TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
 
   musicSwitch.knob->rect()->anchoredPosition.x = 7;  // so we can see it is left alone
   soundSwitch.script->OnFlipButtonClick();
-  EXPECT_FALSE(gm.sound);
+  EXPECT_FALSE(SettingsOf(gm).sound);
   EXPECT_EQ(soundSwitch.knob->rect()->anchoredPosition.x, -50);
   EXPECT_EQ(musicSwitch.knob->rect()->anchoredPosition.x, 7) << "the music switch only recolours";
-  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.GetCurrentLightColor()) << "off track";
-  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.GetCurrentMediumColor()) << "on track";
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.Light()) << "off track";
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.Medium()) << "on track";
 
-  gm.ChangeUI(static_cast<int>(UIColor::Dark));
-  EXPECT_EQ(soundSwitch.script->topDotImage->color, gm.Dark12);
-  EXPECT_EQ(soundSwitch.script->backDotImage->color, gm.Dark26);
-  EXPECT_EQ(musicSwitch.script->backDotImage->color, gm.DarkC6);
+  SettingsOf(gm).ChangeTheme(static_cast<int>(UIColor::Dark));
+  EXPECT_EQ(soundSwitch.script->topDotImage->color, theme.DarkScreen());
+  EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.DarkCard());
+  EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.DarkInk());
 }
 
 }  // namespace

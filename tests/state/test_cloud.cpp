@@ -75,6 +75,7 @@ class CloudTest : public ::testing::Test {
   ~CloudTest() override { Prefs::ResetInstance(); }
 
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   // A merge changes memory only.
   void ExpectNothingStored() {
     EXPECT_TRUE(fs::is_empty(dir));

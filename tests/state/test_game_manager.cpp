@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -24,6 +25,8 @@ class GameManagerTest : public ::testing::Test {
     engine.ApplyPendingLoads();
   }
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  Theme& theme() { return *engine.Service<Theme>(); }
 };
 
 TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
@@ -84,24 +87,27 @@ TEST_F(GameManagerTest, StarsFromTheBestScore) {
 
 TEST_F(GameManagerTest, ThemeColoursAndSwitches) {
   Boot(4);
-  gm().backgroudDark = Color::FromHex(0x111111);
-  gm().backgroudWhite = Color::FromHex(0xfafafa);
-  gm().DarkColor[6] = Color::FromHex(0x222222);
+  Palette palette;
+  palette.backgroundDark = Color::FromHex(0x111111);
+  palette.backgroundLight = Color::FromHex(0xfafafa);
+  palette.DarkColor[6] = Color::FromHex(0x222222);
+  theme().SetPalette(palette);
   int themeEvents = 0;
   std::vector<ButtonType> flips;
   gm().UIColorChange.Add([&] { ++themeEvents; });
   gm().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
-  gm().ChangeUI(static_cast<int>(UIColor::Dark));
-  EXPECT_EQ(gm().GetCurrentBackroungdColor(), gm().backgroudDark);
-  EXPECT_EQ(gm().GetCurrentDarkColor(), Color::FromHex(0x222222));
-  gm().ChangeUI(static_cast<int>(UIColor::Green));
-  EXPECT_EQ(gm().GetCurrentBackroungdColor(), gm().backgroudWhite);
+  settings().ChangeTheme(static_cast<int>(UIColor::Dark));
+  EXPECT_EQ(theme().Background(), palette.backgroundDark);
+  EXPECT_EQ(theme().Dark(), Color::FromHex(0x222222));
+  settings().ChangeTheme(static_cast<int>(UIColor::Green));
+  EXPECT_EQ(theme().Background(), palette.backgroundLight);
+
   EXPECT_EQ(themeEvents, 2);
-  const bool sound = gm().sound, music = gm().music;
-  gm().ChangeSound();
-  gm().ChangeMusic();
-  EXPECT_EQ(gm().sound, !sound);
-  EXPECT_EQ(gm().music, !music);
+  const bool sound = settings().sound, music = settings().music;
+  settings().ChangeSound();
+  settings().ChangeMusic();
+  EXPECT_EQ(settings().sound, !sound);
+  EXPECT_EQ(settings().music, !music);
   EXPECT_EQ(flips, (std::vector<ButtonType>{ButtonType::Sound, ButtonType::Music}));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/services/notifications.h"
 #include "state/game_manager.h"
 #include "state/notification.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -22,7 +23,7 @@ class ReminderTest : public ::testing::Test {
   // reminder setting.
   void StartOnce(bool wanted = true) {
     Engine engine;
-    engine.CreateObject("GM").AddComponent<GameManager>().reminders = wanted;
+    SettingsOf(engine.CreateObject("GM").AddComponent<GameManager>()).reminders = wanted;
     GameObject& object = engine.CreateObject("Notifications");
     object.AddComponent<NotificationsManager>();
     object.AddComponent<Notification>();
@@ -84,11 +85,11 @@ TEST_F(ReminderTest, TheSwitchSchedulesAndRemovesWhileTheGameRuns) {
   engine.Step();
   EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty()) << "off until turned on";
   now += 60;
-  gm.ChangeReminders();
+  SettingsOf(gm).ChangeReminders();
   const std::vector<PendingNotification> on = CurrentNotificationBackend().Scheduled();
   ASSERT_EQ(on.size(), 10u);
   EXPECT_EQ(on.front().notification.deliveryTime, now + 168000);
-  gm.ChangeReminders();
+  SettingsOf(gm).ChangeReminders();
   EXPECT_TRUE(CurrentNotificationBackend().Scheduled().empty());
 }
 

@@ -41,6 +41,7 @@ class SaveNoticeTest : public ::testing::Test {
   }
   std::string Shows() { return Shown() ? engine.Service<SaveNotice>()->text->text : ""; }
   GameManager& gm() { return *GameManager::Instance; }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
 
   fs::path dir;
   Engine engine;

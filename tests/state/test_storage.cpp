@@ -29,6 +29,7 @@
 #include "platform/services/save_journal.h"
 #include "state/game_manager.h"
 #include "state/save_records.h"
+#include "state/stored_prefs.h"
 #include "storage_fixture.h"
 
 namespace kelvo {
@@ -41,46 +42,50 @@ TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   GameManager& gm = Start(5);
   EXPECT_EQ(gm.coins, 500);
   EXPECT_EQ(gm.currentLevel, 1);
-  EXPECT_TRUE(gm.sound);
-  EXPECT_TRUE(gm.music);
-  EXPECT_EQ(gm.uiColor, UIColor::Purple);
-  EXPECT_EQ(gm.difficultyLevel, DifficultyLevel::Normal);
-  EXPECT_FLOAT_EQ(gm.animationSpeed, 1.0f);
-  EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.35f);
+  EXPECT_TRUE(SettingsOf(gm).sound);
+  EXPECT_TRUE(SettingsOf(gm).music);
+  EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Purple);
+  EXPECT_EQ(SettingsOf(gm).difficultyLevel, DifficultyLevel::Normal);
+  EXPECT_FLOAT_EQ(SettingsOf(gm).animationSpeed, 1.0f);
+  EXPECT_FLOAT_EQ(SettingsOf(gm).tileScaleSize, 0.35f);
   EXPECT_EQ(gm.gameTimePlayed, 0);
-  EXPECT_EQ(gm.selectedImageGroup, 0);
+  EXPECT_EQ(SettingsOf(gm).selectedImageGroup, 0);
   EXPECT_EQ(gm.iconsUnlocked, Icons({{0, 49}}));
   EXPECT_EQ(gm.imagePack, (std::array<bool, 3>{true, false, false}));
   EXPECT_EQ(gm.scores, std::vector<int>(5, 0));
   EXPECT_EQ(gm.totalScore, 0);
   EXPECT_TRUE(gm.firstTime);
   EXPECT_FALSE(gm.noAds);
-  EXPECT_FALSE(gm.adConsent);
-  EXPECT_FALSE(gm.adConsentAnswered);
-  EXPECT_FALSE(gm.reminders);
-  EXPECT_FALSE(gm.remindersAsked);
+  EXPECT_FALSE(SettingsOf(gm).adConsent);
+  EXPECT_FALSE(SettingsOf(gm).adConsentAnswered);
+  EXPECT_FALSE(SettingsOf(gm).reminders);
+  EXPECT_FALSE(SettingsOf(gm).remindersAsked);
   EXPECT_TRUE(Files().empty());
   EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
   using Read = double (*)(const GameManager&);
-  const Read theme = [](const GameManager& g) { return double(g.uiColor); };
-  const Read sound = [](const GameManager& g) { return double(g.sound); };
-  const Read music = [](const GameManager& g) { return double(g.music); };
+  const Read theme = [](const GameManager& g) { return double(SettingsOf(g).uiColor); };
+  const Read sound = [](const GameManager& g) { return double(SettingsOf(g).sound); };
+  const Read music = [](const GameManager& g) { return double(SettingsOf(g).music); };
   const Read noAds = [](const GameManager& g) { return double(g.noAds); };
-  const Read consent = [](const GameManager& g) { return double(g.adConsent); };
-  const Read answered = [](const GameManager& g) { return double(g.adConsentAnswered); };
-  const Read reminders = [](const GameManager& g) { return double(g.reminders); };
-  const Read asked = [](const GameManager& g) { return double(g.remindersAsked); };
+  const Read consent = [](const GameManager& g) { return double(SettingsOf(g).adConsent); };
+  const Read answered = [](const GameManager& g) {
+    return double(SettingsOf(g).adConsentAnswered);
+  };
+  const Read reminders = [](const GameManager& g) { return double(SettingsOf(g).reminders); };
+  const Read asked = [](const GameManager& g) { return double(SettingsOf(g).remindersAsked); };
   const Read first = [](const GameManager& g) { return double(g.firstTime); };
-  const Read difficulty = [](const GameManager& g) { return double(g.difficultyLevel); };
-  const Read pack = [](const GameManager& g) { return double(g.selectedImageGroup); };
+  const Read difficulty = [](const GameManager& g) {
+    return double(SettingsOf(g).difficultyLevel);
+  };
+  const Read pack = [](const GameManager& g) { return double(SettingsOf(g).selectedImageGroup); };
   const Read level = [](const GameManager& g) { return double(g.currentLevel); };
   const Read coins = [](const GameManager& g) { return double(g.coins); };
   const Read played = [](const GameManager& g) { return double(g.gameTimePlayed); };
-  const Read speed = [](const GameManager& g) { return double(g.animationSpeed); };
-  const Read scale = [](const GameManager& g) { return double(g.tileScaleSize); };
+  const Read speed = [](const GameManager& g) { return double(SettingsOf(g).animationSpeed); };
+  const Read scale = [](const GameManager& g) { return double(SettingsOf(g).tileScaleSize); };
   struct Case {
     const char* key;
     Prefs::Value stored;
@@ -160,13 +165,13 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
   gm.coins = 321;
   gm.currentLevel = 7;
   gm.gameTimePlayed = 9;
-  gm.sound = false;
-  gm.music = true;
-  gm.uiColor = UIColor::Blue;
-  gm.difficultyLevel = DifficultyLevel::VeryHard;
-  gm.animationSpeed = 0.2f;
-  gm.tileScaleSize = 0.5f;
-  gm.selectedImageGroup = 2;
+  SettingsOf(gm).sound = false;
+  SettingsOf(gm).music = true;
+  SettingsOf(gm).uiColor = UIColor::Blue;
+  SettingsOf(gm).difficultyLevel = DifficultyLevel::VeryHard;
+  SettingsOf(gm).animationSpeed = 0.2f;
+  SettingsOf(gm).tileScaleSize = 0.5f;
+  SettingsOf(gm).selectedImageGroup = 2;
   using Op = void (*)(GameManager&);
   struct Case {
     const char* name;
@@ -176,35 +181,35 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
   };
   const Case cases[] = {
       {"SaveCoinsData", [](GameManager& g) { g.SaveCoinsData(); }, {{"coins", 321}}, false},
-      {"SaveSoundData", [](GameManager& g) { g.SaveSoundData(); }, {{"sound", 0}}, false},
-      {"SaveMusicData", [](GameManager& g) { g.SaveMusicData(); }, {{"music", 1}}, false},
-      {"SaveUIColor", [](GameManager& g) { g.SaveUIColor(); }, {{"ui_color", 3}}, false},
-      {"SaveDifficltyLevelData",
-       [](GameManager& g) { g.SaveDifficltyLevelData(); },
+      {"SaveSound", [](GameManager& g) { SettingsOf(g).SaveSound(); }, {{"sound", 0}}, false},
+      {"SaveMusic", [](GameManager& g) { SettingsOf(g).SaveMusic(); }, {{"music", 1}}, false},
+      {"SaveTheme", [](GameManager& g) { SettingsOf(g).SaveTheme(); }, {{"ui_color", 3}}, false},
+      {"SaveDifficultyLevel",
+       [](GameManager& g) { SettingsOf(g).SaveDifficultyLevel(); },
        {{"t_zumai_difficulty_level", 4}},
        false},
-      {"SaveAnimationSpeedData",
-       [](GameManager& g) { g.SaveAnimationSpeedData(); },
+      {"SaveAnimationSpeed",
+       [](GameManager& g) { SettingsOf(g).SaveAnimationSpeed(); },
        {{"t_zumai_animation_speed", 0.2f}},
        false},
       {"SaveTileScaleSize",
-       [](GameManager& g) { g.SaveTileScaleSize(); },
+       [](GameManager& g) { SettingsOf(g).SaveTileScaleSize(); },
        {{"t_zumai_tile_scale_size", 0.5f}},
        false},
       {"SaveImageGroup",
-       [](GameManager& g) { g.SaveImageGroup(); },
+       [](GameManager& g) { SettingsOf(g).SaveImageGroup(); },
        {{"t_zumai_image_group_selected", 2}},
        false},
-      {"SaveAdConsentGiven",
-       [](GameManager& g) { g.SaveAdConsentGiven(); },
+      {"SaveAdConsent(true)",
+       [](GameManager& g) { SettingsOf(g).SaveAdConsent(true); },
        {{"t_zumai_ad_consent", 1}},
        true},
       {"SaveAdConsent(false)",
-       [](GameManager& g) { g.SaveAdConsent(false); },
+       [](GameManager& g) { SettingsOf(g).SaveAdConsent(false); },
        {{"t_zumai_ad_consent", 0}},
        true},
       {"SaveReminders(true)",
-       [](GameManager& g) { g.SaveReminders(true); },
+       [](GameManager& g) { SettingsOf(g).SaveReminders(true); },
        {{"kelvo_reminders", 1}},
        true},
       {"SaveFirstTimeData",
@@ -232,10 +237,10 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
     EXPECT_EQ(StoredPrefs(), c.flushed ? c.written : Prefs::Values{}) << c.name;
   }
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "prefs.json.bak", kJournalName}));
-  EXPECT_FALSE(gm.adConsent) << "the last answer holds";
-  EXPECT_TRUE(gm.adConsentAnswered);
-  EXPECT_TRUE(gm.reminders);
-  EXPECT_TRUE(gm.remindersAsked);
+  EXPECT_FALSE(SettingsOf(gm).adConsent) << "the last answer holds";
+  EXPECT_TRUE(SettingsOf(gm).adConsentAnswered);
+  EXPECT_TRUE(SettingsOf(gm).reminders);
+  EXPECT_TRUE(SettingsOf(gm).remindersAsked);
   EXPECT_TRUE(gm.firstTime) << "stays true for the rest of the run";
   EXPECT_FALSE(gm.noAds) << "the caller sets it";
 }
@@ -250,7 +255,7 @@ TEST_F(StorageTest, UnflushedValuesReachDiskWhenTheAppGoesToTheBackgroundOrQuits
   for (const Case& c : cases) {
     Clear();
     GameManager& gm = Start();
-    gm.ChangeSound();
+    SettingsOf(gm).ChangeSound();
     gm.SaveFirstTimeData();
     gm.coins = 42;
     engine->NotifyPause(false);  // coming back to the foreground writes nothing
@@ -260,26 +265,27 @@ TEST_F(StorageTest, UnflushedValuesReachDiskWhenTheAppGoesToTheBackgroundOrQuits
         << c.name;
     GameManager& again = Start();
     EXPECT_EQ(again.coins, 42) << c.name;
-    EXPECT_FALSE(again.sound) << c.name;
+    EXPECT_FALSE(SettingsOf(again).sound) << c.name;
     EXPECT_FALSE(again.firstTime) << c.name << ": the first win shows from the next start on";
   }
 }
 
 TEST_F(StorageTest, GenericAccessorsKeepEachTypeAndReadFlagsStrictly) {
-  GameManager& gm = Start();
-  gm.SaveData("i", 7);
-  gm.SaveData("f", 0.25f);
-  gm.SaveData("s", std::string("abc"));
-  gm.SaveData("literal", "text");
-  gm.SaveData("yes", true);
-  gm.SaveData("no", false);
-  EXPECT_EQ(gm.LoadData("i", 0), 7);
-  EXPECT_EQ(gm.LoadData("absent", 5), 5);
-  EXPECT_FLOAT_EQ(gm.LoadData("f", 0.0f), 0.25f);
-  EXPECT_FLOAT_EQ(gm.LoadData("absent", 1.5f), 1.5f);
-  EXPECT_EQ(gm.LoadData("s", std::string()), "abc");
-  EXPECT_EQ(gm.LoadData("absent", "fallback"), "fallback");
-  EXPECT_EQ(gm.LoadData("literal", ""), "text") << "a text literal is not stored as a flag";
+  Start();
+
+  SaveData("i", 7);
+  SaveData("f", 0.25f);
+  SaveData("s", std::string("abc"));
+  SaveData("literal", "text");
+  SaveData("yes", true);
+  SaveData("no", false);
+  EXPECT_EQ(LoadData("i", 0), 7);
+  EXPECT_EQ(LoadData("absent", 5), 5);
+  EXPECT_FLOAT_EQ(LoadData("f", 0.0f), 0.25f);
+  EXPECT_FLOAT_EQ(LoadData("absent", 1.5f), 1.5f);
+  EXPECT_EQ(LoadData("s", std::string()), "abc");
+  EXPECT_EQ(LoadData("absent", "fallback"), "fallback");
+  EXPECT_EQ(LoadData("literal", ""), "text") << "a text literal is not stored as a flag";
   EXPECT_EQ(Prefs::Instance().All().at("yes"), Prefs::Value(1));
   EXPECT_EQ(Prefs::Instance().All().at("no"), Prefs::Value(0));
 
@@ -305,7 +311,7 @@ TEST_F(StorageTest, GenericAccessorsKeepEachTypeAndReadFlagsStrictly) {
       if (auto* s = std::get_if<std::string>(&*c.stored))
         Prefs::Instance().SetString("gpgs_save", *s);
     }
-    EXPECT_EQ(gm.LoadData("gpgs_save", c.defaultValue), c.expected)
+    EXPECT_EQ(LoadData("gpgs_save", c.defaultValue), c.expected)
         << c.name << ", default " << c.defaultValue;
   }
 }
@@ -537,8 +543,8 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
     levels = bot.app().engine().sceneCount() - 2;
     ASSERT_EQ(bot.Run(), 0) << out.str();
     GameManager& gm = *GameManager::Instance;
-    EXPECT_EQ(gm.uiColor, UIColor::Green);
-    EXPECT_FLOAT_EQ(gm.tileScaleSize, 0.4f);
+    EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Green);
+    EXPECT_FLOAT_EQ(SettingsOf(gm).tileScaleSize, 0.4f);
     EXPECT_TRUE(gm.imagePack[1]);
   }
   std::string last, line;

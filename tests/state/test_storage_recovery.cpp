@@ -25,8 +25,8 @@ TEST_F(StorageTest, AValueOfTheWrongKindCostsOnlyItsOwnKey) {
   GameManager& gm = Start(5);
   EXPECT_EQ(gm.coins, 500);
   EXPECT_EQ(gm.currentLevel, 5);
-  EXPECT_TRUE(gm.adConsent) << "consent is not asked for again";
-  EXPECT_EQ(gm.uiColor, UIColor::Green);
+  EXPECT_TRUE(SettingsOf(gm).adConsent) << "consent is not asked for again";
+  EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Green);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("coins"), std::string::npos) << warnings[0];
   EXPECT_TRUE(FileExists(dir / "prefs.json")) << "the file is not taken as broken";

@@ -17,6 +17,7 @@
 #include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -177,7 +178,8 @@ PlayResult Bot::Play(std::uint64_t seed, const std::function<int()>& chooseTile)
     if (!level || !level->gamePlaying) break;
     if (ButtonShown(HelpButton::QuickErase)) {
       Perform({"quick", -1, 0, "quick"});
-      const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+      const PlayerSettings* settings = app_->engine().Service<PlayerSettings>();
+      const float s = settings ? settings->animationSpeed : 1;
       app_->engine().StepSeconds(s + 2 * Engine::kStep);
       break;
     }
@@ -210,7 +212,8 @@ PlayResult Bot::Play(std::uint64_t seed) {
       Perform(a);
       if (a.name == "quick") {
         // The board is cleared at once; the win follows after the erase's delay.
-        const float s = GameManager::Instance ? GameManager::Instance->animationSpeed : 1;
+        const PlayerSettings* settings = app_->engine().Service<PlayerSettings>();
+        const float s = settings ? settings->animationSpeed : 1;
         app_->engine().StepSeconds(s + 2 * Engine::kStep);
       }
       if (options_.pace > 0) app_->engine().StepSeconds(options_.pace);

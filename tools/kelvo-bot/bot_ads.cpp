@@ -10,6 +10,7 @@
 #include "bot.h"
 #include "platform/services/ads_house.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -62,10 +63,10 @@ void Bot::TraceAds(nlohmann::json& line) const {
   line["ad"] = ads ? ToString(ads->interstitialAdState) : "None";
   line["adShowing"] = AdService::Instance && AdService::Instance->IsShowing();
   // The player's answer as stored, and what the service was told.
-  const GameManager* gm = GameManager::Instance;
-  line["adConsent"] = !gm || !gm->adConsentAnswered ? "unanswered"
-                      : gm->adConsent               ? "personalised"
-                                                    : "general";
+  const PlayerSettings* settings = app_->engine().Service<PlayerSettings>();
+  line["adConsent"] = !settings || !settings->adConsentAnswered ? "unanswered"
+                      : settings->adConsent                     ? "personalised"
+                                                                : "general";
   bool panel = false;
   for (const auto& o : app_->engine().objects())
     panel =

@@ -16,6 +16,7 @@
 #include "platform/ui/ui.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -171,9 +172,10 @@ void Bot::PlayOut() {
 
 void Bot::TraceMenus(json& line) const {
   GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  PlayerSettings* settings = app_->engine().Service<PlayerSettings>();
+  if (!gm || !settings) return;
   Engine& e = app_->engine();
-  line["uiColor"] = static_cast<int>(gm->uiColor);
+  line["uiColor"] = static_cast<int>(settings->uiColor);
   line["imagePack"] = gm->imagePack;
   // Unlocked pictures per pack.
   const int firsts[] = {0, 50, 107, 210};
@@ -186,10 +188,10 @@ void Bot::TraceMenus(json& line) const {
     unlocked.push_back(n);
   }
   line["iconsUnlocked"] = unlocked;
-  line["selectedImageGroup"] = gm->selectedImageGroup;
-  line["difficultyLevel"] = static_cast<int>(gm->difficultyLevel);
-  line["animationSpeed"] = gm->animationSpeed;
-  line["tileScaleSize"] = gm->tileScaleSize;
+  line["selectedImageGroup"] = settings->selectedImageGroup;
+  line["difficultyLevel"] = static_cast<int>(settings->difficultyLevel);
+  line["animationSpeed"] = settings->animationSpeed;
+  line["tileScaleSize"] = settings->tileScaleSize;
   line["firstTime"] = gm->firstTime;
   const AudioManager* audio = e.Service<AudioManager>();
   line["musicPlaying"] = audio && audio->MusicPlaying();

@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 
@@ -168,6 +169,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
   GameManager* gm = GameManager::Instance;
+  PlayerSettings* settings = e.Service<PlayerSettings>();
   if (!host || !gm) return std::nullopt;
   const char* screenCanvas = nullptr;
   for (auto [name, canvas] : kScreens)
@@ -175,7 +177,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   // A fresh main screen (or level) in the theme, then the panel over it.
   e.LoadScene(overLevel ? level : 0);
   e.ApplyPendingLoads();
-  gm->ChangeUI(static_cast<int>(theme));
+  settings->ChangeTheme(static_cast<int>(theme));
   gm->coins = 0;
   e.StepSeconds(1.5f);
   std::set<std::uint64_t> before;

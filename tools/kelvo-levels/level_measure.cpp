@@ -14,6 +14,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "app/game_app.h"
 #include "board/level_file.h"
 #include "board/level_script.h"
 #include "board/tile.h"
@@ -23,6 +24,7 @@
 #include "proving_solver.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 #include "strong_player.h"
 
 namespace kelvo::levels {
@@ -171,7 +173,8 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         bot.options().coins = o.coins;
         bot.options().hints =
             player == Player::PlainNoHint ? BotOptions::Hints::Never : BotOptions::Hints::Risky;
-        if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
+        if (PlayerSettings* settings = bot.app().engine().Service<PlayerSettings>())
+          settings->difficultyLevel = task.difficulty;
         const auto start = std::chrono::steady_clock::now();
         const PlayResult r = player == Player::Strong
                                  ? bot.Play(o.seed + k, Planner(model->second, o.budget, bot))
@@ -190,7 +193,8 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
       if (dealt.empty()) {
         // No one played: the deal is read from the level's start alone.
         bot.options().coins = o.coins;
-        if (GameManager::Instance) GameManager::Instance->difficultyLevel = task.difficulty;
+        if (PlayerSettings* settings = bot.app().engine().Service<PlayerSettings>())
+          settings->difficultyLevel = task.difficulty;
         dealt = bot.Play(o.seed + k, [] { return -1; }).dealt;
       }
       Prove(model->second, dealt, o.proofStates, proofs);

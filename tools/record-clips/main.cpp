@@ -27,6 +27,7 @@
 #include "platform/video/webp_clip.h"
 #include "platform/video/webp_clip_encoder.h"
 #include "state/game_manager.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 namespace {
@@ -214,7 +215,8 @@ int Record(const std::filesystem::path& folder) {
       options.coins = 1000;
       Bot bot(options, quiet);
       bot.app().engine().SetScreenSize(kScreenW, kScreenH);
-      if (GameManager::Instance) GameManager::Instance->ChangeUI(theme);
+      if (PlayerSettings* settings = bot.app().engine().Service<PlayerSettings>())
+        settings->ChangeTheme(theme);
       Recorder rec(bot);
       bot.Play(kSeed, [] { return -1; });  // the board is dealt and waits
       if (!bot.PlayedLevel()) {

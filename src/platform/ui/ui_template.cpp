@@ -64,10 +64,10 @@ std::optional<Color> ParseHex(const std::string& s) {
   return Color{v[0] / 255.f, v[1] / 255.f, v[2] / 255.f, v[3] / 255.f};
 }
 
-Color Resolve(const std::string& text, const ColorResolver& colors) {
+Color Resolve(const std::string& text, const ColorResolver& colors, const Engine* engine) {
   if (auto c = ParseHex(text)) return *c;
   if (text.find(':') != std::string::npos && colors)
-    if (auto c = colors(text)) return *c;
+    if (auto c = colors(engine, text)) return *c;
   Fault("bad colour '" + text + "'");
 }
 
@@ -189,7 +189,7 @@ class Compiler {
   // The colour is resolved here too, so that a bad one faults where the walk meets it.
   TemplateNode::Look Look(const Json& j, const char* fallback) const {
     TemplateNode::Look look{Member<std::string>(j, "color", fallback), std::nullopt};
-    Resolve(look.color, registry_.colors);
+    Resolve(look.color, registry_.colors, nullptr);
     if (j.contains("alpha")) look.alpha = ReadFloat(j["alpha"], "alpha");
     return look;
   }
@@ -375,7 +375,7 @@ class Builder {
   }
 
   Color Resolved(const TemplateNode::Look& look) const {
-    Color c = Resolve(look.color, registry_.colors);
+    Color c = Resolve(look.color, registry_.colors, &engine_);
     if (look.alpha) c.a = *look.alpha;
     return c;
   }
@@ -466,7 +466,7 @@ Color ComponentContext::ColorField(std::string_view f, Color fallback) const {
   return Has(f) ? ResolveColor(String(f)) : fallback;
 }
 Color ComponentContext::ResolveColor(const std::string& text) const {
-  return Resolve(text, colors_);
+  return Resolve(text, colors_, &object_.engine());
 }
 
 GameObject* ComponentContext::OptionalNode(std::string_view f) const {

@@ -46,8 +46,10 @@ struct TemplateFault {
 };
 
 // Colours the design data names by role ("theme:light", "palette:Dark12"): the game answers
-// them; nothing means the name is unknown. Plain "#RRGGBB[AA]" needs no resolver.
-using ColorResolver = std::function<std::optional<Color>(std::string_view name)>;
+// them for the engine the panel is built in (none while a template is read); nothing means the
+// name is unknown. Plain "#RRGGBB[AA]" needs no resolver.
+using ColorResolver =
+    std::function<std::optional<Color>(const Engine* engine, std::string_view name)>;
 
 class ComponentContext {
  public:

@@ -1,0 +1,12 @@
+#pragma once
+// The parts of the app's state a test reaches through the engine its GameManager runs in.
+#include "platform/core/engine.h"
+#include "state/player_settings.h"
+
+namespace kelvo {
+
+inline PlayerSettings& SettingsOf(const Component& c) {
+  return *c.engine().Service<PlayerSettings>();
+}
+
+}  // namespace kelvo

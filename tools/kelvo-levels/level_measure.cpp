@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -22,6 +23,7 @@
 #include "level_check.h"
 #include "platform/core/log.h"
 #include "proving_solver.h"
+#include "sighted_player.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
@@ -42,6 +44,22 @@ class NullBuffer : public std::streambuf {
   int overflow(int c) override { return c; }
 };
 
+// The board as the game stands: each tile's kind, whether it is still on the board, and the
+// tray's kinds from the left.
+struct BoardNow {
+  std::vector<int> kinds, tray;
+  std::vector<bool> onBoard;
+};
+BoardNow ReadBoard(const LevelScript& level) {
+  BoardNow b;
+  for (const auto& u : level.tileUnits) {
+    b.kinds.push_back(u.spriteNumber);
+    b.onBoard.push_back(u.tileState == TileState::Active || u.tileState == TileState::Inactive);
+  }
+  for (int t : level.trayItems) b.tray.push_back(level.tileUnits[t].spriteNumber);
+  return b;
+}
+
 // The strong player for one play: a plan from the search, followed while the game agrees,
 // searched again from where the game stands when it does not.
 class Planner {
@@ -58,15 +76,8 @@ class Planner {
     if (next_ < plan_.size() && active(plan_[next_])) return plan_[next_++];
     if (!gaveUp_ && searches_ < 6) {
       ++searches_;
-      std::vector<int> kinds;
-      std::vector<bool> onBoard;
-      for (const auto& u : level->tileUnits) {
-        kinds.push_back(u.spriteNumber);
-        onBoard.push_back(u.tileState == TileState::Active || u.tileState == TileState::Inactive);
-      }
-      std::vector<int> tray;
-      for (int t : level->trayItems) tray.push_back(level->tileUnits[t].spriteNumber);
-      SearchResult r = SolveDeal(board_, kinds, onBoard, tray, budget_);
+      const BoardNow now = ReadBoard(*level);
+      SearchResult r = SolveDeal(board_, now.kinds, now.onBoard, now.tray, budget_);
       if (r.taps) {
         plan_ = *r.taps;
         next_ = 0;
@@ -102,13 +113,30 @@ class Planner {
   bool gaveUp_ = false;
 };
 
+// The sighted player's taps through the game: it reads the board as the screen shows it.
+std::function<int()> SightedTaps(const SightedPlayer& player, const Bot& bot) {
+  return [&player, &bot] {
+    const LevelScript* level = bot.PlayedLevel();
+    if (!level) return -1;
+    const BoardNow now = ReadBoard(*level);
+    return player.Choose({now.kinds, now.onBoard, now.tray, [&](int t) {
+                            return level->tileUnits[t].tileState == TileState::Active &&
+                                   bot.CanTap(t);
+                          }});
+  };
+}
+
 json FiguresJson(const PlayerFigures& p) {
   return {{"plays", p.plays}, {"won", p.won},     {"taps", p.taps},
           {"helps", p.helps}, {"hints", p.hints}, {"seconds", p.seconds}};
 }
 
 json ProofsJson(const ProofFigures& p) {
-  return {{"winnable", p.winnable}, {"lost", p.lost}, {"unknown", p.unknown}, {"faults", p.faults}};
+  return {{"winnable", p.winnable},
+          {"lost", p.lost},
+          {"unknown", p.unknown},
+          {"faults", p.faults},
+          {"slots", p.slotsNeeded}};
 }
 
 ProofFigures ProofsOf(const json& j) {
@@ -117,18 +145,44 @@ ProofFigures ProofsOf(const json& j) {
   p.lost = j.at("lost");
   p.unknown = j.at("unknown");
   p.faults = j.at("faults");
+  p.slotsNeeded = j.at("slots").get<std::vector<int>>();
   return p;
 }
 
-// Proves the deal as dealt (kinds by tile number) and checks a win against the game's rules.
-void Prove(const BoardModel& board, const std::vector<int>& kinds, long maxStates,
+// The slots a line of taps needs: a tray with one more than the most tiles it ever holds
+// without a triple (the tap that completes a triple always fits).
+int SlotsOf(const std::vector<int>& kinds, const std::vector<int>& taps) {
+  std::map<int, int> have;
+  int held = 0, most = 0;
+  for (int t : taps) {
+    int& h = have[kinds[t]];
+    if (h == 2) {
+      h = 0, held -= 2;
+    } else {
+      ++h, most = std::max(most, ++held);
+    }
+  }
+  return most + 1;
+}
+
+// Proves the deal as dealt (kinds by tile number) and checks a win against the game's rules;
+// a winnable deal is tried with ever fewer slots until the search finds no way through.
+void Prove(const BoardModel& board, const std::vector<int>& kinds, const MeasureOptions& o,
            ProofFigures& f) {
-  const ProofResult r = ProveDeal(board.rules, kinds, board.capacity, maxStates);
+  const ProofResult r = ProveDeal(board.rules, kinds, board.capacity, o.proofStates);
   switch (r.proof) {
-    case Proof::Winnable:
+    case Proof::Winnable: {
       ++f.winnable;
       f.faults += !WinsInPlay(board.rules, kinds, board.capacity, r.taps);
+      int slots = SlotsOf(kinds, r.taps);
+      while (slots > 3) {
+        const ProofResult fewer = ProveDeal(board.rules, kinds, slots - 1, o.slotStates);
+        if (fewer.proof != Proof::Winnable) break;
+        slots = std::min(slots - 1, SlotsOf(kinds, fewer.taps));
+      }
+      ++f.slotsNeeded[static_cast<std::size_t>(slots)];
       break;
+    }
     case Proof::Lost:
       ++f.lost;
       break;
@@ -158,12 +212,17 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
   BotOptions bo;
   Bot bot(bo, quiet);
   std::map<std::size_t, BoardModel> models;
+  std::map<std::size_t, SightedPlayer> sighted;
   for (std::size_t i = static_cast<std::size_t>(worker); i < tasks.size();
        i += static_cast<std::size_t>(jobs)) {
     const Task& task = tasks[i];
     auto model = models.find(task.file);
     if (model == models.end())
       model = models.emplace(task.file, BoardModel::Of(layouts[task.file])).first;
+    auto seer = sighted.find(task.file);
+    if (seer == sighted.end())
+      seer = sighted.emplace(task.file, SightedPlayer(model->second.rules, model->second.capacity))
+                 .first;
     bot.options().level = task.level;
     std::map<Player, PlayerFigures> figures;
     ProofFigures proofs;
@@ -176,9 +235,10 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
         if (PlayerSettings* settings = bot.app().engine().Service<PlayerSettings>())
           settings->difficultyLevel = task.difficulty;
         const auto start = std::chrono::steady_clock::now();
-        const PlayResult r = player == Player::Strong
-                                 ? bot.Play(o.seed + k, Planner(model->second, o.budget, bot))
-                                 : bot.Play(o.seed + k);
+        const PlayResult r =
+            player == Player::Strong ? bot.Play(o.seed + k, Planner(model->second, o.budget, bot))
+            : player == Player::Sighted ? bot.Play(o.seed + k, SightedTaps(seer->second, bot))
+                                        : bot.Play(o.seed + k);
         const double secs =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         dealt = r.dealt;  // every player of a seed is dealt the same
@@ -197,7 +257,7 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
           settings->difficultyLevel = task.difficulty;
         dealt = bot.Play(o.seed + k, [] { return -1; }).dealt;
       }
-      Prove(model->second, dealt, o.proofStates, proofs);
+      Prove(model->second, dealt, o, proofs);
     }
     json players = json::object();
     for (const auto& [player, f] : figures) players[PlayerName(player)] = FiguresJson(f);
@@ -216,6 +276,8 @@ const char* PlayerName(Player p) {
       return "plain-nohint";
     case Player::Strong:
       return "strong";
+    case Player::Sighted:
+      return "sighted";
   }
   return "?";
 }

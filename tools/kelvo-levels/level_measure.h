@@ -12,9 +12,12 @@
 namespace kelvo::levels {
 
 // Who plays: the bot's strategy buying hints as it does in the game ("plain"), the same
-// strategy never asking for one ("plain-nohint"), and the strong search player ("strong").
-enum class Player { Plain, PlainNoHint, Strong };
-inline constexpr Player kPlayers[] = {Player::Plain, Player::PlainNoHint, Player::Strong};
+// strategy never asking for one ("plain-nohint"), the strong search player ("strong"), and a
+// careful player who sees the faces it can see and looks a few taps ahead but never undoes or
+// backtracks ("sighted").
+enum class Player { Plain, PlainNoHint, Strong, Sighted };
+inline constexpr Player kPlayers[] = {Player::Plain, Player::PlainNoHint, Player::Strong,
+                                      Player::Sighted};
 const char* PlayerName(Player p);
 // A comma-separated list of player names, or the fault in the option's words.
 Result<std::vector<Player>> ParsePlayers(const std::string& list);
@@ -27,6 +30,7 @@ struct MeasureOptions {
   std::vector<Player> players{std::begin(kPlayers), std::end(kPlayers)};
   long budget = 20000;         // states the strong player may search per plan
   long proofStates = 1000000;  // states the proving solver may expand per deal
+  long slotStates = 20000;     // the same per try with fewer slots
   std::uint64_t seed = 1;      // first deal; deal k uses seed + k
   int coins = 100;             // each play starts with these (two helps)
 };
@@ -42,6 +46,9 @@ struct PlayerFigures {
 // did not win when replayed through the game's rules.
 struct ProofFigures {
   int winnable = 0, lost = 0, unknown = 0, faults = 0;
+  // Winnable deals by the fewest slots the exact search wins them with (index: slots), an
+  // upper bound where a smaller tray ran out of states.
+  std::vector<int> slotsNeeded = std::vector<int>(10, 0);
   int Deals() const { return winnable + lost + unknown; }
   double Share(int n) const { return Deals() ? static_cast<double>(n) / Deals() : 0; }
 };

@@ -1,14 +1,12 @@
-// kelvo-levels: builds level layouts from shapes, checks level files against the loader's and
-// the designers' rules, and measures levels by playing them through the real game headless.
-//   kelvo-levels gen --shape S --layers N --tiles N --kinds N [--next-layer] [--seed S]
-//                    [--scattered] --name NAME --out FILE
-//   kelvo-levels gen --plan DIR          writes levels 13 to 200 of the shipped set into DIR
-//   kelvo-levels gen --from-text FILE.txt --out FILE.json
-//   kelvo-levels check [--max-hidden N] [--visible] FILES     (a level file, or its text form as
-//   .txt) kelvo-levels text FILE                         prints the layout as text kelvo-levels
-//   sheet [--columns N] [--shrink N] OUT.png [FILES] kelvo-levels measure [--deals N] [--jobs J]
-//   [--difficulty D] [--budget N]
-//                        [--prove-states N] [--seed S] [--markdown FILE --svg FILE] FILES
+// kelvo-levels: builds level layouts from shapes or their text form, checks level files against
+// the loader's and the designers' rules, measures levels by playing them through the real game
+// headless, and checks the measured curve. Each command prints its options with --help:
+//   kelvo-levels gen     a level file from a shape, the plan or a text form
+//   kelvo-levels check   the rules a level file must meet
+//   kelvo-levels text    a level file as text
+//   kelvo-levels sheet   every level's start as one PNG
+//   kelvo-levels measure win rates, proofs and slots by level
+//   kelvo-levels curve   the curve's rules over measured win rates
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -24,12 +22,14 @@
 #include "board/level_file.h"
 #include "layout_text.h"
 #include "level_check.h"
+#include "level_curve.h"
 #include "level_gen.h"
 #include "level_measure.h"
 #include "level_plan.h"
 #include "level_report.h"
 #include "level_sheet.h"
 #include "platform/core/args.h"
+#include "platform/core/file_read.h"
 #include "platform/services/files.h"
 #include "platform/services/image.h"
 #include "state/game_config.h"
@@ -42,7 +42,8 @@ constexpr int kMost = std::numeric_limits<int>::max();
 
 int Usage() {
   std::cerr
-      << "usage: kelvo-levels gen|check|text|sheet|measure ... (--help after a command for more)\n";
+      << "usage: kelvo-levels gen|check|text|sheet|measure|curve ... (--help after a command for "
+         "more)\n";
   return 2;
 }
 
@@ -275,11 +276,63 @@ int Sheet(const std::vector<std::string>& argv) {
   return 0;
 }
 
+// Prints each way the curve breaks its rules; the count of them.
+int CurveFaults(const std::map<int, double>& rates, std::ostream& out) {
+  const std::vector<std::string> faults = CurveViolations(rates);
+  for (const std::string& f : faults) out << "curve: " << f << "\n";
+  return static_cast<int>(faults.size());
+}
+
+struct CurveArgs {
+  std::string table, player = "plain-nohint";
+  bool help = false;
+};
+
+ArgReader CurveTable(CurveArgs& a) {
+  ArgReader t("kelvo-levels curve",
+              "Checks measured win rates (the table measure prints, Normal rows) against the\n"
+              "curve's rules, for the levels measured: within every chapter the rank correlation\n"
+              "of place with win rate is at most -0.8 over its ordinary levels (places not a\n"
+              "multiple of 5); every breather (places 5 to 35 in fives) wins at least 15 points\n"
+              "more than the mean of the four levels before it, or 99% where that is more;\n"
+              "chapter means fall from chapter 1 (at least 95%) to chapter 5 (at most 45%); no\n"
+              "level wins more than 25 points less than both neighbours, but a chapter's last;\n"
+              "each chapter's last level is its hardest. Prints a sentence per violation; exits 1\n"
+              "when there is one.");
+  t.Usage("[--player NAME] TABLE.tsv")
+      .Others("TABLE.tsv", "",
+              [&a](const std::string& f) -> Result<void> {
+                if (!a.table.empty()) return Failure{"curve reads one table"};
+                a.table = f;
+                return {};
+              })
+      .Choice("--player", a.player, {"plain-nohint", "plain", "strong", "sighted"},
+              "whose win rates (default plain-nohint)")
+      .Flag("--help", a.help, "this text")
+      .Alias("-h");
+  return t;
+}
+
+int Curve(const std::vector<std::string>& argv) {
+  CurveArgs a;
+  const ArgReader table = CurveTable(a);
+  if (auto parsed = table.Parse(argv); !parsed) return Fail(parsed.Error());
+  if (a.help) return std::cout << table.Help(), 0;
+  if (a.table.empty()) return Fail("curve needs the table measure printed");
+  auto text = ReadRegularTextFile(a.table, std::size_t{16} << 20);
+  if (!text) return Fail(a.table + ": " + text.Error());
+  auto rates = WinRatesFromTable(*text, a.player);
+  if (!rates) return Fail(a.table + ": " + rates.Error());
+  if (CurveFaults(*rates, std::cout)) return 1;
+  std::cout << rates->size() << " levels follow the curve\n";
+  return 0;
+}
+
 struct MeasureArgs {
   MeasureOptions options;
   std::string difficulty = "all", markdown, svg;
   std::optional<double> expectStrong, expectProven;
-  bool help = false;
+  bool help = false, expectCurve = false;
 };
 
 ArgReader MeasureTable(MeasureArgs& m) {
@@ -297,7 +350,8 @@ ArgReader MeasureTable(MeasureArgs& m) {
       "fails the command). --markdown and --svg write the levels page and its curve from the\n"
       "Normal figures; --expect-strong fails (exit 1) when the strong player wins less than RATE\n"
       "of a level's Normal deals, --expect-proven when less than RATE of them are proven\n"
-      "winnable.");
+      "winnable, --expect-curve when the plain strategy's Normal win rates without hints break\n"
+      "a rule of the curve (see curve --help).");
   t.Usage(
        "[--deals N] [--jobs J] [--difficulty D] [--players LIST] [--budget STATES]\n"
        "       [--prove-states N]\n"
@@ -324,6 +378,8 @@ ArgReader MeasureTable(MeasureArgs& m) {
                "states the strong player may search per plan (default 20000)")
       .Integer("--prove-states", o.proofStates, 1, std::numeric_limits<long>::max(), "N",
                "states the proving solver may expand per deal (default 1000000)")
+      .Integer("--slot-states", o.slotStates, 1, std::numeric_limits<long>::max(), "N",
+               "the same per try with fewer slots (default 20000)")
       .Integer("--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(), "S",
                "the first deal; deal k uses seed S + k")
       .Path("--markdown", m.markdown, "FILE", "write the levels page")
@@ -335,6 +391,7 @@ ArgReader MeasureTable(MeasureArgs& m) {
                 m.expectStrong = *rate;
                 return {};
               })
+      .Flag("--expect-curve", m.expectCurve, "the no-hint figures follow the curve's rules")
       .Option("--expect-proven", "RATE", "the least share of Normal deals proven winnable",
               [&m](const std::string& v) -> Result<void> {
                 auto rate = ArgReader::ReadDecimal("--expect-proven", v, 0, 1);
@@ -355,9 +412,13 @@ int MeasureCommand(const std::vector<std::string>& argv) {
   if (m.help) return std::cout << table.Help(), 0;
   MeasureOptions& o = m.options;
   if (o.files.empty()) return Fail("measure needs level files");
-  if (m.expectStrong &&
-      std::find(o.players.begin(), o.players.end(), Player::Strong) == o.players.end())
+  auto plays = [&o](Player p) {
+    return std::find(o.players.begin(), o.players.end(), p) != o.players.end();
+  };
+  if (m.expectStrong && !plays(Player::Strong))
     return Fail("--expect-strong needs the strong player among --players");
+  if (m.expectCurve && !plays(Player::PlainNoHint))
+    return Fail("--expect-curve needs plain-nohint among --players");
   for (int d = 0; d <= 4 && m.difficulty != "all"; ++d)
     if (m.difficulty == DifficultyName(static_cast<DifficultyLevel>(d)))
       o.difficulties.push_back(static_cast<DifficultyLevel>(d));
@@ -392,6 +453,13 @@ int MeasureCommand(const std::vector<std::string>& argv) {
       }
     }
   }
+  if (m.expectCurve) {
+    std::map<int, double> rates;
+    for (const auto& f : figures)
+      if (f.difficulty == DifficultyLevel::Normal)
+        rates[f.level] = f.Of(Player::PlainNoHint).WinRate();
+    below += CurveFaults(rates, std::cerr);
+  }
   if (page) {
     std::vector<LevelFigures> normal;
     for (const auto& f : figures)
@@ -402,7 +470,8 @@ int MeasureCommand(const std::vector<std::string>& argv) {
     for (const auto& [key, value] : *given) options[key] = value;
     std::string command = "kelvo-levels measure";
     for (const auto& [key, value] : options) command += " " + key + " " + value;
-    command += " " + std::filesystem::path(o.files.front()).parent_path().string() + "/*.json";
+    command +=
+        " " + std::filesystem::path(o.files.front()).parent_path().string() + "/level_*.json";
     if (!m.svg.empty())
       if (const int failed = Written(m.svg, CurveSvg(normal))) return failed;
     if (!m.markdown.empty())
@@ -425,17 +494,20 @@ int main(int argc, char** argv) {
   if (command == "text") return Text(args);
   if (command == "sheet") return Sheet(args);
   if (command == "measure") return MeasureCommand(args);
+  if (command == "curve") return Curve(args);
   if (command == "--help" || command == "-h") {
     GenArgs g;
     CheckArgs c;
     MeasureArgs m;
     TextArgs x;
     SheetArgs sh;
+    CurveArgs cu;
     std::cout << GenTable(g).Help() << "\n"
               << CheckTable(c).Help() << "\n"
               << TextTable(x).Help() << "\n"
               << SheetTable(sh).Help() << "\n"
-              << MeasureTable(m).Help();
+              << MeasureTable(m).Help() << "\n"
+              << CurveTable(cu).Help();
     return 0;
   }
   return Usage();

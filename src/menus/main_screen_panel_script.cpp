@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
 #include "state/theme_colors.h"
@@ -10,7 +9,6 @@
 namespace kelvo {
 namespace {
 void Open(PanelType p) {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(p);
 }
 }  // namespace
@@ -67,7 +65,6 @@ void MainScreenPanelScript::PlayButtonClick() {
     Open(PanelType::Levels);
     return;
   }
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->Play();
 }
 
@@ -90,7 +87,6 @@ void MainScreenPanelScript::UserPanelButtonClick() {
   Open(PanelType::User);
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
-  AudioManager::PlayClick();
   if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderBoard();
 }
 

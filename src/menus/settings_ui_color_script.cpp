@@ -1,6 +1,5 @@
 #include "menus/settings_ui_color_script.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/template_fields.h"
 
@@ -26,7 +25,6 @@ void SettingsUIColorScript::UpdateUIColor() {
 
 void SettingsUIColorScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ChangeUI(static_cast<int>(uiColor));
-  AudioManager::PlayClick();
 }
 
 void SettingsUIColorScript::FromTemplate(ComponentContext& ctx) {
@@ -40,7 +38,7 @@ void SettingsUIColorScript::FromTemplate(ComponentContext& ctx) {
                                   {"Purple", UIColor::Purple},
                                   {"Dark", UIColor::Dark}});
   c.backDotObject = &ctx.Node("backDotObject");
-  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
 }
 
 }  // namespace kelvo

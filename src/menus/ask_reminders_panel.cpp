@@ -1,6 +1,5 @@
 #include "menus/ask_reminders_panel.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
@@ -9,7 +8,6 @@ namespace kelvo {
 
 namespace {
 void Close() {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskReminders);
 }
 }  // namespace
@@ -37,8 +35,8 @@ void AskRemindersPanel::Answer(bool on) {
 
 void AskRemindersPanel::FromTemplate(ComponentContext& ctx) {
   auto& c = ctx.object().AddComponent<AskRemindersPanel>();
-  EnsureButton(ctx.Node("yesButton")).onClick.Add([&c] { c.YesButton(); });
-  EnsureButton(ctx.Node("noButton")).onClick.Add([&c] { c.NoButton(); });
+  ClickingButton(ctx.Node("yesButton")).onClick.Add([&c] { c.YesButton(); });
+  ClickingButton(ctx.Node("noButton")).onClick.Add([&c] { c.NoButton(); });
 }
 
 }  // namespace kelvo

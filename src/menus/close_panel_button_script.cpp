@@ -1,6 +1,5 @@
 #include "menus/close_panel_button_script.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/template_fields.h"
 
@@ -8,12 +7,11 @@ namespace kelvo {
 
 void ClosePanelButtonScript::OnButtonClick() {
   if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(panelType);
-  AudioManager::PlayClick();
 }
 
 void ClosePanelButtonScript::FromTemplate(ComponentContext& ctx) {
   auto& c = WithPanelType<ClosePanelButtonScript>(ctx);
-  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
 }
 
 }  // namespace kelvo

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "state/audio_manager.h"
 #include "state/chapter_names.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
@@ -60,7 +59,6 @@ void LevelPanelScript::ShowChapter() {
 }
 
 void LevelPanelScript::LeftButtonClick() {
-  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || currentChapter <= 1) return;
   --currentChapter;
@@ -69,7 +67,6 @@ void LevelPanelScript::LeftButtonClick() {
 }
 
 void LevelPanelScript::RightButtonClicked() {
-  AudioManager::PlayClick();
   GameManager* gm = GameManager::Instance;
   if (!gm || currentChapter >= gm->totalChapters) return;
   ++currentChapter;
@@ -84,8 +81,8 @@ void LevelPanelScript::FromTemplate(ComponentContext& ctx) {
   c.mainBack = &ctx.NodeComponent<Image>("mainBack");
   c.leftButton = &ctx.Node("leftButton");
   c.rightButton = &ctx.Node("rightButton");
-  EnsureButton(*c.leftButton).onClick.Add([&c] { c.LeftButtonClick(); });
-  EnsureButton(*c.rightButton).onClick.Add([&c] { c.RightButtonClicked(); });
+  ClickingButton(*c.leftButton).onClick.Add([&c] { c.LeftButtonClick(); });
+  ClickingButton(*c.rightButton).onClick.Add([&c] { c.RightButtonClicked(); });
 }
 
 }  // namespace kelvo

@@ -28,7 +28,7 @@ MenuButton RoundButton(Engine& e, GameObject& canvas, const char* name, Vec2 pos
                        const char* symbol, const char* caption, std::function<void()> click) {
   GameObject& b = CreateUi(e, name, canvas, {0.5f, 0}, pos, {190, 190});
   Image& back = AddImage(b, {}, Sprite::Of(Shape::Circle), 0);
-  AddButton(b, std::move(click));
+  AddButton(b, std::move(click)).playsClick = true;
   GameObject& sym = CreateUi(e, "Symbol", b, {0.5f, 0.5f}, {0, 4}, {190, 190});
   Text& icon = AddText(sym, symbol, 96, {});
   GameObject& cap = CreateUi(e, "Caption", b, {0.5f, 0}, {0, -46}, {330, 70});
@@ -61,7 +61,7 @@ void BuildMainScreen(Engine& engine) {
   GameObject& settings =
       CreateUi(engine, "SettingsButton", canvas, {1, 1}, {-120, -120}, {140, 140});
   Themed(AddImage(settings, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
-  AddButton(settings, [&screen] { screen.SettingButtonClick(); });
+  AddButton(settings, [&screen] { screen.SettingButtonClick(); }).playsClick = true;
   Themed(AddText(CreateUi(engine, "Symbol", settings, {0.5f, 0.5f}, {0, 0}, {140, 140}), "\u2630",
                  70, {}),
          "theme:dark");
@@ -94,7 +94,7 @@ void BuildMainScreen(Engine& engine) {
   screen.levelText = &Themed(AddText(level, "LEVEL 1", 76, {}), "palette:white");
   GameObject& play = CreateUi(engine, "PlayButton", canvas, {0.5f, 0}, {0, 990}, {620, 220});
   Themed(AddImage(play, {}, Sprite::Of(Shape::Pill), 110), "theme:card");
-  AddButton(play, [&screen] { screen.PlayButtonClick(); });
+  AddButton(play, [&screen] { screen.PlayButtonClick(); }).playsClick = true;
   GameObject& label = CreateUi(engine, "Label", play, {0.5f, 0.5f}, {0, 6}, {600, 200});
   screen.playLabel = &Themed(AddText(label, "PLAY", 104, {}), "theme:text");
   screen.playButton = &play;
@@ -128,7 +128,7 @@ void BuildMainScreen(Engine& engine) {
                  "New here? Tap  ?  to learn how to play", 42, {}),
          "theme:dark");
   // A tap on the hint opens the tutorial too.
-  AddButton(hint, [&screen] { screen.HowToPlayButtonClick(); });
+  AddButton(hint, [&screen] { screen.HowToPlayButtonClick(); }).playsClick = true;
   screen.howToPlay = &hint;
 
   canvas.AddComponent<ThemedGraphicsScript>();

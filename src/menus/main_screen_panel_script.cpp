@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
 #include "state/theme_colors.h"
@@ -10,7 +9,6 @@
 namespace kelvo {
 namespace {
 void Open(PanelType p) {
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(p);
 }
 }  // namespace
@@ -68,7 +66,6 @@ void MainScreenPanelScript::PlayButtonClick() {
     Open(PanelType::Levels);
     return;
   }
-  AudioManager::PlayClick();
   if (GameManager::Instance) GameManager::Instance->Play();
 }
 
@@ -91,7 +88,6 @@ void MainScreenPanelScript::UserPanelButtonClick() {
   Open(PanelType::User);
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
-  AudioManager::PlayClick();
   if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderBoard();
 }
 

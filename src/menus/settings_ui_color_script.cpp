@@ -1,6 +1,5 @@
 #include "menus/settings_ui_color_script.h"
 
-#include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
@@ -29,7 +28,6 @@ void SettingsUIColorScript::UpdateUIColor() {
 void SettingsUIColorScript::OnButtonClick() {
   if (PlayerSettings* settings = engine().Service<PlayerSettings>())
     settings->ChangeTheme(static_cast<int>(uiColor));
-  AudioManager::PlayClick();
 }
 
 void SettingsUIColorScript::FromTemplate(ComponentContext& ctx) {
@@ -43,7 +41,7 @@ void SettingsUIColorScript::FromTemplate(ComponentContext& ctx) {
                                   {"Purple", UIColor::Purple},
                                   {"Dark", UIColor::Dark}});
   c.backDotObject = &ctx.Node("backDotObject");
-  EnsureButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
+  ClickingButton(ctx.object()).onClick.Add([&c] { c.OnButtonClick(); });
 }
 
 }  // namespace kelvo

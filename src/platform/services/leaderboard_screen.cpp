@@ -14,7 +14,9 @@ void LeaderboardScreen::Start() {
   loading_ = true;
   services->LoadScores(
       board, static_cast<int>(rows.size()),
-      [this](std::vector<LeaderboardEntry> top, std::optional<LeaderboardEntry> player) {
+      [this, life = std::weak_ptr<char>(life_)](std::vector<LeaderboardEntry> top,
+                                                std::optional<LeaderboardEntry> player) {
+        if (life.expired()) return;
         loading_ = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
           const bool filled = i < top.size();

@@ -1,6 +1,7 @@
 #pragma once
 // The game-services client's own leaderboard screen: the best entries of every leaderboard the
 // game has and the player's rank. It closes on its close button or the back key.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class LeaderboardScreen : public Component {
 
  private:
   bool loading_ = false;
+  // Ends with the screen: scores that arrive after it closed find nothing to fill.
+  std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 // Adds "LeaderboardScreen" to a template registry.

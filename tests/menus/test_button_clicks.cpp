@@ -1,0 +1,67 @@
+// A button plays its own click: every press of the main screen's buttons, the map's arrows and
+// the level's bottom bar is heard once, before and whatever its handler then does. And the
+// leaderboard button's screen, left before its scores come.
+#include "menus/map_fixture.h"
+#include "platform/services/audio.h"
+
+namespace kelvo::testing {
+namespace {
+
+class ButtonClickTest : public MapTest {
+ protected:
+  ButtonClickTest() { AudioDevice::Init(true); }
+  ~ButtonClickTest() override { AudioDevice::Shutdown(); }
+  // The clicks heard while the button is pressed.
+  int ClicksOf(GameObject& button) {
+    int clicks = 0;
+    Button::SetClickSound([&clicks] { ++clicks; });
+    TapUi(button);
+    Button::SetClickSound(nullptr);
+    return clicks;
+  }
+};
+
+TEST_F(ButtonClickTest, EveryMainScreenButtonAndMapArrowIsHeardOnce) {
+  for (const char* name : {"SettingsButton", "LevelsButton", "HowToPlayButton", "IconPackButton",
+                           "LeaderboardButton", "ReferButton", "UserButton", "PlayButton"}) {
+    SCOPED_TRACE(name);
+    LoadMainScreen(85, 1);
+    EXPECT_EQ(ClicksOf(Named(name)), 1);
+  }
+  LoadMainScreen(85, 1);
+  OpenMap();
+  EXPECT_EQ(ClicksOf(Named("ChapterRight")), 1);
+  engine.StepSeconds(0.6f);
+  EXPECT_EQ(ClicksOf(Named("ChapterLeft")), 1);
+}
+
+// A help pressed while a tile taken back by undo still flies home does nothing, but the press
+// is heard like any other.
+TEST_F(ButtonClickTest, AHelpPressedWhileATileFliesHomeIsHeardAndDoesNothing) {
+  Load(Row(6));
+  Kinds("ABCABC");
+  Tap(0);
+  engine.StepSeconds(1);
+  gm().coins = 500;
+  PressAction("undo");
+  ASSERT_TRUE(level().isAnimating) << "the tile flies home";
+  const int coins = gm().coins;
+  for (const char* help : {"undo", "hint", "shuffle"}) {
+    SCOPED_TRACE(help);
+    EXPECT_EQ(ClicksOf(*ActionButtonFor(help)), 1);
+    EXPECT_EQ(gm().coins, coins) << "nothing bought";
+  }
+}
+
+// The leaderboard's scores come a frame after it opens; a screen gone by then (the scene was
+// left at once) is left alone.
+TEST_F(MapTest, ScoresArrivingAfterTheLeaderboardClosedAreDropped) {
+  LoadMainScreen(85, 1);
+  TapUi(Named("LeaderboardButton"));
+  LoadMainScreen(85, 1);  // the menu again, without the screen
+  engine.StepSeconds(0.5f);
+  EXPECT_FALSE(IsShown("Leaderboard"));
+}
+
+}  // namespace
+}  // namespace kelvo::testing

@@ -31,8 +31,7 @@ bool LevelScript::HintRound() {
   // The choice is made once: the takes below do not refresh the free tiles it read.
   const game::HintChoice choice = game::ChooseHint(
       static_cast<int>(tileUnits.size()), [this](int t) { return tileUnits[t].spriteNumber; },
-      [this](int t) { return tileUnits[t].tileState; }, trayItems,
-      undoTiles.empty() ? -1 : undoTiles.back());
+      [this](int t) { return tileUnits[t].tileState; }, trayItems, game::UndoChoice(undoTiles));
   if (choice.sendHome >= 0) {
     // A cluttered tray: the newest tile goes home for free, then the hint starts over as a
     // hint of its own (charged and counted again).

@@ -63,7 +63,7 @@ Outcome Play::Judge() const {
 }
 
 int Play::UndoChoice() const {
-  return undo_.empty() ? -1 : undo_.back();
+  return game::UndoChoice(undo_);
 }
 
 void Play::SendHome(int tile) {
@@ -78,6 +78,10 @@ bool HasTwoKinds(const std::vector<int>& boardKinds) {
          boardKinds.end();
 }
 
+void Redeal(std::vector<int>& boardKinds) {
+  Random::Shuffle(boardKinds);
+}
+
 bool Play::CanShuffle() const {
   std::vector<int> onBoard;
   for (int t = 0; t < size(); ++t)
@@ -89,7 +93,7 @@ std::vector<int> Play::Shuffle() {
   std::vector<int> tiles, kinds;
   for (int t = 0; t < size(); ++t)
     if (OnBoard(t)) tiles.push_back(t), kinds.push_back(kinds_[t]);
-  Random::Shuffle(kinds);
+  Redeal(kinds);
   for (std::size_t i = 0; i < tiles.size(); ++i) kinds_[tiles[i]] = kinds[i];
   ++helps_;
   return tiles;

@@ -43,8 +43,15 @@ QuickEraseOffer OfferQuickErase(std::size_t trayCount, AnyCovered anyCovered) {
   return anyCovered() ? QuickEraseOffer::Unchanged : QuickEraseOffer::Offer;
 }
 
+// Undo sends home the newest tile that can still go: the last of the undo list, or -1.
+inline int UndoChoice(const std::vector<int>& undoList) {
+  return undoList.empty() ? -1 : undoList.back();
+}
+
 // A shuffle needs two kinds among the tiles on the board.
 bool HasTwoKinds(const std::vector<int>& boardKinds);
+// The shuffle: the board's kinds, in tile order, redealt from the game's shared generator.
+void Redeal(std::vector<int>& boardKinds);
 
 // The tray read from the left as the hint reads it: two neighbours of one kind make a pair, a
 // tile whose right neighbour differs stands alone.

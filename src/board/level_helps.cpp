@@ -73,8 +73,8 @@ void LevelScript::UndoChange() {
 }
 
 void LevelScript::UndoBack() {
-  if (undoTiles.empty()) return;
-  const int t = undoTiles.back();
+  const int t = game::UndoChoice(undoTiles);
+  if (t < 0) return;
   helpUsed += 1;
   TileUnit& u = tileUnits[t];
   u.tileScript->ChangeLayerToOriginal();
@@ -139,7 +139,7 @@ void LevelScript::ShuffleItems() {
   if (!PayForHelp(AbilityType::Shuffle)) return;
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Shuffle);
   const int n = static_cast<int>(K.size());
-  Random::Shuffle(K);
+  game::Redeal(K);
   GameManager* gm = GameManager::Instance;
   for (int i = 0; i < n; ++i) {
     onBoard[i]->spriteNumber = K[i];

@@ -29,12 +29,9 @@ bool LevelScript::HintRound() {
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Hint);
 
   // The choice is made once: the takes below do not refresh the free tiles it read.
-  std::vector<int> kinds;
-  std::vector<TileState> states;
-  for (const TileUnit& u : tileUnits)
-    kinds.push_back(u.spriteNumber), states.push_back(u.tileState);
-  const game::HintChoice choice =
-      game::ChooseHint(kinds, states, trayItems, undoTiles.empty() ? -1 : undoTiles.back());
+  const game::HintChoice choice = game::ChooseHint(
+      static_cast<int>(tileUnits.size()), [this](int t) { return tileUnits[t].spriteNumber; },
+      [this](int t) { return tileUnits[t].tileState; }, trayItems, game::UndoChoice(undoTiles));
   if (choice.sendHome >= 0) {
     // A cluttered tray: the newest tile goes home for free, then the hint starts over as a
     // hint of its own (charged and counted again).

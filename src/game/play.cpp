@@ -63,7 +63,7 @@ Outcome Play::Judge() const {
 }
 
 int Play::UndoChoice() const {
-  return undo_.empty() ? -1 : undo_.back();
+  return game::UndoChoice(undo_);
 }
 
 void Play::SendHome(int tile) {
@@ -78,6 +78,10 @@ bool HasTwoKinds(const std::vector<int>& boardKinds) {
          boardKinds.end();
 }
 
+void Redeal(std::vector<int>& boardKinds) {
+  Random::Shuffle(boardKinds);
+}
+
 bool Play::CanShuffle() const {
   std::vector<int> onBoard;
   for (int t = 0; t < size(); ++t)
@@ -89,7 +93,7 @@ std::vector<int> Play::Shuffle() {
   std::vector<int> tiles, kinds;
   for (int t = 0; t < size(); ++t)
     if (OnBoard(t)) tiles.push_back(t), kinds.push_back(kinds_[t]);
-  Random::Shuffle(kinds);
+  Redeal(kinds);
   for (std::size_t i = 0; i < tiles.size(); ++i) kinds_[tiles[i]] = kinds[i];
   ++helps_;
   return tiles;
@@ -127,71 +131,10 @@ TrayRuns ReadTrayRuns(const std::vector<int>& trayKinds) {
   return runs;
 }
 
-HintChoice ChooseHint(const std::vector<int>& kinds, const std::vector<TileState>& states,
-                      const std::vector<int>& tray, int undoChoice) {
-  HintChoice choice;
-  if (tray.empty()) return choice;
-  const int size = static_cast<int>(kinds.size());
-  auto onBoard = [&](int t) {
-    return states[t] == TileState::Active || states[t] == TileState::Inactive;
-  };
-  std::vector<int> freeList;
-  for (int t = 0; t < size; ++t)
-    if (states[t] == TileState::Active) freeList.push_back(t);
-
-  std::vector<int> trayKinds;
-  for (int t : tray) trayKinds.push_back(kinds[t]);
-  const auto [pairKinds, singleKinds] = ReadTrayRuns(trayKinds);
-
-  // The first tile of a kind other than `skip`: among the free ones in the order they were
-  // listed, or among all on the board by number.
-  auto freeOne = [&](int kind, int skip = -1) {
-    for (int t : freeList)
-      if (t != skip && kinds[t] == kind) return t;
-    return -1;
-  };
-  auto boardOne = [&](int kind, int skip = -1) {
-    for (int t = 0; t < size; ++t)
-      if (t != skip && kinds[t] == kind && onBoard(t)) return t;
-    return -1;
-  };
-  auto takeOne = [&](int t) {
-    if (t < 0) return false;
-    choice.takes = {t};
-    return true;
-  };
-  auto takeTwo = [&](const std::function<int(int, int)>& find, int kind) {
-    const int a = find(kind, -1);
-    const int b = a < 0 ? -1 : find(kind, a);
-    if (b < 0) return false;
-    choice.takes = {a, b};
-    return true;
-  };
-
-  if (pairKinds.empty()) {
-    if (singleKinds.size() >= 5) {
-      choice.sendHome = undoChoice;
-      return choice;
-    }
-    if (!takeTwo(freeOne, trayKinds[0])) takeTwo(boardOne, trayKinds[0]);
-    return choice;
-  }
-  if (pairKinds.size() == 1) {
-    const int p = pairKinds[0];
-    if (takeOne(freeOne(p))) return choice;
-    if (!singleKinds.empty() && takeTwo(freeOne, singleKinds[0])) return choice;
-    if (takeOne(boardOne(p))) return choice;
-    if (!singleKinds.empty()) takeTwo(boardOne, singleKinds[0]);
-    return choice;
-  }
-  const int p1 = pairKinds[0], p2 = pairKinds[1];
-  if (takeOne(freeOne(p1)) || takeOne(freeOne(p2)) || takeOne(boardOne(p1))) return choice;
-  takeOne(boardOne(p2));
-  return choice;
-}
-
 HintChoice Play::Hint() const {
-  return ChooseHint(kinds_, states_, tray_, UndoChoice());
+  return ChooseHint(
+      size(), [this](int t) { return kinds_[t]; }, [this](int t) { return states_[t]; }, tray_,
+      UndoChoice());
 }
 
 }  // namespace kelvo::game

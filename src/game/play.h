@@ -43,11 +43,16 @@ QuickEraseOffer OfferQuickErase(std::size_t trayCount, AnyCovered anyCovered) {
   return anyCovered() ? QuickEraseOffer::Unchanged : QuickEraseOffer::Offer;
 }
 
+// Undo sends home the newest tile that can still go: the last of the undo list, or -1.
+inline int UndoChoice(const std::vector<int>& undoList) {
+  return undoList.empty() ? -1 : undoList.back();
+}
+
 // A shuffle needs two kinds among the tiles on the board.
 bool HasTwoKinds(const std::vector<int>& boardKinds);
+// The shuffle: the board's kinds, in tile order, redealt from the game's shared generator.
+void Redeal(std::vector<int>& boardKinds);
 
-// One round of the hint: the newest tile goes home first (a cluttered tray), or these tiles
-// are taken in order.
 // The tray read from the left as the hint reads it: two neighbours of one kind make a pair, a
 // tile whose right neighbour differs stands alone.
 struct TrayRuns {
@@ -55,15 +60,78 @@ struct TrayRuns {
 };
 TrayRuns ReadTrayRuns(const std::vector<int>& trayKinds);
 
+// One round of the hint: the newest tile goes home first (a cluttered tray), or these tiles
+// are taken in order.
 struct HintChoice {
   int sendHome = -1;
   std::vector<int> takes;
 };
 
-// The hint for tiles of these kinds and states (by number) and this tray (tile numbers in slot
-// order); `undoChoice` is the tile an undo would send home, or -1.
-HintChoice ChooseHint(const std::vector<int>& kinds, const std::vector<TileState>& states,
-                      const std::vector<int>& tray, int undoChoice);
+// The hint for `size` tiles whose kinds and states `kind(t)` and `state(t)` give, and this tray
+// (tile numbers in slot order); `undoChoice` is the tile an undo would send home, or -1. Read
+// through accessors so that a caller's own records need no copy.
+template <class Kind, class State>
+HintChoice ChooseHint(int size, Kind kind, State state, const std::vector<int>& tray,
+                      int undoChoice) {
+  HintChoice choice;
+  if (tray.empty()) return choice;
+  auto onBoard = [&](int t) {
+    return state(t) == TileState::Active || state(t) == TileState::Inactive;
+  };
+  std::vector<int> freeList;
+  for (int t = 0; t < size; ++t)
+    if (state(t) == TileState::Active) freeList.push_back(t);
+
+  std::vector<int> trayKinds;
+  for (int t : tray) trayKinds.push_back(kind(t));
+  const auto [pairKinds, singleKinds] = ReadTrayRuns(trayKinds);
+
+  // The first tile of a kind other than `skip`: among the free ones in the order they were
+  // listed, or among all on the board by number.
+  auto freeOne = [&](int k, int skip = -1) {
+    for (int t : freeList)
+      if (t != skip && kind(t) == k) return t;
+    return -1;
+  };
+  auto boardOne = [&](int k, int skip = -1) {
+    for (int t = 0; t < size; ++t)
+      if (t != skip && kind(t) == k && onBoard(t)) return t;
+    return -1;
+  };
+  auto takeOne = [&](int t) {
+    if (t < 0) return false;
+    choice.takes = {t};
+    return true;
+  };
+  auto takeTwo = [&](const auto& find, int k) {
+    const int a = find(k, -1);
+    const int b = a < 0 ? -1 : find(k, a);
+    if (b < 0) return false;
+    choice.takes = {a, b};
+    return true;
+  };
+
+  if (pairKinds.empty()) {
+    if (singleKinds.size() >= 5) {
+      choice.sendHome = undoChoice;
+      return choice;
+    }
+    if (!takeTwo(freeOne, trayKinds[0])) takeTwo(boardOne, trayKinds[0]);
+    return choice;
+  }
+  if (pairKinds.size() == 1) {
+    const int p = pairKinds[0];
+    if (takeOne(freeOne(p))) return choice;
+    if (!singleKinds.empty() && takeTwo(freeOne, singleKinds[0])) return choice;
+    if (takeOne(boardOne(p))) return choice;
+    if (!singleKinds.empty()) takeTwo(boardOne, singleKinds[0]);
+    return choice;
+  }
+  const int p1 = pairKinds[0], p2 = pairKinds[1];
+  if (takeOne(freeOne(p1)) || takeOne(freeOne(p2)) || takeOne(boardOne(p1))) return choice;
+  takeOne(boardOne(p2));
+  return choice;
+}
 
 class Play {
  public:

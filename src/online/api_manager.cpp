@@ -165,7 +165,7 @@ void ApiManager::Send(const std::string& method, const std::string& path,
   http_->Send(request, std::move(handler));
 }
 
-void ApiManager::Raise(const std::string& message, bool success, bool asked) {
+void ApiManager::RaiseResult(const std::string& message, bool success, bool asked) {
   backupRestoreResult.Raise(message, success);
   if (asked && !UserPanelOpen()) Tell(message);
 }

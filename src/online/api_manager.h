@@ -158,7 +158,7 @@ class ApiManager : public Component, public OnlineAccount {
             const std::string* jsonBody, HttpClient::Handler handler);
   // A backup or restore result for the account panel; one the player asked for is told even
   // with the panel closed.
-  void Raise(const std::string& message, bool success, bool asked = false);
+  void RaiseResult(const std::string& message, bool success, bool asked = false);
   bool UserPanelOpen() const;
   // A short notice over everything.
   void Tell(const std::string& message);

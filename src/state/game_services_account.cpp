@@ -159,10 +159,10 @@ void GameServicesAccount::GameDataLoaded(const std::vector<std::uint8_t>& bytes)
     Register();
     return;
   }
-  PutData(bytes);
+  AdoptAccount(bytes);
 }
 
-void GameServicesAccount::PutData(const std::vector<std::uint8_t>& bytes) {
+void GameServicesAccount::AdoptAccount(const std::vector<std::uint8_t>& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   const auto colon = text.find(':');
   if (colon == std::string::npos) {
@@ -196,13 +196,13 @@ void GameServicesAccount::PutData(const std::vector<std::uint8_t>& bytes) {
     Register();
 }
 
-void GameServicesAccount::SendLeaderBoardScore(int score) {
+void GameServicesAccount::ReportScore(int score) {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   s->ReportScore(score, Settings().leaderboardId, nullptr);
 }
 
-void GameServicesAccount::ShowLeaderBoard() {
+void GameServicesAccount::ShowLeaderboard() {
   GameServices* s = Services();
   if (s && s->IsAuthenticated())
     s->ShowLeaderboardUI();

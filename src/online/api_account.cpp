@@ -36,7 +36,7 @@ void ApiManager::SignIn() {
   registerFailures_ = 0;  // the player's press starts a fresh round of retries
   Tell(signingIn);
   RegisterNewUser();
-  updateMainText.Raise();
+  accountChanged.Raise();
 }
 
 std::string ApiManager::SignInState() const {
@@ -63,7 +63,7 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
             ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
                           [this] { RegisterNewUser(); }),
             r.finished ? signInRefused : noConnection);
-  updateMainText.Raise();
+  accountChanged.Raise();
 }
 
 void ApiManager::SaveToGameServices() {
@@ -95,7 +95,7 @@ void ApiManager::SetTakeoverPending(bool pending) {
   prefs.Save();
 }
 
-void ApiManager::UpdateUserEmailPassword(int id, const std::string& password) {
+void ApiManager::TakeOverAccount(int id, const std::string& password) {
   if (id == 0 || id == user.id) return;
   CancelInvoke("SaveToGameServices");
   CancelInvoke("RegisterNewUser");

@@ -235,7 +235,7 @@ bool ApiManager::ParseTokenData(const std::string& body, bool newUser) {
   if (newUser) user.id = data->id;
   SaveUser();
   signInSuccess.Raise();
-  updateMainText.Raise();
+  accountChanged.Raise();
   OnTokenStored();
   return true;
 }
@@ -255,7 +255,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
     if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
   }
   signInSuccess.Raise();
-  updateMainText.Raise();
+  accountChanged.Raise();
   if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
   SaveUser();
   return true;

@@ -191,7 +191,7 @@ void GameServicesAccount::AdoptAccount(const std::vector<std::uint8_t>& bytes) {
   // Backend ids are positive: a negative one is no account either.
   OnlineAccount* account = engine().Service<OnlineAccount>();
   if (id > 0 && password.size() >= 12 && account)
-    account->UpdateUserEmailPassword(static_cast<int>(id), password);
+    account->TakeOverAccount(static_cast<int>(id), password);
   else
     Register();
 }

@@ -21,7 +21,7 @@ class AdsManager : public Component {
   bool IsInterstitialReady();
   void DisplayInterstitial(AdFor adFor);
   // For binding to buttons.
-  void AdForHelpCoins() { DisplayInterstitial(AdFor::Help); }
+  void ShowAdForHelp() { DisplayInterstitial(AdFor::Help); }
   // Counts a finished level: every third one shows an ad, unless ads are off for good.
   void CountLevelEnd();
 

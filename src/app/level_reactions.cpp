@@ -62,8 +62,7 @@ void LevelReactions::Awake() {
     if (!end.rateAsked && ads) ads->CountLevelEnd();
   });
   events_.bestScore.Add([this](int total) {
-    if (auto* services = engine().Service<GameServicesAccount>())
-      services->SendLeaderBoardScore(total);
+    if (auto* services = engine().Service<GameServicesAccount>()) services->ReportScore(total);
   });
 }
 

@@ -88,7 +88,7 @@ void MainScreenPanelScript::UserPanelButtonClick() {
   Open(PanelType::User);
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
-  if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderBoard();
+  if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderboard();
 }
 
 void MainScreenPanelScript::ChangeUiColorSlow() {

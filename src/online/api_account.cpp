@@ -36,7 +36,7 @@ void ApiManager::SignIn() {
   registerFailures_ = 0;  // the player's press starts a fresh round of retries
   Tell(signingIn);
   RegisterNewUser();
-  updateMainText.Raise();
+  accountChanged.Raise();
 }
 
 std::string ApiManager::SignInState() const {
@@ -63,7 +63,7 @@ void ApiManager::OnNewUserRegistered(const HttpResponse& r, const std::string& p
             ScheduleRetry("RegisterNewUser", registerFailures_, kTokenRetryStep,
                           [this] { RegisterNewUser(); }),
             r.finished ? signInRefused : noConnection);
-  updateMainText.Raise();
+  accountChanged.Raise();
 }
 
 void ApiManager::SaveToGameServices() {
@@ -95,7 +95,7 @@ void ApiManager::SetTakeoverPending(bool pending) {
   prefs.Save();
 }
 
-void ApiManager::UpdateUserEmailPassword(int id, const std::string& password) {
+void ApiManager::TakeOverAccount(int id, const std::string& password) {
   if (id == 0 || id == user.id) return;
   CancelInvoke("SaveToGameServices");
   CancelInvoke("RegisterNewUser");
@@ -136,7 +136,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
       return;
     }
     takeoverFailures = 0;
-    Raise(restoreSuccess, true, asked);
+    RaiseResult(restoreSuccess, true, asked);
     SetTakeoverPending(false);
     // The adopted account's progress is merged in: from now on backups may go.
     backupWaitsForToken_ = backupPending;
@@ -148,7 +148,7 @@ void ApiManager::OnTokenUserDataResponse(const HttpResponse& r, int id) {
   } else if (r.status >= 500) {
     retry(serverError);
   } else {
-    Raise(restoreFail, false, asked);
+    RaiseResult(restoreFail, false, asked);
   }
 }
 
@@ -186,7 +186,7 @@ void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   if (id != user.id) return;
   const bool asked = std::exchange(restoreAsked_, false);
   if (!r.finished) {
-    Raise(serverError, false, asked);
+    RaiseResult(serverError, false, asked);
   } else if (r.status == 200 && asked && UserPanelOpen() && DeviceAhead(r.body)) {
     // The player decides whether the backup goes over the progress made since.
     const auto [here, backup] = *DeviceAhead(r.body);
@@ -194,18 +194,18 @@ void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
     restoreBehind.Raise(here, backup);
   } else if (r.status == 200) {
     if (ParseGameData(r.body))
-      Raise(restoreSuccess, true, asked);
+      RaiseResult(restoreSuccess, true, asked);
     else
-      Raise(serverError, false, asked);
+      RaiseResult(serverError, false, asked);
   } else if (r.status == 401 || r.status == 403) {
     GetTokenWithRefreshToken();
-    Raise(restoreFail, false, asked);
+    RaiseResult(restoreFail, false, asked);
   } else if (r.status == 429) {
-    Raise(tooManyRequests, false, asked);
+    RaiseResult(tooManyRequests, false, asked);
   } else if (r.status >= 500) {
-    Raise(serverError, false, asked);
+    RaiseResult(serverError, false, asked);
   } else {
-    Raise(restoreFail, false, asked);
+    RaiseResult(restoreFail, false, asked);
   }
 }
 
@@ -213,15 +213,15 @@ void ApiManager::ConfirmRestore() {
   if (heldRestore_.empty()) return;
   const std::string body = std::exchange(heldRestore_, {});
   if (ParseGameData(body, true))
-    Raise(restoreSuccess, true, true);
+    RaiseResult(restoreSuccess, true, true);
   else
-    Raise(serverError, false, true);
+    RaiseResult(serverError, false, true);
 }
 
 void ApiManager::CancelRestore() {
   if (heldRestore_.empty()) return;
   heldRestore_.clear();
-  Raise(restoreCancelled, true, true);
+  RaiseResult(restoreCancelled, true, true);
 }
 
 void ApiManager::BackupByPlayer() {
@@ -247,13 +247,13 @@ void ApiManager::SendBackup(const std::vector<std::uint8_t>& data) {
   }
   if (takeoverPending) {
     // The adopted account's own progress has not come back yet: sending now would replace it.
-    Raise(backupFail, false, std::exchange(backupAsked_, false));
+    RaiseResult(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   if (user.token.empty()) {
     backupWaitsForToken_ = true;
     GetToken();
-    Raise(backupFail, false, std::exchange(backupAsked_, false));
+    RaiseResult(backupFail, false, std::exchange(backupAsked_, false));
     return;
   }
   const int id = user.id;
@@ -274,7 +274,7 @@ void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
   const bool receipt = r.finished && r.status == 200 && IsBackupReceipt(r.body, id);
   // Every backup carries the whole progress: only the latest one decides whether it arrived.
   if (seq != backupSeq_) {
-    Raise(receipt ? backupSuccess : backupFail, receipt);
+    RaiseResult(receipt ? backupSuccess : backupFail, receipt);
     return;
   }
   const bool asked = std::exchange(backupAsked_, false);
@@ -284,19 +284,19 @@ void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {
     backupRefused_ = false;
     CancelInvoke("ResendBackup");
     SetBackupPending(false);
-    Raise(backupSuccess, true, asked);
+    RaiseResult(backupSuccess, true, asked);
   } else if (refused && !backupRefused_) {
     // Once: a new token, and the backup goes once more with it, still on the player's behalf.
     backupRefused_ = true;
     backupWaitsForToken_ = true;
     backupAsked_ = asked;
     GetTokenWithRefreshToken();
-    if (!asked) Raise(backupFail, false);
+    if (!asked) RaiseResult(backupFail, false);
   } else if (refused) {
     // Refused again with a fresh token: this try ends; the backup stays pending for the next.
     backupRefused_ = false;
     Log("Backup refused twice: it waits for the next backup");
-    Raise(backupFail, false, asked);
+    RaiseResult(backupFail, false, asked);
   } else {
     // No answer, a busy or broken server, or an answer that is no receipt: all retried alike.
     const bool busy = r.finished && r.status == 429;

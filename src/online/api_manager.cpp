@@ -165,7 +165,7 @@ void ApiManager::Send(const std::string& method, const std::string& path,
   http_->Send(request, std::move(handler));
 }
 
-void ApiManager::Raise(const std::string& message, bool success, bool asked) {
+void ApiManager::RaiseResult(const std::string& message, bool success, bool asked) {
   backupRestoreResult.Raise(message, success);
   if (asked && !UserPanelOpen()) Tell(message);
 }
@@ -235,7 +235,7 @@ bool ApiManager::ParseTokenData(const std::string& body, bool newUser) {
   if (newUser) user.id = data->id;
   SaveUser();
   signInSuccess.Raise();
-  updateMainText.Raise();
+  accountChanged.Raise();
   OnTokenStored();
   return true;
 }
@@ -255,7 +255,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
     if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
   }
   signInSuccess.Raise();
-  updateMainText.Raise();
+  accountChanged.Raise();
   if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
   SaveUser();
   return true;

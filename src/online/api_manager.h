@@ -75,7 +75,7 @@ class ApiManager : public Component, public OnlineAccount {
   bool takeoverPending = false;
   int analyticsDropped = 0;  // lines dropped because the lists were full, ever
 
-  Event<> updateMainText;
+  Event<> accountChanged;  // its id, tokens or referral state: what the account panel shows
   Event<> signInSuccess;
   // The outcome of a backup or a restore: what the account panel says, and whether it worked.
   Event<std::string, bool> backupRestoreResult;
@@ -126,7 +126,7 @@ class ApiManager : public Component, public OnlineAccount {
   // Account, backup and restore.
   void RegisterNewUser() override;
   static std::string GenerateRandomAlphanumericString(int length);
-  void UpdateUserEmailPassword(int id, const std::string& password) override;
+  void TakeOverAccount(int id, const std::string& password) override;
   void GetTokenAndUserData();
   void GetUserData();
   void UpdateGameData(const std::vector<std::uint8_t>& data) override;
@@ -158,7 +158,7 @@ class ApiManager : public Component, public OnlineAccount {
             const std::string* jsonBody, HttpClient::Handler handler);
   // A backup or restore result for the account panel; one the player asked for is told even
   // with the panel closed.
-  void Raise(const std::string& message, bool success, bool asked = false);
+  void RaiseResult(const std::string& message, bool success, bool asked = false);
   bool UserPanelOpen() const;
   // A short notice over everything.
   void Tell(const std::string& message);

@@ -9,7 +9,7 @@ namespace kelvo {
 
 void UserPanelScript::OnEnable() {
   if (ApiManager* api = engine().Service<ApiManager>()) {
-    textToken_ = api->updateMainText.Subscribe([this] { UpdateTexts(); });
+    textToken_ = api->accountChanged.Subscribe([this] { UpdateTexts(); });
     resultToken_ = api->backupRestoreResult.Subscribe(
         [this](const std::string& message, bool ok) { UpdateBottomTile(message, ok); });
     questionToken_ = api->restoreBehind.Subscribe(

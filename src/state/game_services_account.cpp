@@ -159,10 +159,10 @@ void GameServicesAccount::GameDataLoaded(const std::vector<std::uint8_t>& bytes)
     Register();
     return;
   }
-  PutData(bytes);
+  AdoptAccount(bytes);
 }
 
-void GameServicesAccount::PutData(const std::vector<std::uint8_t>& bytes) {
+void GameServicesAccount::AdoptAccount(const std::vector<std::uint8_t>& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   const auto colon = text.find(':');
   if (colon == std::string::npos) {
@@ -191,18 +191,18 @@ void GameServicesAccount::PutData(const std::vector<std::uint8_t>& bytes) {
   // Backend ids are positive: a negative one is no account either.
   OnlineAccount* account = engine().Service<OnlineAccount>();
   if (id > 0 && password.size() >= 12 && account)
-    account->UpdateUserEmailPassword(static_cast<int>(id), password);
+    account->TakeOverAccount(static_cast<int>(id), password);
   else
     Register();
 }
 
-void GameServicesAccount::SendLeaderBoardScore(int score) {
+void GameServicesAccount::ReportScore(int score) {
   GameServices* s = Services();
   if (!s || !s->IsAuthenticated()) return;
   s->ReportScore(score, Settings().leaderboardId, nullptr);
 }
 
-void GameServicesAccount::ShowLeaderBoard() {
+void GameServicesAccount::ShowLeaderboard() {
   GameServices* s = Services();
   if (s && s->IsAuthenticated())
     s->ShowLeaderboardUI();

@@ -21,8 +21,8 @@ class GameServicesAccount : public Component {
 
   void SignIn(bool once);
   void SaveDataToCloud(int id, const std::string& password);
-  void SendLeaderBoardScore(int score);
-  void ShowLeaderBoard();
+  void ReportScore(int score);
+  void ShowLeaderboard();
   void LoadDataFromCloud();
 
   // Reads the saved game's content: a progress record (either form) or "id:password".
@@ -38,7 +38,8 @@ class GameServicesAccount : public Component {
   void SaveGame(const SavedGameMetadata& meta, const std::vector<std::uint8_t>& data);
   void OnSavedGameWritten(SavedGameStatus status);
   void OnSavedGameDataRead(SavedGameStatus status, const std::vector<std::uint8_t>& data);
-  void PutData(const std::vector<std::uint8_t>& bytes);
+  // "id:password" of an account another device saved: adopted, or a new one registered.
+  void AdoptAccount(const std::vector<std::uint8_t>& bytes);
   GameServices* Services() const;
   // Asks the backend for a new account (none found to carry over).
   void Register();

@@ -16,7 +16,8 @@ class OnlineAccount {
   // What sharing the game from the menu hands over.
   virtual std::string MenuShareText() const = 0;
   virtual void RegisterNewUser() = 0;
-  virtual void UpdateUserEmailPassword(int id, const std::string& password) = 0;
+  // Takes over the account another device saved to the game services.
+  virtual void TakeOverAccount(int id, const std::string& password) = 0;
   // A backup of the game's cloud record.
   virtual void UpdateGameData(const std::vector<std::uint8_t>& data) = 0;
   // The game services stored the account: it need not be asked for again.

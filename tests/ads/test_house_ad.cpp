@@ -133,7 +133,7 @@ TEST_F(HouseAdTest, TheKeepPlayingButtonClosesTheAdAfterTheSameWaitAsTheCloseMar
 TEST_F(HouseAdTest, AWatchedHelpAdPaysFiftyCoinsThroughTheRealService) {
   StartLoaded();
   gm().coins = 10;
-  ads().AdForHelpCoins();
+  ads().ShowAdForHelp();
   engine.StepSeconds(3.1f);
   EXPECT_EQ(gm().coins, 10) << "nothing before the ad is closed";
   TapUi(*house().closeButton());

@@ -105,7 +105,7 @@ TEST_F(ApiManagerTest, ATakeoverDropsTheOldTokensAndHoldsBackBackups) {
   api->user.password = "p";
   api->user.token = "old";
   api->user.refreshToken = "oldr";
-  api->UpdateUserEmailPassword(2002, "abcdefghijkl");
+  api->TakeOverAccount(2002, "abcdefghijkl");
   EXPECT_EQ(api->user.id, 2002);
   EXPECT_TRUE(api->user.token.empty());
   EXPECT_TRUE(api->user.refreshToken.empty());

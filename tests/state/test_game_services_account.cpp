@@ -51,8 +51,8 @@ TEST(GameServicesAccountTest, TheSavedGamesContentAdoptsAnAccountOrRegisters) {
     Engine engine;
     ApiManager& api = AddManager<ApiManager>(engine, "ApiManager");
     engine.Provide<OnlineAccount>(&api);
-    auto& gpgs = AddManager<GameServicesAccount>(engine, "GameServicesAccount");
-    gpgs.GameDataLoaded(c.content);
+    auto& account = AddManager<GameServicesAccount>(engine, "GameServicesAccount");
+    account.GameDataLoaded(c.content);
     const std::string what(c.content.begin(), c.content.end());
     EXPECT_EQ(api.user.id, c.adopted) << what;
     EXPECT_EQ(api.registering(), c.adopted == 0) << what;

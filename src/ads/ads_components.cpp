@@ -1,6 +1,6 @@
 #include "ads/ads_components.h"
 
-#include "ads/ad_show_button_script.h"
+#include "ads/ad_actions.h"
 #include "ads/mini_shoppanel_script.h"
 #include "ads/personalize_ads.h"
 
@@ -11,9 +11,9 @@ void RegisterAdsComponents(ComponentRegistry& registry) {
     auto& script = c.object().AddComponent<MiniShoppanelScript>();
     script.itemText = &c.NodeComponent<Text>("itemText");
   });
+  // The watch-ad button's type from when it was a class of its own.
   registry.Register("AdShowButtonScript", [](ComponentContext& c) {
-    auto& script = c.object().AddComponent<AdShowButtonScript>();
-    ClickingButton(c.object()).onClick.Add([&script] { script.OnButtonClick(); });
+    AddActionButton(c.object(), *FindAction(AdActions(), "watchAd"));
   });
   // Its buttons are named by the fields acceptButton, declineButton, privacyButton and
   // termsButton.

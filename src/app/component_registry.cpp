@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/ad_actions.h"
 #include "ads/ads_components.h"
 #include "board/canvas_panels.h"
 #include "board/coin_counter.h"
@@ -56,7 +57,8 @@ namespace {
 // The one-action buttons: the action named in the template, from the table of the part of the
 // game it acts on.
 const ButtonAction* GameAction(std::string_view name) {
-  for (std::span<const ButtonAction> table : {LevelActions(), MenuActions(), SoundActions()})
+  for (std::span<const ButtonAction> table :
+       {LevelActions(), MenuActions(), SoundActions(), AdActions()})
     if (const ButtonAction* a = FindAction(table, name)) return a;
   return nullptr;
 }

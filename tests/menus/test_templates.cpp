@@ -215,6 +215,7 @@ TEST_F(TemplateTest, OldButtonTypesBuildTheirActionButtons) {
       {"Share", "share", true},
       {"SkipPanel", "skipTutorial", false},
       {"SceenCapture", "screenshot", false},
+      {"AdShowButtonScript", "watchAd", true},
       {"Sound", "sound", true},
       {"Music", "music", true},
   };

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "ads/ad_show_button_script.h"
 #include "ads/ads_manager.h"
 #include "ads/personalize_ads.h"
 #include "app/game_app.h"
@@ -28,8 +27,9 @@ void Bot::ApplyAdOptions() {
 void Bot::WatchAd() {
   GameObject* button = nullptr;
   for (const auto& o : app_->engine().objects())
-    if (!o->destroyed() && o->activeInHierarchy() && o->GetComponent<AdShowButtonScript>())
-      button = o.get();  // the last made lies on top
+    if (!o->destroyed() && o->activeInHierarchy())
+      if (auto* b = o->GetComponent<ActionButton>(); b && b->action && b->action->name == "watchAd")
+        button = o.get();  // the last made lies on top
   if (!button || !TapUi(*button)) {
     out_ << nlohmann::json{{"error", "no watch-ad button on screen"}}.dump() << '\n';
     app_->engine().Step();

@@ -1,12 +1,13 @@
-#include "ads/ad_show_button_script.h"
+#include "ads/ad_actions.h"
 
 #include "ads/ads_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
-void AdShowButtonScript::OnButtonClick() {
-  AdsManager* ads = engine().Service<AdsManager>();
+namespace {
+void WatchAd(Engine& e) {
+  AdsManager* ads = e.Service<AdsManager>();
   GameManager* gm = GameManager::Instance;
   if (!ads || !gm || !ads->IsInterstitialReady()) return;
   switch (gm->adFor) {
@@ -19,6 +20,13 @@ void AdShowButtonScript::OnButtonClick() {
       break;
   }
   gm->ClosePanel.Raise(PanelType::MiniShop);
+}
+
+constexpr ButtonAction kActions[] = {{"watchAd", WatchAd}};
+}  // namespace
+
+std::span<const ButtonAction> AdActions() {
+  return kActions;
 }
 
 }  // namespace kelvo

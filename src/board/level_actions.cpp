@@ -4,15 +4,19 @@
 #include <string>
 
 #include "board/level_script.h"
+#include "state/audio_manager.h"
 #include "state/game_manager.h"
 
 namespace kelvo {
 
 namespace {
-// The helps wait while a tile taken back by undo is still flying home.
+// The helps wait, silent, while a tile taken back by undo is still flying home; otherwise the
+// press is heard before the help acts.
 LevelScript* IdleLevel(Engine& e) {
   LevelScript* level = e.Service<LevelScript>();
-  return level && !level->isAnimating ? level : nullptr;
+  if (!level || level->isAnimating) return nullptr;
+  AudioManager::PlayClick();
+  return level;
 }
 
 void Home(Engine& e) {
@@ -58,9 +62,15 @@ void QuickErase(Engine& e) {
 }
 
 constexpr ButtonAction kActions[] = {
-    {"home", Home},         {"next", Next},           {"restart", Restart},
-    {"tryAgain", TryAgain}, {"skipLevel", SkipLevel}, {"undo", Undo},
-    {"hint", Hint},         {"shuffle", Shuffle},     {"quickErase", QuickErase},
+    {"home", Home},
+    {"next", Next},
+    {"restart", Restart},
+    {"tryAgain", TryAgain},
+    {"skipLevel", SkipLevel},
+    {"undo", Undo, false},
+    {"hint", Hint, false},
+    {"shuffle", Shuffle, false},
+    {"quickErase", QuickErase, false},
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 // A button plays its own click: every press of the main screen's buttons, the map's arrows and
-// the level's bottom bar is heard once, before and whatever its handler then does. And the
+// the level's bottom bar is heard once, before and whatever its handler then does (a help only
+// when it can act). And the
 // leaderboard button's screen, left before its scores come.
 #include "menus/map_fixture.h"
 #include "platform/services/audio.h"
@@ -35,9 +36,9 @@ TEST_F(ButtonClickTest, EveryMainScreenButtonAndMapArrowIsHeardOnce) {
   EXPECT_EQ(ClicksOf(Named("ChapterLeft")), 1);
 }
 
-// A help pressed while a tile taken back by undo still flies home does nothing, but the press
-// is heard like any other.
-TEST_F(ButtonClickTest, AHelpPressedWhileATileFliesHomeIsHeardAndDoesNothing) {
+// A help pressed while a tile taken back by undo still flies home does nothing and is not
+// heard; once the tile is home, the press is heard again.
+TEST_F(ButtonClickTest, AHelpPressedWhileATileFliesHomeIsSilentAndDoesNothing) {
   Load(Row(6));
   Kinds("ABCABC");
   Tap(0);
@@ -48,9 +49,12 @@ TEST_F(ButtonClickTest, AHelpPressedWhileATileFliesHomeIsHeardAndDoesNothing) {
   const int coins = gm().coins;
   for (const char* help : {"undo", "hint", "shuffle"}) {
     SCOPED_TRACE(help);
-    EXPECT_EQ(ClicksOf(*ActionButtonFor(help)), 1);
+    EXPECT_EQ(ClicksOf(*ActionButtonFor(help)), 0);
     EXPECT_EQ(gm().coins, coins) << "nothing bought";
   }
+  engine.StepSeconds(1);
+  ASSERT_FALSE(level().isAnimating);
+  EXPECT_EQ(ClicksOf(*ActionButtonFor("hint")), 1);
 }
 
 // The leaderboard's scores come a frame after it opens; a screen gone by then (the scene was

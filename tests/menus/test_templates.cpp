@@ -193,7 +193,8 @@ TEST_F(TemplateTest, ATemplateFileIsReadOnlyWhenItIsARegularFileWithinTheCap) {
 }
 
 // Panel files written before the one-action buttons shared one type name them by the classes
-// they had; those names still build the button with its action, heard as it was.
+// they had; those names still build the button with its action, heard as it was (a help is
+// heard by the help itself, only when it can act).
 TEST_F(TemplateTest, OldButtonTypesBuildTheirActionButtons) {
   struct Case {
     const char* type;
@@ -206,9 +207,9 @@ TEST_F(TemplateTest, OldButtonTypesBuildTheirActionButtons) {
       {"Reset", "restart", true},
       {"TryAgain", "tryAgain", true},
       {"SkipLevelScript", "skipLevel", true},
-      {"Undo", "undo", true},
-      {"Hint", "hint", true},
-      {"Shuffle", "shuffle", true},
+      {"Undo", "undo", false},
+      {"Hint", "hint", false},
+      {"Shuffle", "shuffle", false},
       {"PlayButton", "play", true},
       {"QuitGame", "quit", false},
       {"RateApp", "rate", true},

@@ -18,6 +18,7 @@
 #include "platform/core/tween.h"
 #include "platform/services/files.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 
 namespace kelvo {
 namespace {
@@ -140,7 +141,7 @@ BENCHMARK(BM_FrameWhileEveryTileTweens)->Unit(benchmark::kMicrosecond);
 void BM_HintOnBoard(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Board b(n);
-  GameManager::Instance->coins = 1 << 30;
+  b.engine.Service<Progress>()->coins = 1 << 30;
   std::vector<int> free;
   for (auto& u : b.level().tileUnits)
     if (u.tileState == TileState::Active) free.push_back(u.tileNumber);

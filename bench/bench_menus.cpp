@@ -11,6 +11,7 @@
 #include "bot.h"
 #include "platform/core/log.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 
 namespace kelvo {
 namespace {
@@ -29,13 +30,14 @@ struct Menu {
     o.menu = true;
     bot = std::make_unique<Bot>(o, out);
     bot->Run();
-    GameManager& gm = *GameManager::Instance;
-    gm.currentLevel = 30;  // a chapter of won levels with their stars
-    for (int i = 0; i < 29; ++i) gm.scores[static_cast<std::size_t>(i)] = 400 + 30 * i;
+    Progress& progress = *engine().Service<Progress>();
+    progress.currentLevel = 30;  // a chapter of won levels with their stars
+    for (int i = 0; i < 29; ++i) progress.scores[static_cast<std::size_t>(i)] = 400 + 30 * i;
   }
   Engine& engine() { return bot->app().engine(); }
   GameManager& gm() { return *GameManager::Instance; }
   PlayerSettings& settings() { return *engine().Service<PlayerSettings>(); }
+  Progress& progress() { return *engine().Service<Progress>(); }
 };
 
 void Open(benchmark::State& state, PanelType type) {

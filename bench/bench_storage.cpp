@@ -15,6 +15,7 @@
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -73,13 +74,14 @@ void LoadGameData(benchmark::State& state) {
   engine->LoadScene(0);
   engine->ApplyPendingLoads();
   GameManager& gm = *GameManager::Instance;
-  if (gm.scores.size() != kLevels || gm.currentLevel != 151 || !gm.imagePack[1]) {
+  const Progress& progress = *engine->Service<Progress>();
+  if (progress.scores.size() != kLevels || progress.currentLevel != 151 || !progress.imagePack[1]) {
     state.SkipWithError("the prepared folder did not load");
   }
   for (auto _ : state) {
     Prefs::ResetInstance();  // a start reads the store from disk too
-    gm.LoadGameData();
-    benchmark::DoNotOptimize(gm.totalScore);
+    gm.InitializeGame();
+    benchmark::DoNotOptimize(progress.totalScore);
   }
   engine.reset();
   Prefs::ResetInstance();

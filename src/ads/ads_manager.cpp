@@ -9,6 +9,7 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/stored_limits.h"
 
 namespace kelvo {
@@ -129,10 +130,11 @@ void AdsManager::DisplayInterstitial(AdFor adFor) {
 
 void AdsManager::RewardUser() {
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (!gm) return;
   switch (gm->adFor) {
     case AdFor::Help:
-      gm->AddCoins(GameConstants::HELP_COINS);
+      progress->AddCoins(GameConstants::HELP_COINS);
       // The level gives the help the ad was watched for, with these coins.
       gm->AdRewarded.Raise(AdFor::Help);
       break;
@@ -147,18 +149,18 @@ void AdsManager::RewardUser() {
 }
 
 void AdsManager::CountLevelEnd() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || gm->noAds) return;
+  Progress* progress = engine().Service<Progress>();
+  if (!progress || progress->noAds) return;
   if (ApiManager::Referrals(engine()) > 7) {
     // Enough referrals switch automatic ads off for good; this level end is not counted.
-    gm->noAds = true;
-    gm->SaveNoAdsData();
+    progress->noAds = true;
+    progress->SaveNoAdsData();
     return;
   }
   using namespace StoredLimits;
-  gm->gameTimePlayed = AddClamped(gm->gameTimePlayed, 1, 0, kGamesPerAd);
-  if (gm->gameTimePlayed >= kGamesPerAd) {
-    gm->gameTimePlayed = 0;
+  progress->gameTimePlayed = AddClamped(progress->gameTimePlayed, 1, 0, kGamesPerAd);
+  if (progress->gameTimePlayed >= kGamesPerAd) {
+    progress->gameTimePlayed = 0;
     DisplayInterstitial(AdFor::None);
   }
 }

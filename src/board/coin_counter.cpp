@@ -1,6 +1,7 @@
 #include "board/coin_counter.h"
 
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -16,8 +17,8 @@ void CoinCounter::OnDisable() {
 }
 
 void CoinCounter::CheckPiggyBankText() {
-  if (mainText && GameManager::Instance)
-    mainText->text = std::to_string(GameManager::Instance->coins);
+  if (const Progress* progress = engine().Service<Progress>(); mainText && progress)
+    mainText->text = std::to_string(progress->coins);
 }
 
 void CoinCounter::FromTemplate(ComponentContext& ctx) {

@@ -4,6 +4,7 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
 #include "state/theme_colors.h"
@@ -18,13 +19,13 @@ void Grow(Engine& e, GameObject* o, Vec3 from, float duration, float delay = 0) 
 }  // namespace
 
 void GameWonPanel::OnEnable() {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   LevelScript* level = engine().Service<LevelScript>();
 
   AudioManager::Play(engine(), SoundEnum::win);
   const int currentLevel = level ? level->currentLevel : 0;
-  UpdateStars(gm ? gm->GetStars(currentLevel) : 0);
+  UpdateStars(progress ? progress->GetStars(currentLevel) : 0);
   if (levelText) levelText->text = std::to_string(currentLevel);
   if (levelName) levelName->text = level ? level->name : "";
   if (scoreText) scoreText->text = std::to_string(level ? level->score : 0);
@@ -41,7 +42,7 @@ void GameWonPanel::OnEnable() {
 
   if (RewardCoinsText) RewardCoinsText->text = std::to_string(level ? level->gameWonReward : 0);
   const Theme* theme = engine().Service<Theme>();
-  if (!gm || !settings || !theme) return;
+  if (!progress || !settings || !theme) return;
   const bool dark = settings->uiColor == UIColor::Dark;
   for (Text* t : {leftBannerText, rightBannerText})
     if (t) t->color = dark ? theme->DarkCard() : theme->White();

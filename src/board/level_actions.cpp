@@ -6,6 +6,7 @@
 #include "board/level_script.h"
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -25,7 +26,9 @@ void Home(Engine& e) {
 
 // The next scene, or the main menu after the last level.
 void Next(Engine& e) {
-  const int levels = GameManager::Instance ? GameManager::Instance->totalLevels : 0;
+  const Progress* progress = e.Service<Progress>();
+  const int levels = progress ? progress->totalLevels : 0;
+
   const int here = e.activeSceneIndex();
   e.LoadScene(here < levels ? here + 1 : 0);
 }

@@ -12,6 +12,7 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -20,14 +21,15 @@ LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
   if (HelpPriceScript::IsFree(engine(), help)) return Payment::Free;
   const int price = HelpPriceScript::PriceOf(help);
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (!gm) return Payment::Refused;
-  if (gm->coins < price) {
+  if (progress->coins < price) {
     gm->adFor = adFor;
     gm->adHelp = adFor == AdFor::Help ? help : AbilityType::None;
     gm->OpenPanel.Raise(PanelType::MiniShop);
     return Payment::Refused;
   }
-  gm->AddCoins(-price);
+  progress->AddCoins(-price);
   return Payment::Paid;
 }
 
@@ -140,12 +142,12 @@ void LevelScript::ShuffleItems() {
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::Shuffle);
   const int n = static_cast<int>(K.size());
   game::Redeal(K);
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   for (int i = 0; i < n; ++i) {
     onBoard[i]->spriteNumber = K[i];
-    if (onBoard[i]->spriteRenderer && gm && K[i] >= 0 &&
-        K[i] < static_cast<int>(gm->sprites.size()))
-      onBoard[i]->spriteRenderer->sprite = gm->sprites[K[i]];
+    if (onBoard[i]->spriteRenderer && progress && K[i] >= 0 &&
+        K[i] < static_cast<int>(progress->sprites.size()))
+      onBoard[i]->spriteRenderer->sprite = progress->sprites[K[i]];
   }
   helpUsed += 1;
 }
@@ -153,6 +155,7 @@ void LevelScript::ShuffleItems() {
 void LevelScript::QuickDeactivate() {
   trayItems.clear();
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (gm) gm->QuickEraseButton.Raise(false);
   const float s = Speed();
   int paid = 0;
@@ -167,7 +170,7 @@ void LevelScript::QuickDeactivate() {
     engine().tweens().Scale(*u.tile, {0, 0, 0}, Random::Range(0.f, 2 * s));
   }
   for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;
-  if (gm) gm->AddCoins(paid);
+  if (gm) progress->AddCoins(paid);
   AudioManager::Play(engine(), SoundEnum::deactivate2);
   tilesMatched = static_cast<int>(tileUnits.size()) / 3;
   if (gm) gm->UpdateStars.Raise();

@@ -9,25 +9,26 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/stored_limits.h"
 #include "state/toast.h"
 
 namespace kelvo {
 
 void LevelScript::RecordBestScore(int newScore) {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   const int i = currentLevel - 1;
-  if (!gm || i < 0 || i >= static_cast<int>(gm->scores.size())) return;
+  if (!progress || i < 0 || i >= static_cast<int>(progress->scores.size())) return;
   newScore = std::clamp(newScore, 0, StoredLimits::kTopScore);
-  if (newScore <= gm->scores[i]) return;
-  gm->scores[i] = newScore;
-  gm->totalScore = gm->SumOfScores();
-  if (events()) events()->bestScore.Raise(gm->totalScore);
+  if (newScore <= progress->scores[i]) return;
+  progress->scores[i] = newScore;
+  progress->totalScore = progress->SumOfScores();
+  if (events()) events()->bestScore.Raise(progress->totalScore);
 }
 
 void LevelScript::UnlockNext() {
-  GameManager* gm = GameManager::Instance;
-  if (gm && currentLevel == gm->currentLevel) gm->currentLevel = currentLevel + 1;
+  Progress* progress = engine().Service<Progress>();
+  if (progress && currentLevel == progress->currentLevel) progress->currentLevel = currentLevel + 1;
 }
 
 void LevelScript::GameWon() {
@@ -38,6 +39,7 @@ void LevelScript::GameWon() {
   RecordBestScore(score);
   starsGot = GetStarsGot(score);
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   const bool rateAsked = currentLevel == 10;
   if (rateAsked) {
@@ -50,15 +52,15 @@ void LevelScript::GameWon() {
   UnlockNext();
   gameWonReward = Random::Range(5, 20);
   if (gm) {
-    gm->AddCoins(gameWonReward);
+    progress->AddCoins(gameWonReward);
     gm->OpenPanel.Raise(PanelType::GameWon);
   }
   CancelInvoke();
   if (gm) {
-    gm->SaveScoreData();
-    gm->SaveFirstTimeData();
-    gm->SaveProgressPrefsData();
-    gm->BackupGameData();
+    progress->SaveScoreData();
+    progress->SaveFirstTimeData();
+    progress->SaveProgressPrefsData();
+    progress->BackupGameData();
   }
 }
 
@@ -68,12 +70,13 @@ void LevelScript::EndGame() {
   if (events()) events()->lost.Raise(currentLevel);
   score = GetScore();  // shown on the end panel; a loss never touches the best score
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (gm) gm->OpenPanel.Raise(PanelType::GameEnd);
   CancelInvoke();
   if (events()) events()->ended.Raise({currentLevel, false});
   if (gm) {
-    gm->SaveScoreData();
-    gm->SaveProgressPrefsData();
+    progress->SaveScoreData();
+    progress->SaveProgressPrefsData();
   }
 }
 
@@ -98,10 +101,8 @@ void LevelScript::TryAfterAd() {
   trayItems.clear();
   CheckTryLater();
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::TryAgain);
-  if (GameManager* gm = GameManager::Instance) {
-    gm->ClosePanel.Raise(PanelType::GameEnd);
-    gm->SaveProgressPrefsData();
-  }
+  if (GameManager* gm = GameManager::Instance) gm->ClosePanel.Raise(PanelType::GameEnd);
+  if (Progress* progress = engine().Service<Progress>()) progress->SaveProgressPrefsData();
 }
 
 void LevelScript::CheckTryLater() {
@@ -126,11 +127,11 @@ void LevelScript::SkipAfterAd() {
   RecordBestScore(score);
   if (events()) events()->skipped.Raise(currentLevel);
   UnlockNext();
-  if (GameManager* gm = GameManager::Instance) {
-    gm->SaveScoreData();
-    gm->SaveProgressPrefsData();
-    gm->BackupGameData();
-    gm->Play();
+  if (Progress* progress = engine().Service<Progress>()) {
+    progress->SaveScoreData();
+    progress->SaveProgressPrefsData();
+    progress->BackupGameData();
+    progress->Play();
   }
 }
 

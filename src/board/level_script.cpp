@@ -5,6 +5,7 @@
 #include "board/tile.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -38,7 +39,7 @@ void LevelScript::OnDestroy() {
 void LevelScript::InitializeGame() {
   extra = helpUsed = score = tilesMatched = 0;
   currentLevel = engine().activeSceneIndex();
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   switch (settings ? settings->difficultyLevel : DifficultyLevel::Normal) {
     case DifficultyLevel::VeryEasy:
@@ -61,8 +62,8 @@ void LevelScript::InitializeGame() {
   tileUnits.assign(tiles.size(), TileUnit{});
   const int triples = static_cast<int>(tiles.size()) / 3;
   perTileScore = triples > 0 ? static_cast<int>(1500.0 / triples) : 0;
-  spriteInts = gm ? gm->GetSpriteArray(static_cast<int>(tiles.size()), similarTiles)
-                  : std::vector<int>(tiles.size(), 0);
+  spriteInts = progress ? progress->GetSpriteArray(static_cast<int>(tiles.size()), similarTiles)
+                        : std::vector<int>(tiles.size(), 0);
   trayItems.clear();
   undoTiles.clear();
   gamePlaying = true;
@@ -70,14 +71,15 @@ void LevelScript::InitializeGame() {
 }
 
 void LevelScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   std::uint32_t tracked = 0;
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     Tile* t = tiles[i]->GetComponent<Tile>();
     t->num = static_cast<int>(i);
     const int kind = spriteInts[i];
-    if (t->spriteRenderer && gm && kind >= 0 && kind < static_cast<int>(gm->sprites.size()))
-      t->spriteRenderer->sprite = gm->sprites[kind];
+    if (t->spriteRenderer && progress && kind >= 0 &&
+        kind < static_cast<int>(progress->sprites.size()))
+      t->spriteRenderer->sprite = progress->sprites[kind];
     if (Collider* c = tiles[i]->collider()) c->tag = static_cast<int>(i);
     for (int above = 0; above <= 2; ++above) tracked |= 1u << ((t->layer + above) % 32);
     const Vec3 p = tiles[i]->transform().position();

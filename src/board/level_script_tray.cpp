@@ -8,6 +8,7 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -98,7 +99,8 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
 
 void LevelScript::CheckTiles(int) {
   GameManager* gm = GameManager::Instance;
-  if (gm) gm->AddCoins(1);
+  Progress* progress = engine().Service<Progress>();
+  if (gm) progress->AddCoins(1);
   tilesMatched += 1;
   CheckEndGame();
   AudioManager::Play(engine(), SoundEnum::star);

@@ -1,6 +1,7 @@
 #include "menus/coin_balance_label.h"
 
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
@@ -16,7 +17,8 @@ void CoinBalanceLabel::OnDisable() {
 }
 
 void CoinBalanceLabel::UpdateTexts() {
-  if (coins && GameManager::Instance) coins->text = GetText(GameManager::Instance->coins);
+  if (const Progress* progress = engine().Service<Progress>(); coins && progress)
+    coins->text = GetText(progress->coins);
 }
 
 std::string CoinBalanceLabel::GetText(int a) {

@@ -7,6 +7,7 @@
 #include "platform/core/random.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -24,8 +25,8 @@ std::pair<int, int> IconPackCard::PackRange(ImageGroup group) {
 }
 
 bool IconPackCard::unlocked() const {
-  GameManager* gm = GameManager::Instance;
-  return gm && gm->imagePack[static_cast<std::size_t>(imageGroup)];
+  Progress* progress = engine().Service<Progress>();
+  return progress && progress->imagePack[static_cast<std::size_t>(imageGroup)];
 }
 
 void IconPackCard::Awake() {
@@ -69,11 +70,11 @@ void IconPackCard::ShowLocked(bool locked) {
 }
 
 void IconPackCard::CheckIsUnlocked() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  Progress* progress = engine().Service<Progress>();
+  if (!progress) return;
   if (!unlocked()) {
     const int referred = ApiManager::Referrals(engine());
-    if (gm->currentLevel < levelToUnlock && referred < static_cast<int>(abilityType)) {
+    if (progress->currentLevel < levelToUnlock && referred < static_cast<int>(abilityType)) {
       if (titleText) titleText->text = "Unlocks at Level " + std::to_string(levelToUnlock);
       ShowLocked(true);
       if (unlockText) unlockText->text = std::to_string(cost) + " COINS";
@@ -95,31 +96,33 @@ void IconPackCard::SwitchText() {
 
 void IconPackCard::UnlockIcons() {
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (!gm) return;
   if (imageGroup != ImageGroup::Pack1) {
     const auto [first, last] = PackRange(imageGroup);
-    for (int i = first; i <= last && i < static_cast<int>(gm->iconsUnlocked.size()); ++i)
-      gm->iconsUnlocked[i] = true;
-    gm->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+    for (int i = first; i <= last && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
+      progress->iconsUnlocked[i] = true;
+    progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
   }
-  gm->UnlockAllIcons();
+  progress->UnlockAllIcons();
   gm->UpdateReferredTo.Raise();
 }
 
 void IconPackCard::UnlockForCoins() {
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (!gm || unlocked()) return;
-  if (gm->coins >= cost) {
+  if (progress->coins >= cost) {
     // Coins and the unlock are stored together, so that a crash between the two can never
     // charge the player for a pack that stays locked.
-    gm->coins -= cost;
+    progress->coins -= cost;
     if (imageGroup != ImageGroup::Pack1) {
       const auto [first, last] = PackRange(imageGroup);
-      for (int i = first; i <= last && i < static_cast<int>(gm->iconsUnlocked.size()); ++i)
-        gm->iconsUnlocked[i] = true;
-      gm->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+      for (int i = first; i <= last && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
+        progress->iconsUnlocked[i] = true;
+      progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
     }
-    gm->SavePurchase();
+    progress->SavePurchase();
     gm->CheckButtonText.Raise();
     gm->UpdateReferredTo.Raise();
     return;
@@ -139,7 +142,7 @@ void IconPackCard::SelectImageGroup() {
 }
 
 void IconPackCard::PutIcons() {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   const auto [first, last] = PackRange(imageGroup);
   std::vector<int> list(static_cast<std::size_t>(last - first + 1));
   std::iota(list.begin(), list.end(), first);
@@ -148,8 +151,9 @@ void IconPackCard::PutIcons() {
   int index = 0;
   for (Image* icon : icons) {
     const int sprite = list[static_cast<std::size_t>(index)];
-    icon->sprite = gm && sprite < static_cast<int>(gm->sprites.size()) ? gm->sprites[sprite]
-                                                                       : Sprite::Icon(sprite);
+    icon->sprite = progress && sprite < static_cast<int>(progress->sprites.size())
+                       ? progress->sprites[sprite]
+                       : Sprite::Icon(sprite);
     index = index + 1 >= n - 1 ? 0 : index + 1;
   }
 }

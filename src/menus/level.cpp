@@ -4,6 +4,7 @@
 
 #include "menus/level_original.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -40,18 +41,18 @@ void Level::UpdateLevelTile(int chapter) {
 }
 
 void Level::UpdateLevel() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
+  Progress* progress = engine().Service<Progress>();
+  if (!progress) return;
+  const bool exists = levelNum >= 1 && levelNum <= progress->totalLevels;
   for (GameObject* c : gameObject().children()) c->SetActive(exists);
   if (!exists) return;
   auto show = [](GameObject* o, bool on) {
     if (o) o->SetActive(on);
   };
-  if (levelNum < gm->currentLevel) {
+  if (levelNum < progress->currentLevel) {
     show(lockObject, false), show(frontTopObj, false), show(levelTextObject, true);
-    UpdateStars(gm->GetStars(levelNum));
-  } else if (levelNum == gm->currentLevel) {
+    UpdateStars(progress->GetStars(levelNum));
+  } else if (levelNum == progress->currentLevel) {
     show(lockObject, false), show(frontTopObj, true), show(levelTextObject, true);
     UpdateStars(0);
   } else {

@@ -2,6 +2,7 @@
 
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
@@ -15,11 +16,11 @@ std::string LockedLevelText(int currentLevel, int levelNum) {
 }
 
 bool StartLevelFromMap(Engine& engine, int levelNum) {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine.Service<Progress>();
   // Scene totalLevels + 1 is the level's panel scene, not a level.
-  if (!gm || levelNum < 1 || levelNum > gm->totalLevels) return false;
-  if (gm->currentLevel < levelNum) {
-    Toast::Show(engine, LockedLevelText(gm->currentLevel, levelNum));
+  if (!progress || levelNum < 1 || levelNum > progress->totalLevels) return false;
+  if (progress->currentLevel < levelNum) {
+    Toast::Show(engine, LockedLevelText(progress->currentLevel, levelNum));
     return false;
   }
   engine.LoadScene(levelNum);
@@ -70,18 +71,19 @@ void LevelOriginal::ChangeUIColor() {
 }
 
 LevelOriginal::State LevelOriginal::state() const {
-  const int current = GameManager::Instance ? GameManager::Instance->currentLevel : 1;
+  const Progress* progress = engine().Service<Progress>();
+  const int current = progress ? progress->currentLevel : 1;
   if (levelNum == current) return State::Current;
   return levelNum < current ? State::Completed : State::Locked;
 }
 
 void LevelOriginal::UpdateLevel() {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   const Theme* theme = engine().Service<Theme>();
-  if (!gm || !theme) return;
+  if (!progress || !theme) return;
   // Levels past the last one have no scene: their places stay empty.
-  const bool exists = levelNum >= 1 && levelNum <= gm->totalLevels;
+  const bool exists = levelNum >= 1 && levelNum <= progress->totalLevels;
   for (GameObject* c : gameObject().children()) c->SetActive(exists);
   if (auto* b = gameObject().GetComponent<Button>()) b->interactable = exists;
   if (!exists) return;
@@ -105,7 +107,7 @@ void LevelOriginal::UpdateLevel() {
       SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
       show(lockObject, false);
       show(levelTextObject, true);
-      UpdateStars(gm->GetStars(levelNum));
+      UpdateStars(progress->GetStars(levelNum));
       break;
     case State::Locked:
       SetThemed(levelBackgroundImage, dark ? theme->DarkButton() : theme->Medium());
@@ -122,8 +124,9 @@ void LevelOriginal::UpdateStars(int num) {
 }
 
 int LevelOriginal::shownStars() const {
-  if (state() != State::Completed || !GameManager::Instance) return 0;
-  return GameManager::Instance->GetStars(levelNum);
+  const Progress* progress = engine().Service<Progress>();
+  if (state() != State::Completed || !progress) return 0;
+  return progress->GetStars(levelNum);
 }
 
 const char* LevelOriginal::ToString(State s) {

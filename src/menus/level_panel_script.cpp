@@ -5,6 +5,7 @@
 #include "state/chapter_names.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -29,12 +30,14 @@ void LevelPanelScript::Awake() {
 
 void LevelPanelScript::OnEnable() {
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (!gm) return;
   token_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   // After the last level the current level lies past the last chapter: the map opens on the
   // last chapter there is.
-  if (gm->currentLevel > 0)
-    currentChapter = std::clamp(ChapterOf(gm->currentLevel), 1, std::max(1, gm->totalChapters));
+  if (progress->currentLevel > 0)
+    currentChapter =
+        std::clamp(ChapterOf(progress->currentLevel), 1, std::max(1, progress->totalChapters));
 }
 
 void LevelPanelScript::OnDisable() {
@@ -48,7 +51,8 @@ void LevelPanelScript::Start() {
 void LevelPanelScript::UpdateLevelTile(int chapter) {
   currentChapter = chapter;
   ShowChapter();
-  const int last = GameManager::Instance ? GameManager::Instance->totalChapters : 1;
+  const Progress* progress = engine().Service<Progress>();
+  const int last = progress ? progress->totalChapters : 1;
   if (leftButton) leftButton->SetActive(chapter > 1);
   if (rightButton) rightButton->SetActive(chapter < last);
 }
@@ -68,7 +72,8 @@ void LevelPanelScript::LeftButtonClick() {
 
 void LevelPanelScript::RightButtonClicked() {
   GameManager* gm = GameManager::Instance;
-  if (!gm || currentChapter >= gm->totalChapters) return;
+  Progress* progress = engine().Service<Progress>();
+  if (!gm || currentChapter >= progress->totalChapters) return;
   ++currentChapter;
   gm->OnLevelChange.Raise(currentChapter);
   ShowChapter();

@@ -5,14 +5,15 @@
 #include "menus/level_dots_change_script.h"
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void LevelsOriginalScrollContentScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !content || !content->rect() || !gameObject().rect()) return;
-  const int chapters = gm->totalChapters;
+  Progress* progress = engine().Service<Progress>();
+  if (!progress || !content || !content->rect() || !gameObject().rect()) return;
+  const int chapters = progress->totalChapters;
   RectTransform& r = *content->rect();
   r.Stretch();
   for (GameObject* old : content->children()) engine().Destroy(old);

@@ -4,6 +4,7 @@
 
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
+#include "state/progress.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
@@ -13,9 +14,9 @@ void Open(PanelType p) {
 }
 }  // namespace
 
-bool MainScreenPanelScript::AllLevelsDone() {
-  GameManager* gm = GameManager::Instance;
-  return gm && gm->totalLevels > 0 && gm->currentLevel > gm->totalLevels;
+bool MainScreenPanelScript::AllLevelsDone(const Engine& engine) {
+  const Progress* progress = engine.Service<Progress>();
+  return progress && progress->totalLevels > 0 && progress->currentLevel > progress->totalLevels;
 }
 
 void MainScreenPanelScript::OnEnable() {
@@ -43,30 +44,30 @@ void MainScreenPanelScript::OnDisable() {
 }
 
 void MainScreenPanelScript::Start() {
-  GameManager* gm = GameManager::Instance;
-  if (howToPlay) howToPlay->SetActive(gm && gm->firstTime);
+  Progress* progress = engine().Service<Progress>();
+  if (howToPlay) howToPlay->SetActive(progress && progress->firstTime);
   ShowProgress();
   ChangeUiColorSlow();
 }
 
 void MainScreenPanelScript::ShowProgress() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  const bool done = AllLevelsDone();
+  Progress* progress = engine().Service<Progress>();
+  if (!progress) return;
+  const bool done = AllLevelsDone(engine());
   if (levelText)
     levelText->text =
-        done ? kAllDoneText : "LEVEL " + std::to_string(std::max(1, gm->currentLevel));
+        done ? kAllDoneText : "LEVEL " + std::to_string(std::max(1, progress->currentLevel));
   if (playLabel) playLabel->text = done ? "LEVEL MAP" : "PLAY";
 }
 
 void MainScreenPanelScript::PlayButtonClick() {
   // After the last level there is nothing to play; the map shows what was won instead of a
   // button that does nothing.
-  if (AllLevelsDone()) {
+  if (AllLevelsDone(engine())) {
     Open(PanelType::Levels);
     return;
   }
-  if (GameManager::Instance) GameManager::Instance->Play();
+  if (Progress* progress = engine().Service<Progress>()) progress->Play();
 }
 
 void MainScreenPanelScript::SettingButtonClick() {

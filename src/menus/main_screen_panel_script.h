@@ -36,7 +36,7 @@ class MainScreenPanelScript : public Component {
   void ChangeUiColorSlow();
 
   // Every level has been won or skipped: PLAY has no level to start.
-  static bool AllLevelsDone();
+  static bool AllLevelsDone(const Engine& engine);
   static constexpr const char* kAllDoneText = "EVERY LEVEL IS DONE!";
 
  private:

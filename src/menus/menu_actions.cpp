@@ -6,12 +6,13 @@
 #include "platform/services/screenshot.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
 namespace {
-void Play(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->Play();
+void Play(Engine& engine) {
+  if (Progress* progress = engine.Service<Progress>()) progress->Play();
 }
 
 void Quit(Engine&) {

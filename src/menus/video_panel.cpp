@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -91,6 +92,7 @@ void VideoPanel::SlideTo(int firstSlot) {
 
 void VideoPanel::OnNextClick() {
   GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   const int n = currentNumber;
   currentNumber = n + 1;
   if (n >= 0 && n <= 2) {
@@ -105,7 +107,7 @@ void VideoPanel::OnNextClick() {
     if (engine().activeSceneIndex() != 0)
       gm->ClosePanel.Raise(PanelType::Tutorial);
     else
-      gm->Play();  // loads the level, which ends the tutorial with the menu
+      progress->Play();  // loads the level, which ends the tutorial with the menu
   }
 }
 

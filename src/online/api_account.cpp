@@ -9,6 +9,7 @@
 #include "platform/services/secure_random.h"
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -170,13 +171,13 @@ void ApiManager::RestoreByPlayer() {
 
 namespace {
 // Levels completed on this device and in the backup a reply carries, when the device is ahead.
-std::optional<std::pair<int, int>> DeviceAhead(const std::string& body) {
-  GameManager* gm = GameManager::Instance;
+std::optional<std::pair<int, int>> DeviceAhead(const Engine& engine, const std::string& body) {
+  const Progress* progress = engine.Service<Progress>();
   auto data = ReadGameDataResponse(body);
-  if (!gm || !data || !data->gamedata || data->gamedata->data.empty()) return std::nullopt;
+  if (!progress || !data || !data->gamedata || data->gamedata->data.empty()) return std::nullopt;
   auto bytes = Base64Decode(data->gamedata->data);
-  auto record = bytes ? gm->ToCloudData2(*bytes) : std::nullopt;
-  const int here = gm->currentLevel - 1;
+  auto record = bytes ? progress->ToCloudData2(*bytes) : std::nullopt;
+  const int here = progress->currentLevel - 1;
   if (!record || record->levelCompleted >= here) return std::nullopt;
   return std::pair{here, record->levelCompleted};
 }
@@ -187,9 +188,9 @@ void ApiManager::OnUserDataResponse(const HttpResponse& r, int id) {
   const bool asked = std::exchange(restoreAsked_, false);
   if (!r.finished) {
     RaiseResult(serverError, false, asked);
-  } else if (r.status == 200 && asked && UserPanelOpen() && DeviceAhead(r.body)) {
+  } else if (r.status == 200 && asked && UserPanelOpen() && DeviceAhead(engine(), r.body)) {
     // The player decides whether the backup goes over the progress made since.
-    const auto [here, backup] = *DeviceAhead(r.body);
+    const auto [here, backup] = *DeviceAhead(engine(), r.body);
     heldRestore_ = r.body;
     restoreBehind.Raise(here, backup);
   } else if (r.status == 200) {
@@ -226,7 +227,7 @@ void ApiManager::CancelRestore() {
 
 void ApiManager::BackupByPlayer() {
   backupAsked_ = true;
-  if (GameManager::Instance) GameManager::Instance->BackupGameData();
+  if (Progress* progress = engine().Service<Progress>()) progress->BackupGameData();
 }
 
 void ApiManager::UpdateGameData(const std::vector<std::uint8_t>& data) {
@@ -265,8 +266,9 @@ void ApiManager::SendBackup(const std::vector<std::uint8_t>& data) {
 
 void ApiManager::ResendBackup() {
   CancelInvoke("ResendBackup");
-  if (!backupPending || !GameManager::Instance) return;
-  SendBackup(GameManager::Instance->FromCloudData2());
+  const Progress* progress = engine().Service<Progress>();
+  if (!backupPending || !progress) return;
+  SendBackup(progress->FromCloudData2());
 }
 
 void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {

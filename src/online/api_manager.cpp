@@ -14,6 +14,7 @@
 #include "platform/services/secrets.h"
 #include "state/build_settings.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -252,7 +253,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   if (!data->user->gamedata->data.empty()) {
     auto bytes = Base64Decode(data->user->gamedata->data);
     if (!bytes) return false;
-    if (GameManager::Instance) GameManager::Instance->UpdateGameData(*bytes);
+    if (Progress* progress = engine().Service<Progress>()) progress->UpdateGameData(*bytes);
   }
   signInSuccess.Raise();
   accountChanged.Raise();
@@ -270,8 +271,8 @@ bool ApiManager::ParseGameData(const std::string& body, bool replaceLevel) {
   if (!data->gamedata->data.empty()) {
     auto bytes = Base64Decode(data->gamedata->data);
     if (!bytes) return false;
-    if (GameManager* gm = GameManager::Instance)
-      replaceLevel ? gm->RestoreGameData(*bytes) : gm->UpdateGameData(*bytes);
+    if (Progress* progress = engine().Service<Progress>())
+      replaceLevel ? progress->RestoreGameData(*bytes) : progress->UpdateGameData(*bytes);
   }
   if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
   SaveUser();

@@ -12,6 +12,7 @@
 #include "state/game_constants.h"
 #include "state/game_manager.h"
 #include "state/online_account.h"
+#include "state/progress.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -148,14 +149,14 @@ void GameServicesAccount::OnSavedGameDataRead(SavedGameStatus status,
 }
 
 void GameServicesAccount::GameDataLoaded(const std::vector<std::uint8_t>& bytes) {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = engine().Service<Progress>();
   if (auto record = CloudData2::Decode(bytes)) {
-    if (gm) gm->UpdateGameData(record.Value());
+    if (progress) progress->UpdateGameData(record.Value());
     Register();
     return;
   }
   if (auto record = CloudData::Decode(bytes)) {
-    if (gm) gm->PutData(record.Value());
+    if (progress) progress->PutData(record.Value());
     Register();
     return;
   }

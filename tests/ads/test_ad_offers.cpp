@@ -43,8 +43,8 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
   for (Offer offer : {Offer::TryAgain, Offer::Skip}) {
     SCOPED_TRACE(offer == Offer::TryAgain ? "extra chance" : "skip");
     Lose();
-    gm().coins = 10;
-    gm().currentLevel = 1;
+    progress().coins = 10;
+    progress().currentLevel = 1;
     GameObject* button = ActionButtonFor(offer == Offer::TryAgain ? "tryAgain" : "skipLevel");
     ASSERT_NE(button, nullptr);
     TapUi(*button);
@@ -62,15 +62,15 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
       EXPECT_TRUE(gm().panelTypes.empty());
     } else {
       EXPECT_EQ(engine.activeSceneIndex(), 2) << "the next level";
-      EXPECT_EQ(gm().currentLevel, 2);
+      EXPECT_EQ(progress().currentLevel, 2);
     }
-    EXPECT_EQ(gm().coins, 10) << "the ad paid for it";
+    EXPECT_EQ(progress().coins, 10) << "the ad paid for it";
   }
 }
 
 TEST_F(AdOfferTest, TheAdOnScreenTakesTheBackKey) {
   Lose();
-  gm().coins = 10;
+  progress().coins = 10;
   level().TryAgain();
   engine.StepSeconds(0.5f);
   TapUi(*engine.FindObject("WatchAdButton"));

@@ -221,9 +221,9 @@ class RewardTest : public AdsTest {
 TEST_F(RewardTest, HelpPays50CoinsAndKeepsThem) {
   Start();
   Listen();
-  gm().coins = 20;
+  progress().coins = 20;
   WatchAndClose(AdFor::Help);
-  EXPECT_EQ(gm().coins, 20 + GameConstants::HELP_COINS);
+  EXPECT_EQ(progress().coins, 20 + GameConstants::HELP_COINS);
   EXPECT_EQ(Prefs::Instance().GetInt("coins"), 70);
   EXPECT_EQ(buttonTexts, 1);
   EXPECT_EQ(gm().adFor, AdFor::Help) << "kept until the next ad";
@@ -232,10 +232,10 @@ TEST_F(RewardTest, HelpPays50CoinsAndKeepsThem) {
 TEST_F(RewardTest, AnAutomaticAdPaysNothing) {
   Start();
   Listen();
-  gm().coins = 20;
+  progress().coins = 20;
   const bool playing = level().gamePlaying;
   WatchAndClose(AdFor::None);
-  EXPECT_EQ(gm().coins, 20);
+  EXPECT_EQ(progress().coins, 20);
   EXPECT_EQ(level().gamePlaying, playing);
   EXPECT_EQ(buttonTexts, 1);
 }
@@ -246,22 +246,22 @@ TEST_F(RewardTest, TryAgainGivesTheExtraChance) {
   for (int t = 0; t < 7; ++t) Tap(t);
   ASSERT_FALSE(level().gamePlaying);
   Listen();
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   WatchAndClose(AdFor::TryAgain);
   EXPECT_TRUE(level().gamePlaying);
   EXPECT_TRUE(level().trayItems.empty());
   EXPECT_EQ(level().extra, 100);
-  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(progress().coins, coins);
   EXPECT_EQ(buttonTexts, 1);
 }
 
 TEST_F(RewardTest, SkipSkipsTheLevel) {
   std::vector<LevelLayout> levels(3, Row(9));
   Load(levels, 1);
-  gm().currentLevel = 1;
+  progress().currentLevel = 1;
   WatchAndClose(AdFor::Skip);
-  EXPECT_EQ(gm().currentLevel, 2);
-  EXPECT_GT(gm().scores[0], 0);
+  EXPECT_EQ(progress().currentLevel, 2);
+  EXPECT_GT(progress().scores[0], 0);
   engine.Step();
   EXPECT_EQ(engine.activeSceneIndex(), 2);
 }
@@ -275,7 +275,7 @@ TEST_F(RewardTest, AnExtraChanceOrSkipFromTheMenuHasNoBoardAndIsDropped) {
   ASSERT_EQ(engine.Service<LevelScript>(), nullptr);
   Listen();
   WatchAndClose(AdFor::Skip);
-  EXPECT_EQ(gm().currentLevel, 1);
+  EXPECT_EQ(progress().currentLevel, 1);
   EXPECT_EQ(buttonTexts, 1);
 }
 
@@ -283,11 +283,11 @@ TEST_F(RewardTest, AnExtraChanceOrSkipFromTheMenuHasNoBoardAndIsDropped) {
 
 TEST_F(AdsTest, EveryThirdFinishedLevelShowsAnAdAndAMissedTurnStartsAgain) {
   Start();
-  gm().gameTimePlayed = 0;
+  progress().gameTimePlayed = 0;
   service.ready = true;
   for (int n = 1; n <= 3; ++n) {
     ads().CountLevelEnd();
-    EXPECT_EQ(gm().gameTimePlayed, n % 3);
+    EXPECT_EQ(progress().gameTimePlayed, n % 3);
     EXPECT_EQ(service.Count("Show"), n == 3 ? 1 : 0) << n;
   }
   EXPECT_EQ(gm().adFor, AdFor::None);
@@ -298,16 +298,16 @@ TEST_F(AdsTest, EveryThirdFinishedLevelShowsAnAdAndAMissedTurnStartsAgain) {
   for (int n = 1; n <= 3; ++n) ads().CountLevelEnd();
   EXPECT_EQ(service.Count("Show"), 0);
   EXPECT_EQ(service.Count("Load"), 1);
-  EXPECT_EQ(gm().gameTimePlayed, 0);
+  EXPECT_EQ(progress().gameTimePlayed, 0);
 }
 
 TEST_F(AdsTest, AWonLevelCountsAndTheCounterIsSaved) {
   Load(Row(3));
-  gm().gameTimePlayed = 1;
+  progress().gameTimePlayed = 1;
   Kinds("AAA");
   for (int t = 0; t < 3; ++t) Tap(t);
   ASSERT_FALSE(level().gamePlaying);
-  EXPECT_EQ(gm().gameTimePlayed, 2);
+  EXPECT_EQ(progress().gameTimePlayed, 2);
   EXPECT_EQ(Prefs::Instance().GetInt("t_zumai_games_played"), 2);
 }
 
@@ -321,22 +321,22 @@ TEST_F(AdsTest, MoreThanSevenReferralsSwitchAutomaticAdsOffForGood) {
   for (const Case c : {Case{7, false, 0, 1}, Case{8, true, 2, 0}}) {
     SCOPED_TRACE(c.referred);
     Start();
-    gm().noAds = false;
-    gm().gameTimePlayed = 2;
+    progress().noAds = false;
+    progress().gameTimePlayed = 2;
     referredTo() = c.referred;
     service.ready = true;
     ads().CountLevelEnd();
-    EXPECT_EQ(gm().noAds, c.noAds);
+    EXPECT_EQ(progress().noAds, c.noAds);
     EXPECT_EQ(Prefs::Instance().GetInt("t_zumai_game_no_ads"), c.noAds ? 1 : 0);
-    EXPECT_EQ(gm().gameTimePlayed, c.played);
+    EXPECT_EQ(progress().gameTimePlayed, c.played);
     EXPECT_EQ(service.Count("Show"), c.shows);
   }
   // Off for good, even when the count drops again.
   referredTo() = 0;
-  gm().gameTimePlayed = 2;
+  progress().gameTimePlayed = 2;
   ads().CountLevelEnd();
-  EXPECT_TRUE(gm().noAds);
-  EXPECT_EQ(gm().gameTimePlayed, 2);
+  EXPECT_TRUE(progress().noAds);
+  EXPECT_EQ(progress().gameTimePlayed, 2);
 }
 
 }  // namespace

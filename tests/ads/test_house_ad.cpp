@@ -132,12 +132,12 @@ TEST_F(HouseAdTest, TheKeepPlayingButtonClosesTheAdAfterTheSameWaitAsTheCloseMar
 
 TEST_F(HouseAdTest, AWatchedHelpAdPaysFiftyCoinsThroughTheRealService) {
   StartLoaded();
-  gm().coins = 10;
+  progress().coins = 10;
   ads().ShowAdForHelp();
   engine.StepSeconds(3.1f);
-  EXPECT_EQ(gm().coins, 10) << "nothing before the ad is closed";
+  EXPECT_EQ(progress().coins, 10) << "nothing before the ad is closed";
   TapUi(*house().closeButton());
-  EXPECT_EQ(gm().coins, 60);
+  EXPECT_EQ(progress().coins, 60);
 }
 
 TEST_F(HouseAdTest, TappingTheCardCountsAsAClick) {

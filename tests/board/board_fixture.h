@@ -135,6 +135,7 @@ class BoardTest : public ::testing::Test {
 
   GameManager& gm() { return *GameManager::Instance; }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  Progress& progress() { return *engine.Service<Progress>(); }
   const Theme& theme() { return *engine.Service<Theme>(); }
   LevelScript& level() { return *engine.Service<LevelScript>(); }
   TileUnit& unit(int t) { return level().tileUnits[t]; }
@@ -204,7 +205,7 @@ class BoardTest : public ::testing::Test {
   int& referredTo() { return engine.Service<ApiManager>()->user.referredTo; }
   // The player's purse before a paid action, with nothing pending and nothing recorded yet.
   void Wallet(int coins, int referred) {
-    gm().coins = coins;
+    progress().coins = coins;
     gm().adFor = AdFor::None;
     referredTo() = referred;
     opened.clear();

@@ -41,7 +41,7 @@ TEST_F(RetestTest, ChangedTilesOnlyGiveTheFullRetestsStates) {
     const bool nextLayer = board % 2 == 1;
     Load(RandomBoard(rng, nextLayer));
     Random::Seed(board + 1);
-    gm().coins = 100000;
+    progress().coins = 100000;
     CompareAtEveryRaise();
     for (int action = 0; action < 120 && mismatches == 0; ++action) {
       const int roll = std::uniform_int_distribution<>(0, 99)(rng);

@@ -161,8 +161,8 @@ TEST_F(CanvasPanelsTest, CoinCounterFollowsTheCoins) {
   Load(Row(3));
   auto* piggy = Find<CoinCounter>();
   ASSERT_NE(piggy, nullptr);
-  EXPECT_EQ(piggy->mainText->text, std::to_string(gm().coins));
-  gm().coins = 1234;
+  EXPECT_EQ(piggy->mainText->text, std::to_string(progress().coins));
+  progress().coins = 1234;
   EXPECT_NE(piggy->mainText->text, "1234") << "only the event refreshes it";
   gm().CheckButtonText.Raise();
   EXPECT_EQ(piggy->mainText->text, "1234");
@@ -178,8 +178,8 @@ TEST_F(CanvasPanelsTest, WonPanelShowsTheBestStarsTheScoreAndTheReward) {
       {1500, {true, true, true}}, {800, {true, true, false}}, {100, {true, false, false}}};
   for (const Case& c : cases) {
     Load(Row(3));
-    gm().scores.assign(3, 0);
-    gm().scores[0] = c.best;
+    progress().scores.assign(3, 0);
+    progress().scores[0] = c.best;
     level().score = 250;
     level().gameWonReward = 12;
     gm().OpenPanel.Raise(PanelType::GameWon);

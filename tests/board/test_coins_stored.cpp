@@ -66,7 +66,7 @@ TEST_F(CoinsStoredTest, EveryChangeOfTheBalanceIsOnDiskAtOnce) {
     Wallet(c.coins, 0);
     ASSERT_TRUE(Prefs::Instance().Save());
     c.act();
-    EXPECT_EQ(gm().coins, c.after);
+    EXPECT_EQ(progress().coins, c.after);
     EXPECT_EQ(CoinsOnDisk(), c.after);
   }
 }
@@ -77,7 +77,7 @@ TEST_F(CoinsStoredTest, TheChangesOfOneFrameAreOneWriteAtItsEnd) {
   Load(Row(12));
   Kinds("AAABBBCCCDDD");
   Wallet(100, 0);
-  gm().SaveFinalPrefsData();
+  progress().SaveFinalPrefsData();
   int writes = 0;
   SetWriteFault([&](const std::filesystem::path& p) {
     writes += p.filename() == "prefs.json";
@@ -85,8 +85,8 @@ TEST_F(CoinsStoredTest, TheChangesOfOneFrameAreOneWriteAtItsEnd) {
   });
   int onDiskInFrame = -1, writesInFrame = -1;
   level().NextFrame([&] {
-    gm().AddCoins(1);
-    gm().AddCoins(5);
+    progress().AddCoins(1);
+    progress().AddCoins(5);
     onDiskInFrame = CoinsOnDisk();
     writesInFrame = writes;
   });
@@ -104,12 +104,12 @@ TEST_F(CoinsStoredTest, AWinAddsToATotalThatCannotOverflow) {
   std::filesystem::create_directories(dataDir);
   ASSERT_TRUE(WriteFileAtomic(dataDir / "sd.save", ScoresData{{0, INT_MAX, 0}}.Encode()));
   Load(std::vector<LevelLayout>(3, Row(3)));
-  EXPECT_EQ(gm().totalScore, 1500) << "read as the best a play can score";
+  EXPECT_EQ(progress().totalScore, 1500) << "read as the best a play can score";
   Kinds("AAA");
   for (int t = 0; t < 3; ++t) Tap(t);
   ASSERT_FALSE(level().gamePlaying);
-  EXPECT_GT(gm().scores[0], 0);
-  EXPECT_EQ(gm().totalScore, gm().scores[0] + 1500);
+  EXPECT_GT(progress().scores[0], 0);
+  EXPECT_EQ(progress().totalScore, progress().scores[0] + 1500);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
     }();
     Press(c.help);
     gm().CheckButtonText.Remove(token);
-    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(level().helpUsed, c.given ? 1 : 0);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.given);
     EXPECT_EQ(gm().adFor, c.given ? AdFor::None : AdFor::Help);
@@ -136,18 +136,18 @@ TEST_F(HelpsTest, UndoNeverBringsBackATriple) {
   Kinds("ABAACDEFGHIJ");
   for (int t : {0, 1, 2, 3}) Tap(t);  // the third A removes the triple; B stays
   ASSERT_EQ(TrayKinds(), "B");
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   level().UndoChange();
   EXPECT_EQ(unit(1).tileState, TileState::Active);
   EXPECT_TRUE(level().trayItems.empty());
   engine.StepSeconds(0.4f);
   for (int t : {0, 2, 3}) EXPECT_EQ(unit(t).tileState, TileState::Removed);
-  EXPECT_EQ(gm().coins, coins - 50);
+  EXPECT_EQ(progress().coins, coins - 50);
   // With the tray empty, undo forgets the stack and charges nothing.
   level().undoTiles = {2};
   level().UndoChange();
   EXPECT_TRUE(level().undoTiles.empty());
-  EXPECT_EQ(gm().coins, coins - 50);
+  EXPECT_EQ(progress().coins, coins - 50);
   EXPECT_EQ(level().helpUsed, 1);
 }
 
@@ -159,11 +159,11 @@ TEST_F(HelpsTest, UndoneTileCoversAgainWhenItLandsAndButtonsWaitForIt) {
   PressAction("undo");
   EXPECT_TRUE(level().isAnimating);
   // While the tile flies home the help buttons ignore presses; tiles still take taps.
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   PressAction("hint");
   PressAction("shuffle");
   PressAction("undo");
-  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(progress().coins, coins);
   EXPECT_EQ(level().helpUsed, 1);
   Tap(0);
   EXPECT_EQ(TrayKinds(), "A");
@@ -197,7 +197,7 @@ TEST_F(HelpsTest, ShuffleDealsBoardKindsAnewAndLeavesTheTrayAlone) {
       const TileUnit& u = level().tileUnits[t];
       EXPECT_EQ(u.tileState, statesBefore[t]);
       if (u.tileState == TileState::InTray) continue;
-      EXPECT_EQ(u.spriteRenderer->sprite, gm().sprites[u.spriteNumber])
+      EXPECT_EQ(u.spriteRenderer->sprite, progress().sprites[u.spriteNumber])
           << "the icon shows the new kind";
       changed |= u.spriteNumber != before[t];
     }
@@ -244,7 +244,7 @@ TEST_F(HelpsTest, AHelpWithNothingToChangeSaysSoAndChargesNothing) {
     Wallet(c.coins, 0);
     const int score = level().GetScore();
     Press(c.help);
-    EXPECT_EQ(gm().coins, c.coins);
+    EXPECT_EQ(progress().coins, c.coins);
     EXPECT_EQ(level().helpUsed, 0);
     EXPECT_EQ(level().GetScore(), score) << "no help counted against the score";
     EXPECT_TRUE(opened.empty()) << "no offer to pay for a help that cannot act";
@@ -295,10 +295,10 @@ TEST_F(HelpsTest, QuickErasePaysEveryTileLeftAndWinsAfterADelay) {
     Tap(0);
     Tap(1);  // two in the tray, seven free on the board
     ASSERT_TRUE(QuickEraseShown());
-    gm().coins = 10;
+    progress().coins = 10;
     analytics.clear();
     PressAction("quickErase");
-    EXPECT_EQ(gm().coins, 19);
+    EXPECT_EQ(progress().coins, 19);
     EXPECT_EQ(level().tilesMatched, 3);
     EXPECT_TRUE(level().trayItems.empty());
     EXPECT_FALSE(QuickEraseShown());
@@ -324,9 +324,9 @@ TEST_F(HelpsTest, QuickEraseAfterAnUndoCoveredATileClearsThatTileToo) {
   engine.StepSeconds(0.4f);
   ASSERT_EQ(unit(2).tileState, TileState::Inactive);
   ASSERT_TRUE(QuickEraseShown());
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   PressAction("quickErase");
-  EXPECT_EQ(gm().coins, coins + 4);
+  EXPECT_EQ(progress().coins, coins + 4);
   engine.StepSeconds(3);
   EXPECT_FLOAT_EQ(unit(2).tile->transform().localScale().x, 0) << "no tile is left standing";
   EXPECT_FALSE(level().gamePlaying);

@@ -131,12 +131,12 @@ TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheTray) {
     for (int t : c.tray) Tap(t);
     engine.StepSeconds(1);
     opened.clear();
-    gm().coins = 60;
+    progress().coins = 60;
     level().GiveHint();
     EXPECT_TRUE(level().gamePlaying) << "the level goes on";
     EXPECT_EQ(TrayKinds(), c.trayAfter);
     EXPECT_EQ(level().tilesMatched, 1);
-    EXPECT_EQ(gm().coins, 11) << "the hint's price, then the triple's coin";
+    EXPECT_EQ(progress().coins, 11) << "the hint's price, then the triple's coin";
     engine.StepSeconds(1);
     EXPECT_TRUE(opened.empty()) << "no end panel";
   }
@@ -145,11 +145,11 @@ TEST_F(HintTest, APaidHintNeverLosesTheLevelEvenWhenItsFirstTakeFillsTheTray) {
 TEST_F(HintTest, AClutteredTraySendsItsNewestTileHomeAndHintsAgain) {
   // Five single kinds and 60 coins: the first hint is paid and undoes E; the repeat is short.
   Board("ABCDEAA", "", {0, 1, 2, 3, 4});
-  gm().coins = 60;
+  progress().coins = 60;
   EXPECT_TRUE(Hint().empty());
   EXPECT_EQ(TrayKinds(), "ABCD");
   EXPECT_EQ(unit(4).tileState, TileState::Active);
-  EXPECT_EQ(gm().coins, 10);
+  EXPECT_EQ(progress().coins, 10);
   EXPECT_EQ(gm().adFor, AdFor::Help);
   EXPECT_EQ(opened, std::vector<PanelType>{PanelType::MiniShop});
   EXPECT_EQ(level().helpUsed, 2) << "the hint and its undo";
@@ -157,7 +157,7 @@ TEST_F(HintTest, AClutteredTraySendsItsNewestTileHomeAndHintsAgain) {
 
   // Free with six referred players, repeats included: E goes home, then A is completed.
   Board("ABCDEAA", "", {0, 1, 2, 3, 4});
-  gm().coins = 0;
+  progress().coins = 0;
   referredTo() = 6;
   Hint();
   EXPECT_EQ(TrayKinds(), "BCD");
@@ -169,14 +169,14 @@ TEST_F(HintTest, AClutteredTraySendsItsNewestTileHomeAndHintsAgain) {
 
 TEST_F(HintTest, NothingToDoWithAnEmptyTrayOrAfterTheEnd) {
   Board("AAA", "", {});
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   level().GiveHint();
-  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(progress().coins, coins);
   EXPECT_EQ(level().helpUsed, 0);
   Tap(0);
   level().EndGame();
   level().GiveHint();
-  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(progress().coins, coins);
   EXPECT_EQ(TrayKinds(), "A");
 }
 

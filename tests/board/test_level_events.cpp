@@ -34,7 +34,7 @@ class LevelEventsTest : public BoardTest {
     events.quit.Add(say("quit "));
     events.restarted.Add(say("restarted "));
     events.bestScore.Add([this](int total) {
-      heard.push_back(total == gm().totalScore ? "best, the total" : "best, another total");
+      heard.push_back(total == progress().totalScore ? "best, the total" : "best, another total");
     });
     events.ended.Add([this](LevelEvents::Ended e) {
       heard.push_back("ended " + std::to_string(e.level) + (e.rateAsked ? " rate" : ""));
@@ -54,8 +54,8 @@ class LevelEventsTest : public BoardTest {
     Load(levels, which);
     engine.Provide<LevelEvents>(&events);
     engine.Provide<ReferralRewards>(&rewards);
-    gm().gameTimePlayed = 0;
-    gm().totalScore = 0;
+    progress().gameTimePlayed = 0;
+    progress().totalScore = 0;
     analytics.clear();
   }
 
@@ -89,7 +89,7 @@ TEST_F(LevelEventsTest, APlayIsToldInTheOrderItHappens) {
     for (int t = 0; t < c.taps; ++t) Tap(t);
     EXPECT_EQ(heard, c.heard);
     EXPECT_TRUE(analytics.empty()) << analytics.front();
-    EXPECT_EQ(gm().gameTimePlayed, 0) << "no interstitial was counted";
+    EXPECT_EQ(progress().gameTimePlayed, 0) << "no interstitial was counted";
     engine.Provide<LevelEvents>(nullptr);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(LevelEventsTest, APlayIsToldInTheOrderItHappens) {
 TEST_F(LevelEventsTest, HelpsAreToldAndTheRewardsSayWhichAreFree) {
   Listen({Row(9)});
   Kinds("AABBCCDDE");
-  gm().coins = 0;
+  progress().coins = 0;
   // Frees shuffle, undo, the extra chance and hint; not a skip.
   rewards.referred = static_cast<int>(AbilityType::Hint);
   Tap(0);
@@ -110,7 +110,7 @@ TEST_F(LevelEventsTest, HelpsAreToldAndTheRewardsSayWhichAreFree) {
   engine.Step();
   EXPECT_EQ(heard, (std::vector<std::string>{"undo 1", "shuffle 1", "hint 1", "extra chance 1",
                                              "restarted 1", "quit 1", "started 1"}));
-  EXPECT_EQ(gm().coins, 0);
+  EXPECT_EQ(progress().coins, 0);
   EXPECT_TRUE(analytics.empty()) << analytics.front();
 }
 

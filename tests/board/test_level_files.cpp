@@ -14,6 +14,7 @@
 #include "platform/ui/ui.h"
 #include "state/game_config.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo {
 namespace {
@@ -208,7 +209,7 @@ TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
     EXPECT_GT(free, 0) << "a level must start with something to tap";
   }
   ASSERT_NE(GameManager::Instance, nullptr);
-  EXPECT_EQ(GameManager::Instance->totalLevels, static_cast<int>(files.size()));
+  EXPECT_EQ(ProgressOf(*GameManager::Instance).totalLevels, static_cast<int>(files.size()));
 }
 
 }  // namespace

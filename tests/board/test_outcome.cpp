@@ -133,52 +133,52 @@ TEST_F(OutcomeTest, TheHeaderShowsTheWholeStarsTheWonPanelGives) {
 
     WinLevel();
     EXPECT_EQ(level().starsGot, c.stars);
-    EXPECT_EQ(gm().GetStars(1), c.stars) << "the won panel's stars";
+    EXPECT_EQ(progress().GetStars(1), c.stars) << "the won panel's stars";
   }
 }
 
 TEST_F(OutcomeTest, WinScoresUnlocksPaysAndSaves) {
   CaptureLog();
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
-  gm().coins = 100;
+  progress().coins = 100;
   engine.StepSeconds(20);
   WinLevel();
   LevelScript& l = level();
   EXPECT_FALSE(l.gamePlaying);
   EXPECT_EQ(l.score, 1480);
   EXPECT_EQ(l.starsGot, 3);
-  EXPECT_EQ(gm().scores[0], 1480);
-  EXPECT_EQ(gm().totalScore, 1480);
-  EXPECT_EQ(gm().currentLevel, 2);
+  EXPECT_EQ(progress().scores[0], 1480);
+  EXPECT_EQ(progress().totalScore, 1480);
+  EXPECT_EQ(progress().currentLevel, 2);
   EXPECT_GE(l.gameWonReward, 5);
   EXPECT_LT(l.gameWonReward, 20);
-  EXPECT_EQ(gm().coins, 100 + 1 + l.gameWonReward) << "the triple's coin and the reward";
+  EXPECT_EQ(progress().coins, 100 + 1 + l.gameWonReward) << "the triple's coin and the reward";
   EXPECT_TRUE(Opened(PanelType::GameWon));
   EXPECT_FALSE(Opened(PanelType::RateApp));
-  EXPECT_EQ(gm().gameTimePlayed, 1) << "the ad counter advanced";
+  EXPECT_EQ(progress().gameTimePlayed, 1) << "the ad counter advanced";
   EXPECT_TRUE(Recorded("0:0:lc:1"));
   EXPECT_EQ(LeaderboardScore(), 1480) << "the new total reached the leaderboard";
 
   // A second report of the end changes nothing.
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   const auto lines = analytics.size();
   l.GameWon();
   l.EndGame();
-  EXPECT_EQ(gm().coins, coins);
+  EXPECT_EQ(progress().coins, coins);
   EXPECT_EQ(analytics.size(), lines);
 }
 
 TEST_F(OutcomeTest, ALowerScoreOrAnOlderLevelChangesNeitherBestNorUnlock) {
   CaptureLog();
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
-  gm().scores = {1499, 800};
-  gm().totalScore = 2299;
-  gm().currentLevel = 2;  // level 1 is an older level now
+  progress().scores = {1499, 800};
+  progress().totalScore = 2299;
+  progress().currentLevel = 2;  // level 1 is an older level now
   WinLevel();
   EXPECT_EQ(level().score, 1500);
-  EXPECT_EQ(gm().scores[0], 1500);
-  EXPECT_EQ(gm().totalScore, 2300) << "raised by the difference only";
-  EXPECT_EQ(gm().currentLevel, 2);
+  EXPECT_EQ(progress().scores[0], 1500);
+  EXPECT_EQ(progress().totalScore, 2300) << "raised by the difference only";
+  EXPECT_EQ(progress().currentLevel, 2);
 
   log.clear();
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
@@ -186,8 +186,8 @@ TEST_F(OutcomeTest, ALowerScoreOrAnOlderLevelChangesNeitherBestNorUnlock) {
   WinLevel();
   EXPECT_EQ(level().score, 1470);
   EXPECT_EQ(level().starsGot, 3);
-  EXPECT_EQ(gm().scores[0], 1500);
-  EXPECT_EQ(gm().totalScore, 2300);
+  EXPECT_EQ(progress().scores[0], 1500);
+  EXPECT_EQ(progress().totalScore, 2300);
   EXPECT_TRUE(
       std::none_of(log.begin(), log.end(), [](auto& l) { return l.rfind("Leaderboard", 0) == 0; }));
 }
@@ -197,11 +197,11 @@ TEST_F(OutcomeTest, LevelTenAsksForARatingInsteadOfAnAd) {
   for (int which : {10, 11}) {
     SCOPED_TRACE(which);
     Load(levels, which);
-    gm().gameTimePlayed = 0;
+    progress().gameTimePlayed = 0;
     opened.clear();
     WinLevel();
     EXPECT_EQ(Opened(PanelType::RateApp), which == 10);
-    EXPECT_EQ(gm().gameTimePlayed, which == 10 ? 0 : 1);
+    EXPECT_EQ(progress().gameTimePlayed, which == 10 ? 0 : 1);
   }
 }
 
@@ -211,27 +211,27 @@ TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff
   for (int played = 1; played <= 3; ++played) {
     Load(Row(9));
     LoseLevel();
-    EXPECT_EQ(gm().gameTimePlayed, played % 3);
+    EXPECT_EQ(progress().gameTimePlayed, played % 3);
   }
   EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: interstitial for None, none ready"), 1);
   EXPECT_EQ(gm().adFor, AdFor::None);
 
   Load(Row(9));
   referredTo() = 8;
-  gm().gameTimePlayed = 1;
+  progress().gameTimePlayed = 1;
   LoseLevel();
-  EXPECT_TRUE(gm().noAds);
-  EXPECT_EQ(gm().gameTimePlayed, 1) << "this level end is not counted";
+  EXPECT_TRUE(progress().noAds);
+  EXPECT_EQ(progress().gameTimePlayed, 1) << "this level end is not counted";
 }
 
 TEST_F(OutcomeTest, LossKeepsTheBestScoreAndOffersTheEndPanel) {
   Load(Row(9));
-  gm().scores[0] = 900;
+  progress().scores[0] = 900;
   LoseLevel();
   EXPECT_FALSE(level().gamePlaying);
   EXPECT_EQ(level().score, 1500);
-  EXPECT_EQ(gm().scores[0], 900);
-  EXPECT_EQ(gm().currentLevel, 1);
+  EXPECT_EQ(progress().scores[0], 900);
+  EXPECT_EQ(progress().currentLevel, 1);
   EXPECT_TRUE(Opened(PanelType::GameEnd));
   EXPECT_TRUE(Recorded("0:0:lf:1"));
   Tap(7);
@@ -255,7 +255,7 @@ TEST_F(OutcomeTest, ExtraChancePaymentRule) {
     RunAction("tryAgain");
     gm().CheckButtonText.Remove(token);
     EXPECT_EQ(level().gamePlaying, c.granted);
-    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(level().extra, c.granted ? 100 : 0);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.granted);
     EXPECT_EQ(gm().adFor, c.granted ? AdFor::None : AdFor::TryAgain);
@@ -275,7 +275,7 @@ TEST_F(OutcomeTest, ExtraChanceSendsTheTrayHomeAndCoveredTilesShadeAFrameLater) 
   int closed = 0;
   const EventToken token =
       gm().ClosePanel.Add([&](PanelType p) { closed += p == PanelType::GameEnd; });
-  gm().coins = 70;
+  progress().coins = 70;
   level().TryAgain();  // at once: the last tile is still flying into the tray
   gm().ClosePanel.Remove(token);
   EXPECT_TRUE(level().gamePlaying);
@@ -315,13 +315,13 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     Load(std::vector<LevelLayout>{Row(3), Row(6)});
     engine.StepSeconds(Toast::kSeconds + 0.1f);  // an earlier case's toast has gone
     Wallet(c.coins, c.referred);
-    gm().currentLevel = 1;
+    progress().currentLevel = 1;
     RunAction("skipLevel");
     engine.Step();
-    EXPECT_EQ(gm().coins, c.coinsAfter);
+    EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.skipped);
     EXPECT_EQ(gm().adFor, c.skipped ? AdFor::None : AdFor::Skip);
-    EXPECT_EQ(gm().currentLevel, c.skipped ? 2 : 1);
+    EXPECT_EQ(progress().currentLevel, c.skipped ? 2 : 1);
     EXPECT_EQ(engine.activeSceneIndex(), c.skipped ? 2 : 1);
     EXPECT_EQ(Toast::Showing(engine), c.says);
     if (c.skipped) {
@@ -336,24 +336,24 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
 TEST_F(OutcomeTest, ASkipScoresOneStarAndOnlyImprovesTheBest) {
   for (std::uint64_t seed = 1; seed <= 40; ++seed) {
     Load(std::vector<LevelLayout>{Row(3), Row(3)});
-    gm().scores = {0, 0};
-    gm().totalScore = 0;
-    gm().currentLevel = 1;
+    progress().scores = {0, 0};
+    progress().totalScore = 0;
+    progress().currentLevel = 1;
     Random::Seed(seed);
     level().SkipAfterAd();
-    const int s = gm().scores[0];
+    const int s = progress().scores[0];
     ASSERT_GE(s, 250);
     ASSERT_LT(s, 400);
-    EXPECT_EQ(gm().GetStars(1), 1);
-    EXPECT_EQ(gm().totalScore, s);
+    EXPECT_EQ(progress().GetStars(1), 1);
+    EXPECT_EQ(progress().totalScore, s);
     engine.Step();
   }
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
-  gm().scores = {1200, 0};
-  gm().totalScore = 1200;
+  progress().scores = {1200, 0};
+  progress().totalScore = 1200;
   level().SkipAfterAd();
-  EXPECT_EQ(gm().scores[0], 1200);
-  EXPECT_EQ(gm().totalScore, 1200);
+  EXPECT_EQ(progress().scores[0], 1200);
+  EXPECT_EQ(progress().totalScore, 1200);
   EXPECT_TRUE(level().gamePlaying) << "skipping leaves the play as it was";
 }
 
@@ -402,13 +402,13 @@ TEST_F(OutcomeTest, NextLoadsTheFollowingLevelOrTheMenuAfterTheLast) {
 TEST_F(OutcomeTest, ProgressSurvivesTheLevelScene) {
   Load(std::vector<LevelLayout>{Row(3), Row(3)});
   WinLevel();
-  const int coins = gm().coins, best = gm().scores[0];
+  const int coins = progress().coins, best = progress().scores[0];
   RunAction("next");
   engine.Step();
   EXPECT_EQ(level().currentLevel, 2);
-  EXPECT_EQ(gm().coins, coins);
-  EXPECT_EQ(gm().scores[0], best);
-  EXPECT_EQ(gm().currentLevel, 2);
+  EXPECT_EQ(progress().coins, coins);
+  EXPECT_EQ(progress().scores[0], best);
+  EXPECT_EQ(progress().currentLevel, 2);
 }
 
 }  // namespace

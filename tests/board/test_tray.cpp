@@ -55,9 +55,9 @@ TEST_F(TrayTest, TailShiftsRightThenSlidesIntoTheGap) {
 
 TEST_F(TrayTest, TripleRemovesThreePaysOneCoinAndLeavesNothingToUndo) {
   Prepare("ABB");
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   Tap(9);
-  EXPECT_EQ(gm().coins, coins + 1);
+  EXPECT_EQ(progress().coins, coins + 1);
   EXPECT_EQ(level().tilesMatched, 1);
   EXPECT_EQ(level().undoTiles, std::vector<int>{0});
   for (int t : {1, 2, 9}) EXPECT_EQ(unit(t).tileState, TileState::Removed);

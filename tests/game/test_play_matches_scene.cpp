@@ -64,7 +64,7 @@ TEST_F(PlayMatchesScene, RandomActionsLeaveTheSameTilesTrayAndScore) {
       for (auto& t : layout.tiles) t.layer += 8;
     Load(layout);
     Random::Seed(round + 1);
-    gm().coins = 100000;
+    progress().coins = 100000;
     gm().QuickEraseButton.Add([this](bool on) { lastOffer = on; });
     const game::Board board = CoverBoardOf(layout);
     std::vector<int> kinds;

@@ -24,7 +24,7 @@ class MapTest : public MenuTest {
       engine.StepSeconds(1);
       TapUi(*accept);
     }
-    gm().currentLevel = currentLevel;
+    progress().currentLevel = currentLevel;
     engine.StepSeconds(1.2f);  // the play button has grown in
   }
   GameObject& Named(std::string_view name) {

@@ -43,14 +43,14 @@ TEST_F(ButtonClickTest, AHelpPressedWhileATileFliesHomeIsSilentAndDoesNothing) {
   Kinds("ABCABC");
   Tap(0);
   engine.StepSeconds(1);
-  gm().coins = 500;
+  progress().coins = 500;
   PressAction("undo");
   ASSERT_TRUE(level().isAnimating) << "the tile flies home";
-  const int coins = gm().coins;
+  const int coins = progress().coins;
   for (const char* help : {"undo", "hint", "shuffle"}) {
     SCOPED_TRACE(help);
     EXPECT_EQ(ClicksOf(*ActionButtonFor(help)), 0);
-    EXPECT_EQ(gm().coins, coins) << "nothing bought";
+    EXPECT_EQ(progress().coins, coins) << "nothing bought";
   }
   engine.StepSeconds(1);
   ASSERT_FALSE(level().isAnimating);

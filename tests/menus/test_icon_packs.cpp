@@ -17,17 +17,17 @@ class IconPackTest : public MapTest {
   std::string Title(int pack) {
     return Named("Pack" + std::to_string(pack) + "Title").GetComponent<Text>()->text;
   }
-  bool Unlocked(int pack) { return gm().imagePack[static_cast<std::size_t>(pack - 1)]; }
+  bool Unlocked(int pack) { return progress().imagePack[static_cast<std::size_t>(pack - 1)]; }
   int UnlockedIcons(int first, int last) {
     int n = 0;
-    for (int i = first; i <= last; ++i) n += gm().iconsUnlocked[static_cast<std::size_t>(i)];
+    for (int i = first; i <= last; ++i) n += progress().iconsUnlocked[static_cast<std::size_t>(i)];
     return n;
   }
   void Referred(int n) { engine.Service<ApiManager>()->user.referredTo = n; }
   // Forgets what is in memory and reads the disk back, as a start after a crash does.
   void Restart() {
     Prefs::ResetInstance();
-    gm().LoadGameData();
+    progress().Load();
   }
   // The next case starts with only the first pack, in memory and in the store.
   void ForgetPacks() {
@@ -96,14 +96,14 @@ TEST_F(IconPackTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pack) + " with " + std::to_string(c.coins));
     LoadMainScreen(200, 1);
-    gm().coins = c.coins;
-    gm().SaveFinalPrefsData();
+    progress().coins = c.coins;
+    progress().SaveFinalPrefsData();
     OpenPacks();
     TapUi(Named("PackUnlock" + std::to_string(c.pack)));
     engine.Step();
     const int left = c.bought ? 0 : c.coins;
     EXPECT_EQ(Unlocked(c.pack), c.bought);
-    EXPECT_EQ(gm().coins, left);
+    EXPECT_EQ(progress().coins, left);
     EXPECT_EQ(Named("IconPanel").Find("CoinText")->GetComponent<Text>()->text,
               c.bought ? "00" : std::to_string(left))
         << "the balance on the panel follows at once";
@@ -111,7 +111,7 @@ TEST_F(IconPackTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
     EXPECT_EQ(Title(c.pack),
               c.bought ? "SELECT" : "Unlocks at Level " + std::to_string(c.pack == 2 ? 40 : 120));
     Restart();
-    EXPECT_EQ(gm().coins, left) << "on disk at once, with the unlock";
+    EXPECT_EQ(progress().coins, left) << "on disk at once, with the unlock";
     EXPECT_EQ(Unlocked(c.pack), c.bought) << "stored";
     if (!c.bought) {
       EXPECT_EQ(stack().back(), PanelType::IconShopPanel);

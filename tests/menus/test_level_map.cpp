@@ -102,7 +102,8 @@ TEST_F(MapTest, EveryDotOpensItsOwnChapterAndNoneCoversAnArrow) {
 
 TEST_F(MapTest, ButtonsShowTheirStateAndTheStarsOfTheSavedScores) {
   LoadMainScreen(85, 5);
-  gm().scores[0] = 1001, gm().scores[1] = 1000, gm().scores[2] = 601, gm().scores[3] = 0;
+  progress().scores[0] = 1001, progress().scores[1] = 1000, progress().scores[2] = 601,
+  progress().scores[3] = 0;
   OpenMap();
   struct Case {
     int level;
@@ -149,7 +150,7 @@ TEST_F(MapTest, AfterTheLastLevelTheMainScreenSaysSoAndTheMapStartsNoOtherScene)
   LoadMainScreen(45, 46);
   engine.LoadScene(0);  // the main screen shows the progress it finds
   engine.ApplyPendingLoads();
-  gm().currentLevel = 46;
+  progress().currentLevel = 46;
   engine.StepSeconds(1.2f);
   EXPECT_EQ(Named("NextLevel").GetComponent<Text>()->text, MainScreenPanelScript::kAllDoneText);
   EXPECT_EQ(Named("PlayButton").Find("Label")->GetComponent<Text>()->text, "LEVEL MAP");

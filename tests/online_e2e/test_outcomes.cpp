@@ -6,6 +6,7 @@
 #include "online_fixture.h"
 #include "platform/ui/ui.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 
 namespace kelvo::testing {
 namespace {
@@ -117,34 +118,34 @@ TEST_F(OnlineOutcomeTest, RestoreAsksBeforeItPutsABackupOverProgressThatIsAheadO
   Run("online");
   Consent();
   GameManager& gm = *GameManager::Instance;
-  gm.currentLevel = 3;
-  gm.coins = 800;
-  gm.BackupGameData();
+  ProgressOf(gm).currentLevel = 3;
+  ProgressOf(gm).coins = 800;
+  ProgressOf(gm).BackupGameData();
   Run("online");
-  gm.currentLevel = 9;  // played on since the backup
-  gm.coins = 2000;
+  ProgressOf(gm).currentLevel = 9;  // played on since the backup
+  ProgressOf(gm).coins = 2000;
 
   Run("open:User,press:RestoreButton,online");
   EXPECT_EQ(TextOf("QuestionDevice"), "This device: 8 levels done");
   EXPECT_EQ(TextOf("QuestionBackup"), "The backup: 2 levels done");
-  EXPECT_EQ(gm.currentLevel, 9) << "nothing changes before the answer";
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 9) << "nothing changes before the answer";
   Run("press:KeepProgress");
   EXPECT_EQ(TextOf("RestoreQuestion"), "<hidden>");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreCancelled);
-  EXPECT_EQ(gm.currentLevel, 9);
-  EXPECT_EQ(gm.coins, 2000);
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 9);
+  EXPECT_EQ(ProgressOf(gm).coins, 2000);
 
   Run("wait:61,press:RestoreButton,online,press:RestoreAnyway");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
-  EXPECT_EQ(gm.currentLevel, 3);
-  EXPECT_EQ(gm.coins, 800);
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 3);
+  EXPECT_EQ(ProgressOf(gm).coins, 800);
 
   // A backup level with the device or ahead of it restores without a question.
-  gm.currentLevel = 2;
+  ProgressOf(gm).currentLevel = 2;
   Run("wait:61,press:RestoreButton,online");
   EXPECT_EQ(TextOf("QuestionDevice"), "<hidden>");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
-  EXPECT_EQ(gm.currentLevel, 3);
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 3);
 }
 
 }  // namespace

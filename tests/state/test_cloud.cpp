@@ -19,6 +19,7 @@
 #include "platform/services/prefs.h"
 #include "platform/services/save_journal.h"
 #include "state/game_manager.h"
+#include "state/parts.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -40,16 +41,16 @@ CloudData2 Record(int levelCompleted, int coins, std::vector<int> scores = {},
 }
 
 // What a merge may change.
-struct Progress {
+struct Merged {
   int currentLevel, coins, totalScore;
   std::vector<int> scores;
   std::vector<bool> icons;
   std::array<bool, 3> packs;
-  bool operator==(const Progress&) const = default;
+  bool operator==(const Merged&) const = default;
 };
 
-Progress Of(const GameManager& gm) {
-  return {gm.currentLevel, gm.coins, gm.totalScore, gm.scores, gm.iconsUnlocked, gm.imagePack};
+Merged Of(const Progress& p) {
+  return {p.currentLevel, p.coins, p.totalScore, p.scores, p.iconsUnlocked, p.imagePack};
 }
 
 // The game on an empty data folder of its own, with ten levels and the backend client.
@@ -76,6 +77,7 @@ class CloudTest : public ::testing::Test {
 
   GameManager& gm() { return *GameManager::Instance; }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  Progress& progress() { return *engine.Service<Progress>(); }
   // A merge changes memory only.
   void ExpectNothingStored() {
     EXPECT_TRUE(fs::is_empty(dir));
@@ -109,16 +111,16 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowThatMoveOrAFreshDevice) {
   const std::vector<int> twelveLevels(12, 0);
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
-      gm().currentLevel = c.localLevel;
-      gm().coins = c.localCoins;
+      progress().currentLevel = c.localLevel;
+      progress().coins = c.localCoins;
       if (older) {
-        gm().PutData(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
+        progress().PutData(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
       } else {
-        gm().UpdateGameData(Record(c.recordCompleted, c.recordCoins, twelveLevels));
+        progress().UpdateGameData(Record(c.recordCompleted, c.recordCoins, twelveLevels));
       }
       const char* form = older ? "CloudData" : "CloudData2";
-      EXPECT_EQ(gm().currentLevel, c.level) << c.name << ", " << form;
-      EXPECT_EQ(gm().coins, older ? c.localCoins : c.coins) << c.name << ", " << form;
+      EXPECT_EQ(progress().currentLevel, c.level) << c.name << ", " << form;
+      EXPECT_EQ(progress().coins, older ? c.localCoins : c.coins) << c.name << ", " << form;
     }
   }
 }
@@ -129,19 +131,19 @@ TEST_F(CloudTest, ADeviceWithAnythingEarnedKeepsItsCoinsAtTheRecordsLevel) {
     void (*earn)(GameManager&);
   };
   const Case cases[] = {
-      {"a score", [](GameManager& g) { g.scores[0] = 900; }},
-      {"an icon", [](GameManager& g) { g.iconsUnlocked[60] = true; }},
-      {"coins", [](GameManager& g) { g.coins += 50; }},
+      {"a score", [](GameManager& g) { ProgressOf(g).scores[0] = 900; }},
+      {"an icon", [](GameManager& g) { ProgressOf(g).iconsUnlocked[60] = true; }},
+      {"coins", [](GameManager& g) { ProgressOf(g).coins += 50; }},
   };
   for (const Case& c : cases) {
-    gm().currentLevel = 1;
-    gm().coins = GameManager::kStartingCoins;
-    gm().scores.assign(gm().scores.size(), 0);
-    gm().iconsUnlocked = Icons({{0, 49}});
+    progress().currentLevel = 1;
+    progress().coins = Progress::kStartingCoins;
+    progress().scores.assign(progress().scores.size(), 0);
+    progress().iconsUnlocked = Icons({{0, 49}});
     c.earn(gm());
-    const int coins = gm().coins;
-    gm().UpdateGameData(Record(0, 7777));
-    EXPECT_EQ(gm().coins, coins) << c.name;
+    const int coins = progress().coins;
+    progress().UpdateGameData(Record(0, 7777));
+    EXPECT_EQ(progress().coins, coins) << c.name;
   }
 }
 
@@ -161,17 +163,18 @@ TEST_F(CloudTest, ScoresOnlyRiseAndTheTotalIsTheirSum) {
   };
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
-      gm().scores = local;
-      gm().totalScore = 2500;
-      gm().currentLevel = 20;
+      progress().scores = local;
+      progress().totalScore = 2500;
+      progress().currentLevel = 20;
       if (older) {
-        gm().PutData(CloudData{3, 50, 99999, {}, c.record});
+        progress().PutData(CloudData{3, 50, 99999, {}, c.record});
       } else {
-        gm().UpdateGameData(Record(3, 0, c.record));
+        progress().UpdateGameData(Record(3, 0, c.record));
       }
-      EXPECT_EQ(gm().scores, c.merged) << c.name << (older ? ", CloudData" : "");
-      EXPECT_EQ(gm().totalScore, std::accumulate(c.merged.begin(), c.merged.end(), 0)) << c.name;
-      EXPECT_EQ(gm().currentLevel, 20);
+      EXPECT_EQ(progress().scores, c.merged) << c.name << (older ? ", CloudData" : "");
+      EXPECT_EQ(progress().totalScore, std::accumulate(c.merged.begin(), c.merged.end(), 0))
+          << c.name;
+      EXPECT_EQ(progress().currentLevel, 20);
     }
   }
 }
@@ -208,15 +211,15 @@ TEST_F(CloudTest, IconsOnlyUnlockAndPacksFollow) {
   };
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
-      gm().iconsUnlocked = local;
-      gm().imagePack = {true, false, false};
+      progress().iconsUnlocked = local;
+      progress().imagePack = {true, false, false};
       if (older) {
-        gm().PutData(CloudData{0, 50, 0, c.record, {}});
+        progress().PutData(CloudData{0, 50, 0, c.record, {}});
       } else {
-        gm().UpdateGameData(Record(0, 0, {}, c.record));
+        progress().UpdateGameData(Record(0, 0, {}, c.record));
       }
-      EXPECT_EQ(gm().iconsUnlocked, c.merged) << c.name << (older ? ", CloudData" : "");
-      EXPECT_EQ(gm().imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+      EXPECT_EQ(progress().iconsUnlocked, c.merged) << c.name << (older ? ", CloudData" : "");
+      EXPECT_EQ(progress().imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
     }
   }
 }
@@ -242,48 +245,48 @@ TEST_F(CloudTest, BytesThatAreNotACloudData2RecordChangeNothing) {
       {"cut short", truncated},
       {"a scores file", ScoresData{std::vector<int>(10, 1500)}.Encode()},
   };
-  gm().currentLevel = 3;
-  gm().coins = 300;
-  gm().scores[0] = 700;
-  gm().totalScore = 700;
-  const Progress before = Of(gm());
+  progress().currentLevel = 3;
+  progress().coins = 300;
+  progress().scores[0] = 700;
+  progress().totalScore = 700;
+  const Merged before = Of(progress());
   for (const Case& c : cases) {
-    EXPECT_FALSE(gm().ToCloudData2(c.bytes)) << c.name;
-    gm().UpdateGameData(c.bytes);
-    EXPECT_EQ(Of(gm()), before) << c.name;
+    EXPECT_FALSE(progress().ToCloudData2(c.bytes)) << c.name;
+    progress().UpdateGameData(c.bytes);
+    EXPECT_EQ(Of(progress()), before) << c.name;
   }
   ExpectNothingStored();
 
   // The same record whole does merge.
-  gm().UpdateGameData(Record(9, 5, std::vector<int>(10, 1500), Icons({{0, 209}})).Encode());
-  EXPECT_EQ(gm().currentLevel, 10);
-  EXPECT_EQ(gm().coins, 5);
-  EXPECT_EQ(gm().totalScore, 15000);
-  EXPECT_EQ(gm().imagePack, (std::array<bool, 3>{true, true, true}));
+  progress().UpdateGameData(Record(9, 5, std::vector<int>(10, 1500), Icons({{0, 209}})).Encode());
+  EXPECT_EQ(progress().currentLevel, 10);
+  EXPECT_EQ(progress().coins, 5);
+  EXPECT_EQ(progress().totalScore, 15000);
+  EXPECT_EQ(progress().imagePack, (std::array<bool, 3>{true, true, true}));
 }
 
 TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
-  gm().currentLevel = 4;
-  gm().coins = 123;
-  gm().scores = {1400, 900, 300, 0, 0, 0, 0, 0, 0, 0};
-  gm().totalScore = 2600;
-  gm().iconsUnlocked = Icons({{0, 106}, {200, 201}});
-  gm().ParseUnlockedTilesData();
-  const Bytes bytes = gm().FromCloudData2();
-  const auto record = gm().ToCloudData2(bytes);
+  progress().currentLevel = 4;
+  progress().coins = 123;
+  progress().scores = {1400, 900, 300, 0, 0, 0, 0, 0, 0, 0};
+  progress().totalScore = 2600;
+  progress().iconsUnlocked = Icons({{0, 106}, {200, 201}});
+  progress().ParseUnlockedTilesData();
+  const Bytes bytes = progress().FromCloudData2();
+  const auto record = progress().ToCloudData2(bytes);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->levelCompleted, 3);
   EXPECT_EQ(record->coins, 123);
-  EXPECT_EQ(record->unlockedIcons, gm().iconsUnlocked) << "one entry per icon";
-  EXPECT_EQ(record->scores, gm().scores) << "one entry per level";
-  const Progress before = Of(gm());
-  gm().UpdateGameData(bytes);
-  EXPECT_EQ(Of(gm()), before);
+  EXPECT_EQ(record->unlockedIcons, progress().iconsUnlocked) << "one entry per icon";
+  EXPECT_EQ(record->scores, progress().scores) << "one entry per level";
+  const Merged before = Of(progress());
+  progress().UpdateGameData(bytes);
+  EXPECT_EQ(Of(progress()), before);
 }
 
 TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
-  for (int i = 107; i <= 209; ++i) gm().iconsUnlocked[static_cast<std::size_t>(i)] = true;
-  gm().UnlockAllIcons();
+  for (int i = 107; i <= 209; ++i) progress().iconsUnlocked[static_cast<std::size_t>(i)] = true;
+  progress().UnlockAllIcons();
   auto bytes = ReadWholeFile(dir / "tud2.save");
   ASSERT_TRUE(bytes) << bytes.Error();
   auto stored = TileUnlockData::Decode(*bytes);
@@ -294,12 +297,12 @@ TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
 // A merge that changed the progress is on disk at once, in the same files a level's end writes:
 // a restart, and the backup made after it, keep it.
 TEST_F(CloudTest, AMergeThatChangedAnythingIsStoredAtOnce) {
-  gm().currentLevel = 2;
-  gm().coins = 900;
+  progress().currentLevel = 2;
+  progress().coins = 900;
   std::vector<int> scores(10, 0);
   std::fill_n(scores.begin(), 8, 1400);
-  gm().UpdateGameData(Record(8, 40, scores, Icons({{0, 106}})).Encode());
-  ASSERT_EQ(gm().currentLevel, 9);
+  progress().UpdateGameData(Record(8, 40, scores, Icons({{0, 106}})).Encode());
+  ASSERT_EQ(progress().currentLevel, 9);
 
   auto prefs = Prefs::ReadFrom(dir / "prefs.json");
   ASSERT_TRUE(prefs) << prefs.Error();
@@ -328,7 +331,7 @@ TEST_F(CloudTest, AMergeThatChangedAnythingIsStoredAtOnce) {
   };
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove(entry.path());
-    gm().UpdateGameData(c.record);
+    progress().UpdateGameData(c.record);
     std::set<std::string> written;
     for (const auto& entry : fs::directory_iterator(dir))
       if (entry.path().extension() != ".bak" && entry.path().filename() != kJournalName)
@@ -358,15 +361,15 @@ TEST_F(CloudTest, RecordsWithImpossibleValuesAreRefusedWhole) {
       {"a negative score", Record(9, 10, {1000, -1}).Encode()},
       {"no coins member", NrbfWrite(withoutCoins)},
   };
-  gm().currentLevel = 3;
-  gm().coins = 300;
-  gm().scores[0] = 700;
-  gm().totalScore = 700;
-  const Progress before = Of(gm());
+  progress().currentLevel = 3;
+  progress().coins = 300;
+  progress().scores[0] = 700;
+  progress().totalScore = 700;
+  const Merged before = Of(progress());
   for (const Case& c : cases) {
     warnings.clear();
-    gm().UpdateGameData(c.bytes);
-    EXPECT_EQ(Of(gm()), before) << c.name;
+    progress().UpdateGameData(c.bytes);
+    EXPECT_EQ(Of(progress()), before) << c.name;
     EXPECT_EQ(warnings.size(), 1u) << c.name;
   }
   ExpectNothingStored();
@@ -376,8 +379,8 @@ TEST_F(CloudTest, RecordsWithImpossibleValuesAreRefusedWhole) {
 // sd.save keeps the scores of levels this build lacks; the backup carries them on too.
 TEST_F(CloudTest, ScoresOfLevelsThisBuildLacksTravelOn) {
   std::vector<int> longer(14, 900);
-  gm().UpdateGameData(Record(0, 0, longer));
-  auto record = gm().ToCloudData2(gm().FromCloudData2());
+  progress().UpdateGameData(Record(0, 0, longer));
+  auto record = progress().ToCloudData2(progress().FromCloudData2());
   ASSERT_TRUE(record);
   EXPECT_EQ(record->scores, longer);
   auto bytes = ReadWholeFile(dir / "sd.save");
@@ -385,7 +388,7 @@ TEST_F(CloudTest, ScoresOfLevelsThisBuildLacksTravelOn) {
   auto stored = ScoresData::Decode(*bytes);
   ASSERT_TRUE(stored) << stored.Error();
   EXPECT_EQ(stored.Value().data, longer);
-  EXPECT_EQ(gm().totalScore, 9000) << "only this build's levels count";
+  EXPECT_EQ(progress().totalScore, 9000) << "only this build's levels count";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class GameManagerTest : public ::testing::Test {
   }
   GameManager& gm() { return *GameManager::Instance; }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  Progress& progress() { return *engine.Service<Progress>(); }
   Theme& theme() { return *engine.Service<Theme>(); }
 };
 
@@ -39,8 +40,8 @@ TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
     e.SetScreenSize(1080, 1920);
     e.LoadScene(0);
     e.ApplyPendingLoads();
-    EXPECT_EQ(GameManager::Instance->totalLevels, levels);
-    EXPECT_EQ(GameManager::Instance->totalChapters, chapters);
+    EXPECT_EQ(ProgressOf(*GameManager::Instance).totalLevels, levels);
+    EXPECT_EQ(ProgressOf(*GameManager::Instance).totalChapters, chapters);
   }
 }
 
@@ -53,8 +54,8 @@ TEST_F(GameManagerTest, PlayLoadsTheLevelToPlayNext) {
        {Case{0, 0, 1}, Case{4, 0, 4}, Case{11, 0, 0}, Case{11, 3, 0}, Case{10, 0, 10}}) {
     engine.LoadScene(c.fromScene);
     engine.ApplyPendingLoads();
-    gm().currentLevel = c.currentLevel;
-    gm().Play();
+    progress().currentLevel = c.currentLevel;
+    progress().Play();
     engine.Step();
     EXPECT_EQ(engine.activeSceneIndex(), c.expected) << "currentLevel " << c.currentLevel;
   }
@@ -63,14 +64,14 @@ TEST_F(GameManagerTest, PlayLoadsTheLevelToPlayNext) {
 TEST_F(GameManagerTest, SecondCopyLeavesTheFirstAlone) {
   Boot(4);
   GameManager* first = GameManager::Instance;
-  first->coins = 1234;
+  ProgressOf(*first).coins = 1234;
   int raised = 0;
   first->CheckButtonText.Add([&] { ++raised; });
   engine.LoadScene(0);
   engine.Step();
   EXPECT_EQ(builtGameManagers, 2);
   EXPECT_EQ(GameManager::Instance, first);
-  EXPECT_EQ(first->coins, 1234);
+  EXPECT_EQ(ProgressOf(*first).coins, 1234);
   first->CheckButtonText.Raise();
   EXPECT_EQ(raised, 1);
   int managers = 0;
@@ -80,9 +81,10 @@ TEST_F(GameManagerTest, SecondCopyLeavesTheFirstAlone) {
 
 TEST_F(GameManagerTest, StarsFromTheBestScore) {
   Boot(7);
-  gm().scores = {0, 600, 601, 1000, 1001};
+  progress().scores = {0, 600, 601, 1000, 1001};
   const int expected[] = {1, 1, 2, 2, 3};
-  for (int level = 1; level <= 5; ++level) EXPECT_EQ(gm().GetStars(level), expected[level - 1]);
+  for (int level = 1; level <= 5; ++level)
+    EXPECT_EQ(progress().GetStars(level), expected[level - 1]);
 }
 
 TEST_F(GameManagerTest, ThemeColoursAndSwitches) {

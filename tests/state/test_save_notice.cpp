@@ -42,6 +42,7 @@ class SaveNoticeTest : public ::testing::Test {
   std::string Shows() { return Shown() ? engine.Service<SaveNotice>()->text->text : ""; }
   GameManager& gm() { return *GameManager::Instance; }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
+  Progress& progress() { return *engine.Service<Progress>(); }
 
   fs::path dir;
   Engine engine;
@@ -61,18 +62,18 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsCauseUntilASaveWorks) {
       {EIO, "Progress can't be saved: disk error"},
       {EMFILE, "Progress can't be saved: write error"},
   };
-  gm().AddCoins(1);
+  progress().AddCoins(1);
   ASSERT_FALSE(Shown());
   for (const Case& c : cases) {
     const auto before = ReadWholeFile(dir / "prefs.json");
     SetWriteFault([&c](const fs::path&) { return c.errorNumber; });
-    gm().AddCoins(5);
+    progress().AddCoins(5);
     EXPECT_EQ(Shows(), c.message);
     EXPECT_EQ(ReadWholeFile(dir / "prefs.json"), before) << "nothing on disk is harmed";
-    gm().currentLevel = 1;
+    progress().currentLevel = 1;
     EXPECT_EQ(Shows(), c.message) << "it stays while nothing else is saved";
     SetWriteFault({});
-    gm().AddCoins(5);
+    progress().AddCoins(5);
     EXPECT_FALSE(Shown()) << c.message;
   }
 }
@@ -80,11 +81,11 @@ TEST_F(SaveNoticeTest, AFailedSaveIsShownWithItsCauseUntilASaveWorks) {
 // A notice for one file stays until that file saves, whatever saves in between.
 TEST_F(SaveNoticeTest, ItStaysUntilTheFileThatFailedSaves) {
   SetWriteFault([](const fs::path& f) { return f.filename() == "sd.save" ? ENOSPC : 0; });
-  gm().SaveScoreData();
-  gm().AddCoins(1);
+  progress().SaveScoreData();
+  progress().AddCoins(1);
   EXPECT_TRUE(Shown()) << "prefs.json saved, sd.save did not";
   SetWriteFault({});
-  gm().SaveScoreData();
+  progress().SaveScoreData();
   EXPECT_FALSE(Shown());
 }
 
@@ -92,7 +93,7 @@ TEST_F(SaveNoticeTest, ItIsMadeOnceAndStaysThroughSceneLoads) {
   SaveNotice* notice = engine.Service<SaveNotice>();
   ASSERT_NE(notice, nullptr);
   SetWriteFault([](const fs::path&) { return ENOSPC; });
-  gm().AddCoins(1);
+  progress().AddCoins(1);
   for (int scene : {1, 0, 1}) {
     engine.LoadScene(scene);
     engine.ApplyPendingLoads();
@@ -109,7 +110,7 @@ TEST_F(SaveNoticeTest, ADataFolderUnderAFileFailsVisibly) {
   ASSERT_TRUE(WriteFileAtomic(file, std::string_view("x")));
   SetDataFolder(file / "data");
   Prefs::Instance().Reload();
-  gm().AddCoins(1);
+  progress().AddCoins(1);
   EXPECT_EQ(Shows(), "Progress can't be saved: data folder is a file");
   SetDataFolder(dir);
 }

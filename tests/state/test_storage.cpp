@@ -40,22 +40,22 @@ namespace fs = std::filesystem;
 
 TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   GameManager& gm = Start(5);
-  EXPECT_EQ(gm.coins, 500);
-  EXPECT_EQ(gm.currentLevel, 1);
+  EXPECT_EQ(ProgressOf(gm).coins, 500);
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 1);
   EXPECT_TRUE(SettingsOf(gm).sound);
   EXPECT_TRUE(SettingsOf(gm).music);
   EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Purple);
   EXPECT_EQ(SettingsOf(gm).difficultyLevel, DifficultyLevel::Normal);
   EXPECT_FLOAT_EQ(SettingsOf(gm).animationSpeed, 1.0f);
   EXPECT_FLOAT_EQ(SettingsOf(gm).tileScaleSize, 0.35f);
-  EXPECT_EQ(gm.gameTimePlayed, 0);
+  EXPECT_EQ(ProgressOf(gm).gameTimePlayed, 0);
   EXPECT_EQ(SettingsOf(gm).selectedImageGroup, 0);
-  EXPECT_EQ(gm.iconsUnlocked, Icons({{0, 49}}));
-  EXPECT_EQ(gm.imagePack, (std::array<bool, 3>{true, false, false}));
-  EXPECT_EQ(gm.scores, std::vector<int>(5, 0));
-  EXPECT_EQ(gm.totalScore, 0);
-  EXPECT_TRUE(gm.firstTime);
-  EXPECT_FALSE(gm.noAds);
+  EXPECT_EQ(ProgressOf(gm).iconsUnlocked, Icons({{0, 49}}));
+  EXPECT_EQ(ProgressOf(gm).imagePack, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(ProgressOf(gm).scores, std::vector<int>(5, 0));
+  EXPECT_EQ(ProgressOf(gm).totalScore, 0);
+  EXPECT_TRUE(ProgressOf(gm).firstTime);
+  EXPECT_FALSE(ProgressOf(gm).noAds);
   EXPECT_FALSE(SettingsOf(gm).adConsent);
   EXPECT_FALSE(SettingsOf(gm).adConsentAnswered);
   EXPECT_FALSE(SettingsOf(gm).reminders);
@@ -69,21 +69,21 @@ TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
   const Read theme = [](const GameManager& g) { return double(SettingsOf(g).uiColor); };
   const Read sound = [](const GameManager& g) { return double(SettingsOf(g).sound); };
   const Read music = [](const GameManager& g) { return double(SettingsOf(g).music); };
-  const Read noAds = [](const GameManager& g) { return double(g.noAds); };
+  const Read noAds = [](const GameManager& g) { return double(ProgressOf(g).noAds); };
   const Read consent = [](const GameManager& g) { return double(SettingsOf(g).adConsent); };
   const Read answered = [](const GameManager& g) {
     return double(SettingsOf(g).adConsentAnswered);
   };
   const Read reminders = [](const GameManager& g) { return double(SettingsOf(g).reminders); };
   const Read asked = [](const GameManager& g) { return double(SettingsOf(g).remindersAsked); };
-  const Read first = [](const GameManager& g) { return double(g.firstTime); };
+  const Read first = [](const GameManager& g) { return double(ProgressOf(g).firstTime); };
   const Read difficulty = [](const GameManager& g) {
     return double(SettingsOf(g).difficultyLevel);
   };
   const Read pack = [](const GameManager& g) { return double(SettingsOf(g).selectedImageGroup); };
-  const Read level = [](const GameManager& g) { return double(g.currentLevel); };
-  const Read coins = [](const GameManager& g) { return double(g.coins); };
-  const Read played = [](const GameManager& g) { return double(g.gameTimePlayed); };
+  const Read level = [](const GameManager& g) { return double(ProgressOf(g).currentLevel); };
+  const Read coins = [](const GameManager& g) { return double(ProgressOf(g).coins); };
+  const Read played = [](const GameManager& g) { return double(ProgressOf(g).gameTimePlayed); };
   const Read speed = [](const GameManager& g) { return double(SettingsOf(g).animationSpeed); };
   const Read scale = [](const GameManager& g) { return double(SettingsOf(g).tileScaleSize); };
   struct Case {
@@ -162,9 +162,9 @@ TEST_F(StorageTest, StoredValuesLoadWithTheirRules) {
 
 TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) {
   GameManager& gm = Start();
-  gm.coins = 321;
-  gm.currentLevel = 7;
-  gm.gameTimePlayed = 9;
+  ProgressOf(gm).coins = 321;
+  ProgressOf(gm).currentLevel = 7;
+  ProgressOf(gm).gameTimePlayed = 9;
   SettingsOf(gm).sound = false;
   SettingsOf(gm).music = true;
   SettingsOf(gm).uiColor = UIColor::Blue;
@@ -180,7 +180,10 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
     bool flushed;
   };
   const Case cases[] = {
-      {"SaveCoinsData", [](GameManager& g) { g.SaveCoinsData(); }, {{"coins", 321}}, false},
+      {"SaveCoinsData",
+       [](GameManager& g) { ProgressOf(g).SaveCoinsData(); },
+       {{"coins", 321}},
+       false},
       {"SaveSound", [](GameManager& g) { SettingsOf(g).SaveSound(); }, {{"sound", 0}}, false},
       {"SaveMusic", [](GameManager& g) { SettingsOf(g).SaveMusic(); }, {{"music", 1}}, false},
       {"SaveTheme", [](GameManager& g) { SettingsOf(g).SaveTheme(); }, {{"ui_color", 3}}, false},
@@ -213,19 +216,19 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
        {{"kelvo_reminders", 1}},
        true},
       {"SaveFirstTimeData",
-       [](GameManager& g) { g.SaveFirstTimeData(); },
+       [](GameManager& g) { ProgressOf(g).SaveFirstTimeData(); },
        {{"t_zumai_firstTime", 0}},
        false},
       {"SaveNoAdsData",
-       [](GameManager& g) { g.SaveNoAdsData(); },
+       [](GameManager& g) { ProgressOf(g).SaveNoAdsData(); },
        {{"t_zumai_game_no_ads", 1}},
        true},
       {"SaveProgressPrefsData",
-       [](GameManager& g) { g.SaveProgressPrefsData(); },
+       [](GameManager& g) { ProgressOf(g).SaveProgressPrefsData(); },
        {{"current_level", 7}, {"coins", 321}, {"t_zumai_games_played", 9}},
        true},
       {"SaveFinalPrefsData",
-       [](GameManager& g) { g.SaveFinalPrefsData(); },
+       [](GameManager& g) { ProgressOf(g).SaveFinalPrefsData(); },
        {{"coins", 321}},
        true},
   };
@@ -241,8 +244,8 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
   EXPECT_TRUE(SettingsOf(gm).adConsentAnswered);
   EXPECT_TRUE(SettingsOf(gm).reminders);
   EXPECT_TRUE(SettingsOf(gm).remindersAsked);
-  EXPECT_TRUE(gm.firstTime) << "stays true for the rest of the run";
-  EXPECT_FALSE(gm.noAds) << "the caller sets it";
+  EXPECT_TRUE(ProgressOf(gm).firstTime) << "stays true for the rest of the run";
+  EXPECT_FALSE(ProgressOf(gm).noAds) << "the caller sets it";
 }
 
 TEST_F(StorageTest, UnflushedValuesReachDiskWhenTheAppGoesToTheBackgroundOrQuits) {
@@ -256,17 +259,18 @@ TEST_F(StorageTest, UnflushedValuesReachDiskWhenTheAppGoesToTheBackgroundOrQuits
     Clear();
     GameManager& gm = Start();
     SettingsOf(gm).ChangeSound();
-    gm.SaveFirstTimeData();
-    gm.coins = 42;
+    ProgressOf(gm).SaveFirstTimeData();
+    ProgressOf(gm).coins = 42;
     engine->NotifyPause(false);  // coming back to the foreground writes nothing
     EXPECT_FALSE(FileExists(dir / "prefs.json")) << c.name;
     c.notify(*engine);
     EXPECT_EQ(StoredPrefs(), (Prefs::Values{{"coins", 42}, {"sound", 0}, {"t_zumai_firstTime", 0}}))
         << c.name;
     GameManager& again = Start();
-    EXPECT_EQ(again.coins, 42) << c.name;
+    EXPECT_EQ(ProgressOf(again).coins, 42) << c.name;
     EXPECT_FALSE(SettingsOf(again).sound) << c.name;
-    EXPECT_FALSE(again.firstTime) << c.name << ": the first win shows from the next start on";
+    EXPECT_FALSE(ProgressOf(again).firstTime)
+        << c.name << ": the first win shows from the next start on";
   }
 }
 
@@ -332,12 +336,13 @@ TEST_F(StorageTest, ScoresFileOfAnyLength) {
     Clear();
     Put("sd.save", ScoresData{c.file}.Encode());
     GameManager& gm = Start(5);
-    EXPECT_EQ(gm.scores, c.loaded) << c.name;
-    EXPECT_EQ(gm.totalScore, std::accumulate(c.loaded.begin(), c.loaded.end(), 0)) << c.name;
-    gm.scores[0] = 999;
-    gm.SaveScoreData();
+    EXPECT_EQ(ProgressOf(gm).scores, c.loaded) << c.name;
+    EXPECT_EQ(ProgressOf(gm).totalScore, std::accumulate(c.loaded.begin(), c.loaded.end(), 0))
+        << c.name;
+    ProgressOf(gm).scores[0] = 999;
+    ProgressOf(gm).SaveScoreData();
     EXPECT_EQ(StoredScores(), c.savedAfterRaisingLevel1) << c.name;
-    EXPECT_EQ(Start(5).scores[0], 999) << c.name;
+    EXPECT_EQ(ProgressOf(Start(5)).scores[0], 999) << c.name;
   }
 }
 
@@ -365,8 +370,8 @@ TEST_F(StorageTest, ScoresAreWrittenOnlyWhenTheFileWouldChange) {
   for (const Step& step : steps) {
     writes = 0;
     failing = step.faults;
-    gm.scores[0] = step.score;
-    gm.SaveScoreData();
+    ProgressOf(gm).scores[0] = step.score;
+    ProgressOf(gm).SaveScoreData();
     EXPECT_EQ(writes, step.writes) << step.name;
   }
   EXPECT_EQ(StoredScores(), (std::vector<int>{950, 0, 0, 0, 0}));
@@ -374,8 +379,8 @@ TEST_F(StorageTest, ScoresAreWrittenOnlyWhenTheFileWouldChange) {
   // A file changed behind the game's back is read again at the next start, and saved from it.
   Put("sd.save", ScoresData{{5, 5, 5, 5, 5}}.Encode());
   GameManager& again = Start(5);
-  again.scores = {950, 0, 0, 0, 0};
-  again.SaveScoreData();
+  ProgressOf(again).scores = {950, 0, 0, 0, 0};
+  ProgressOf(again).SaveScoreData();
   EXPECT_EQ(StoredScores(), (std::vector<int>{950, 0, 0, 0, 0}));
   SaveHealth::Instance().Reset();
 }
@@ -399,48 +404,48 @@ TEST_F(StorageTest, IconFileUnlocksOnlyPackedIconsFromThe51st) {
     Clear();
     Put("tud2.save", TileUnlockData{c.file}.Encode());
     GameManager& gm = Start();
-    EXPECT_EQ(gm.iconsUnlocked, c.unlocked) << c.name;
-    EXPECT_EQ(gm.imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+    EXPECT_EQ(ProgressOf(gm).iconsUnlocked, c.unlocked) << c.name;
+    EXPECT_EQ(ProgressOf(gm).imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
   }
 }
 
 TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
   GameManager& gm = Start(5);
-  gm.scores = {1200, 0, 700, 1499, 250};
-  gm.iconsUnlocked = Icons({{0, 106}, {150, 150}});
-  gm.SaveScoreData();
-  gm.SaveTilesUnlockedData();
-  gm.SaveProgressPrefsData();
+  ProgressOf(gm).scores = {1200, 0, 700, 1499, 250};
+  ProgressOf(gm).iconsUnlocked = Icons({{0, 106}, {150, 150}});
+  ProgressOf(gm).SaveScoreData();
+  ProgressOf(gm).SaveTilesUnlockedData();
+  ProgressOf(gm).SaveProgressPrefsData();
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save", "prefs.json.bak",
                                             "sd.save.bak", "tud2.save.bak", kJournalName}))
       << "each beside its last good copy, and no temporary file is left behind";
   auto icons = TileUnlockData::Decode(Read("tud2.save"));
   ASSERT_TRUE(icons) << icons.Error();
-  EXPECT_EQ(icons.Value().data, gm.iconsUnlocked) << "all 210 entries";
+  EXPECT_EQ(icons.Value().data, ProgressOf(gm).iconsUnlocked) << "all 210 entries";
 
   GameManager& again = Start(5);
-  EXPECT_EQ(again.scores, (std::vector<int>{1200, 0, 700, 1499, 250}));
-  EXPECT_EQ(again.totalScore, 3649);
-  EXPECT_EQ(again.iconsUnlocked, Icons({{0, 106}, {150, 150}}));
-  EXPECT_EQ(again.imagePack, (std::array<bool, 3>{true, true, false}));
+  EXPECT_EQ(ProgressOf(again).scores, (std::vector<int>{1200, 0, 700, 1499, 250}));
+  EXPECT_EQ(ProgressOf(again).totalScore, 3649);
+  EXPECT_EQ(ProgressOf(again).iconsUnlocked, Icons({{0, 106}, {150, 150}}));
+  EXPECT_EQ(ProgressOf(again).imagePack, (std::array<bool, 3>{true, true, false}));
 }
 
 TEST_F(StorageTest, LegacyFileMigratesOnceIntoTheScoresFile) {
   const Bytes legacy = LegacySave({3, 1, 0}, {40, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
   Put("gamesave.save", legacy);
   GameManager& gm = Start(3);
-  EXPECT_EQ(gm.scores[0], 1460);
-  EXPECT_GE(gm.scores[1], 400);
-  EXPECT_LE(gm.scores[1], 599);
-  EXPECT_EQ(gm.scores[2], 0);
-  EXPECT_EQ(gm.totalScore, gm.scores[0] + gm.scores[1]);
-  const std::vector<int> migrated = gm.scores;
+  EXPECT_EQ(ProgressOf(gm).scores[0], 1460);
+  EXPECT_GE(ProgressOf(gm).scores[1], 400);
+  EXPECT_LE(ProgressOf(gm).scores[1], 599);
+  EXPECT_EQ(ProgressOf(gm).scores[2], 0);
+  EXPECT_EQ(ProgressOf(gm).totalScore, ProgressOf(gm).scores[0] + ProgressOf(gm).scores[1]);
+  const std::vector<int> migrated = ProgressOf(gm).scores;
   EXPECT_EQ(StoredScores(), migrated);
   EXPECT_EQ(Read("gamesave.save"), legacy) << "the legacy file stays as it was";
 
   // From now on only the scores file counts, whatever the legacy file says.
   Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
-  EXPECT_EQ(Start(3).scores, migrated);
+  EXPECT_EQ(ProgressOf(Start(3)).scores, migrated);
 }
 
 TEST_F(StorageTest, LegacyScoresFollowThePlayScoreRule) {
@@ -461,7 +466,7 @@ TEST_F(StorageTest, LegacyScoresFollowThePlayScoreRule) {
   for (const Case& c : cases) {
     Clear();
     Put("gamesave.save", c.legacy);
-    EXPECT_EQ(Start(3).scores, c.scores) << c.name;
+    EXPECT_EQ(ProgressOf(Start(3)).scores, c.scores) << c.name;
     EXPECT_EQ(StoredScores(), c.scores) << c.name;
   }
 }
@@ -470,7 +475,7 @@ TEST_F(StorageTest, ScoresFileWinsOverTheLegacyFile) {
   const Bytes scores = ScoresData{{10, 20, 30}}.Encode();
   Put("sd.save", scores);
   Put("gamesave.save", LegacySave({3, 3, 3}, {0, 0, 0}));
-  EXPECT_EQ(Start(3).scores, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(ProgressOf(Start(3)).scores, (std::vector<int>{10, 20, 30}));
   EXPECT_EQ(Read("sd.save"), scores) << "a start-up only keeps a copy of what it read";
   EXPECT_EQ(Read("sd.save.bak"), Seal(scores)) << "an older build's file, copied with a checksum";
   EXPECT_EQ(Files(), (std::set<std::string>{"gamesave.save", "sd.save", "sd.save.bak"}));
@@ -502,13 +507,13 @@ TEST_F(StorageTest, BrokenFileIsMovedAsideAndItsItemStartsFromDefaults) {
     EXPECT_EQ(Read(aside), c.bytes) << c.name;
     ASSERT_EQ(warnings.size(), 1u) << c.name;
     EXPECT_NE(warnings[0].find(c.file), std::string::npos) << warnings[0];
-    EXPECT_EQ(gm.scores, std::vector<int>(3, 0)) << c.name;
-    EXPECT_EQ(gm.iconsUnlocked, Icons({{0, 49}})) << c.name;
-    EXPECT_EQ(gm.coins, 500) << c.name;
+    EXPECT_EQ(ProgressOf(gm).scores, std::vector<int>(3, 0)) << c.name;
+    EXPECT_EQ(ProgressOf(gm).iconsUnlocked, Icons({{0, 49}})) << c.name;
+    EXPECT_EQ(ProgressOf(gm).coins, 500) << c.name;
 
-    gm.SaveScoreData();
-    gm.SaveTilesUnlockedData();
-    gm.SaveProgressPrefsData();
+    ProgressOf(gm).SaveScoreData();
+    ProgressOf(gm).SaveTilesUnlockedData();
+    ProgressOf(gm).SaveProgressPrefsData();
     EXPECT_EQ(Read(aside), c.bytes) << c.name << ": the kept copy survives later saves";
   }
 }
@@ -516,10 +521,10 @@ TEST_F(StorageTest, BrokenFileIsMovedAsideAndItsItemStartsFromDefaults) {
 TEST_F(StorageTest, BrokenScoresFileFallsBackToTheLegacyFileAndEveryBrokenCopyIsKept) {
   Put("gamesave.save", LegacySave({3}, {100}));
   Put("sd.save", Text("broken once"));
-  EXPECT_EQ(Start(3).scores, (std::vector<int>{1400, 0, 0}));
+  EXPECT_EQ(ProgressOf(Start(3)).scores, (std::vector<int>{1400, 0, 0}));
   EXPECT_EQ(StoredScores(), (std::vector<int>{1400, 0, 0}));
   Put("sd.save", Text("broken twice"));
-  EXPECT_EQ(Start(3).scores, (std::vector<int>{1400, 0, 0}));
+  EXPECT_EQ(ProgressOf(Start(3)).scores, (std::vector<int>{1400, 0, 0}));
   EXPECT_EQ(Read("sd.save.corrupt"), Text("broken once"));
   EXPECT_EQ(Read("sd.save.corrupt.1"), Text("broken twice"));
 }
@@ -545,7 +550,7 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
     GameManager& gm = *GameManager::Instance;
     EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Green);
     EXPECT_FLOAT_EQ(SettingsOf(gm).tileScaleSize, 0.4f);
-    EXPECT_TRUE(gm.imagePack[1]);
+    EXPECT_TRUE(ProgressOf(gm).imagePack[1]);
   }
   std::string last, line;
   for (std::istringstream in(out.str()); std::getline(in, line);) last = line;
@@ -611,7 +616,7 @@ TEST_F(StorageTest, ALevelPlayCostsAtMostThreeDiskSyncs) {
   Engine& engine = bot.app().engine();
   GameManager& gm = *GameManager::Instance;
   long syncsBeforeWin = -1, syncsAfterWinFrame = -1;
-  int coinsShown = gm.coins;
+  int coinsShown = ProgressOf(gm).coins;
   bool coinsOnDisk = true;
   auto panel = gm.OpenPanel.Add([&](PanelType p) {
     if (p == PanelType::GameWon) syncsBeforeWin = SyncCountIn(dir);
@@ -619,11 +624,11 @@ TEST_F(StorageTest, ALevelPlayCostsAtMostThreeDiskSyncs) {
   // Added after the game's own handler, which commits: sees what the frame left on disk.
   auto frame = engine.frameEnded.Add([&] {
     if (syncsBeforeWin >= 0 && syncsAfterWinFrame < 0) syncsAfterWinFrame = SyncCountIn(dir);
-    if (gm.coins != coinsShown) {
-      coinsShown = gm.coins;
+    if (ProgressOf(gm).coins != coinsShown) {
+      coinsShown = ProgressOf(gm).coins;
       const Prefs::Values stored = StoredPrefs();
-      coinsOnDisk =
-          coinsOnDisk && stored.contains("coins") && stored.at("coins") == Prefs::Value(gm.coins);
+      coinsOnDisk = coinsOnDisk && stored.contains("coins") &&
+                    stored.at("coins") == Prefs::Value(ProgressOf(gm).coins);
     }
   });
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {

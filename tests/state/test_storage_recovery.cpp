@@ -23,8 +23,8 @@ TEST_F(StorageTest, AValueOfTheWrongKindCostsOnlyItsOwnKey) {
       "ints": {"coins": "lots", "current_level": 5, "t_zumai_ad_consent": 1, "ui_color": 2}})")));
   Put("sd.save", ScoresData{{900, 800, 700, 600}}.Encode());
   GameManager& gm = Start(5);
-  EXPECT_EQ(gm.coins, 500);
-  EXPECT_EQ(gm.currentLevel, 5);
+  EXPECT_EQ(ProgressOf(gm).coins, 500);
+  EXPECT_EQ(ProgressOf(gm).currentLevel, 5);
   EXPECT_TRUE(SettingsOf(gm).adConsent) << "consent is not asked for again";
   EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Green);
   ASSERT_EQ(warnings.size(), 1u);
@@ -43,22 +43,24 @@ TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
   const Case cases[] = {
       {"prefs.json", "prefs.json",
        [](GameManager& g) {
-         g.currentLevel = 4;
-         g.SaveProgressPrefsData();
+         ProgressOf(g).currentLevel = 4;
+         ProgressOf(g).SaveProgressPrefsData();
        },
-       [](GameManager& g) { return g.currentLevel == 4; }},
+       [](GameManager& g) { return ProgressOf(g).currentLevel == 4; }},
       {"sd.save", "sd.save",
        [](GameManager& g) {
-         g.scores = {1400, 900, 0, 0, 0};
-         g.SaveScoreData();
+         ProgressOf(g).scores = {1400, 900, 0, 0, 0};
+         ProgressOf(g).SaveScoreData();
        },
-       [](GameManager& g) { return g.scores[0] == 1400 && g.totalScore == 2300; }},
+       [](GameManager& g) {
+         return ProgressOf(g).scores[0] == 1400 && ProgressOf(g).totalScore == 2300;
+       }},
       {"tud2.save", "tud2.save",
        [](GameManager& g) {
-         g.iconsUnlocked = Icons({{0, 106}});
-         g.SaveTilesUnlockedData();
+         ProgressOf(g).iconsUnlocked = Icons({{0, 106}});
+         ProgressOf(g).SaveTilesUnlockedData();
        },
-       [](GameManager& g) { return g.imagePack[1]; }},
+       [](GameManager& g) { return ProgressOf(g).imagePack[1]; }},
       {"uad.save", "uad.save",
        [](GameManager& g) {
          ApiManager& api = *g.engine().Service<ApiManager>();
@@ -111,7 +113,7 @@ TEST_F(StorageTest, LostPreferencesLeaveThePlayerAfterTheHighestLevelWithAScore)
     Clear();
     if (c.prefs) Put("prefs.json", *c.prefs);
     Put("sd.save", ScoresData{c.scores}.Encode());
-    EXPECT_EQ(Start(5).currentLevel, c.level) << c.name;
+    EXPECT_EQ(ProgressOf(Start(5)).currentLevel, c.level) << c.name;
   }
 }
 
@@ -130,9 +132,9 @@ TEST_F(StorageTest, WhatAnInterruptedSaveLeftIsRemovedAtTheNextStart) {
 TEST_F(StorageTest, ScoresOutsideWhatAPlayCanScoreAreHeldToThatRange) {
   Put("sd.save", ScoresData{{INT_MAX, -5, 1500, 1501, INT_MIN, 7, -1}}.Encode());
   GameManager& gm = Start(5);
-  EXPECT_EQ(gm.scores, (std::vector<int>{1500, 0, 1500, 1500, 0}));
-  EXPECT_EQ(gm.totalScore, 4500);
-  gm.SaveScoreData();
+  EXPECT_EQ(ProgressOf(gm).scores, (std::vector<int>{1500, 0, 1500, 1500, 0}));
+  EXPECT_EQ(ProgressOf(gm).totalScore, 4500);
+  ProgressOf(gm).SaveScoreData();
   EXPECT_EQ(StoredScores(), (std::vector<int>{1500, 0, 1500, 1500, 0, 7, 0}))
       << "the levels of a larger build are held too";
 }
@@ -158,14 +160,16 @@ TEST_F(StorageTest, AFileThatStillDecodesButFailsItsChecksumGivesWayToItsCopy) {
   const Case cases[] = {
       {"sd.save, an unplayed level's score made 65536", "sd.save",
        [](GameManager& g) {
-         g.scores = {1400, 900, 0, 0, 0};
-         g.SaveScoreData();
+         ProgressOf(g).scores = {1400, 900, 0, 0, 0};
+         ProgressOf(g).SaveScoreData();
        },
        [&replace](Bytes b) {
          return replace(b, std::string_view("\x78\x05\0\0\x84\x03\0\0\0\0\0", 11),
                         std::string_view("\x78\x05\0\0\x84\x03\0\0\0\0\x01", 11));
        },
-       [](GameManager& g) { return g.scores[2] == 0 && g.totalScore == 2300; }},
+       [](GameManager& g) {
+         return ProgressOf(g).scores[2] == 0 && ProgressOf(g).totalScore == 2300;
+       }},
       {"prefs.json, a key renamed", "prefs.json",
        [](GameManager&) {
          Prefs::Instance().SetInt(ApiManager::_backupPending, 1);

@@ -18,6 +18,7 @@
 #include "platform/services/prefs.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/toast.h"
 
 namespace kelvo {
@@ -76,9 +77,9 @@ void Bot::StartLevel(std::uint64_t seed) {
   Engine& e = app_->engine();
   CloseAdIfShown();
   Random::Seed(seed);
-  if (GameManager* gm = GameManager::Instance) {
-    if (options_.coins) gm->coins = *options_.coins;
-    if (options_.unlocked) gm->currentLevel = *options_.unlocked;
+  if (Progress* progress = app_->engine().Service<Progress>()) {
+    if (options_.coins) progress->coins = *options_.coins;
+    if (options_.unlocked) progress->currentLevel = *options_.unlocked;
   }
   if (ApiManager* api = app_->engine().Service<ApiManager>(); api && options_.referred)
     api->user.referredTo = *options_.referred;
@@ -97,6 +98,7 @@ void Bot::StartLevel(std::uint64_t seed) {
 void Bot::Trace(const BotAction& a) {
   LevelScript* level = PlayedLevel();
   GameManager* gm = GameManager::Instance;
+  Progress* progress = app_->engine().Service<Progress>();
   json line;
   line["action"] = a.text;
   json tray = json::array(), states = json::array(), kinds = json::array();
@@ -118,9 +120,9 @@ void Bot::Trace(const BotAction& a) {
   line["helpUsed"] = level ? level->helpUsed : 0;
   line["extra"] = level ? level->extra : 0;
   line["gameWonReward"] = level ? level->gameWonReward : 0;
-  line["currentLevel"] = gm ? gm->currentLevel : 0;
-  line["totalScore"] = gm ? gm->totalScore : 0;
-  line["coins"] = gm ? gm->coins : 0;
+  line["currentLevel"] = gm ? progress->currentLevel : 0;
+  line["totalScore"] = gm ? progress->totalScore : 0;
+  line["coins"] = gm ? progress->coins : 0;
   line["adFor"] = gm ? ToString(gm->adFor) : "None";
   line["opened"] = opened_;
   json stack = json::array();
@@ -153,10 +155,10 @@ void Bot::Trace(const BotAction& a) {
 PlayResult Bot::Result() const {
   PlayResult r;
   LevelScript* level = PlayedLevel();
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = app_->engine().Service<Progress>();
   r.taps = taps_;
   r.hints = hints_;
-  r.coins = gm ? gm->coins : 0;
+  r.coins = progress ? progress->coins : 0;
   r.seconds = app_->engine().timeSinceLevelLoad();
   r.dealt = dealt_;
   r.outcome = "playing";

@@ -17,6 +17,7 @@
 #include "state/audio_manager.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -56,9 +57,9 @@ int Bot::RunMenu() {
     return 2;
   }
   Random::Seed(options_.seed);
-  if (GameManager* gm = GameManager::Instance) {
-    if (options_.coins) gm->coins = *options_.coins;
-    if (options_.unlocked) gm->currentLevel = *options_.unlocked;
+  if (Progress* progress = app_->engine().Service<Progress>()) {
+    if (options_.coins) progress->coins = *options_.coins;
+    if (options_.unlocked) progress->currentLevel = *options_.unlocked;
   }
   if (ApiManager* api = app_->engine().Service<ApiManager>(); api && options_.referred)
     api->user.referredTo = *options_.referred;
@@ -171,20 +172,20 @@ void Bot::PlayOut() {
 }
 
 void Bot::TraceMenus(json& line) const {
-  GameManager* gm = GameManager::Instance;
+  Progress* progress = app_->engine().Service<Progress>();
   PlayerSettings* settings = app_->engine().Service<PlayerSettings>();
-  if (!gm || !settings) return;
+  if (!progress || !settings) return;
   Engine& e = app_->engine();
   line["uiColor"] = static_cast<int>(settings->uiColor);
-  line["imagePack"] = gm->imagePack;
+  line["imagePack"] = progress->imagePack;
   // Unlocked pictures per pack.
   const int firsts[] = {0, 50, 107, 210};
   json unlocked = json::array();
   for (int p = 0; p < 3; ++p) {
     int n = 0;
-    for (int i = firsts[p]; i < firsts[p + 1] && i < static_cast<int>(gm->iconsUnlocked.size());
-         ++i)
-      n += gm->iconsUnlocked[i];
+    for (int i = firsts[p];
+         i < firsts[p + 1] && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
+      n += progress->iconsUnlocked[i];
     unlocked.push_back(n);
   }
   line["iconsUnlocked"] = unlocked;
@@ -192,7 +193,7 @@ void Bot::TraceMenus(json& line) const {
   line["difficultyLevel"] = static_cast<int>(settings->difficultyLevel);
   line["animationSpeed"] = settings->animationSpeed;
   line["tileScaleSize"] = settings->tileScaleSize;
-  line["firstTime"] = gm->firstTime;
+  line["firstTime"] = progress->firstTime;
   const AudioManager* audio = e.Service<AudioManager>();
   line["musicPlaying"] = audio && audio->MusicPlaying();
   if (auto* map = Shown<LevelPanelScript>(e)) {
@@ -200,7 +201,7 @@ void Bot::TraceMenus(json& line) const {
     std::vector<LevelOriginal*> all;
     map->gameObject().GetComponentsInChildren(all);
     for (LevelOriginal* b : all)
-      if (b->levelNum >= 1 && b->levelNum <= gm->totalLevels)
+      if (b->levelNum >= 1 && b->levelNum <= progress->totalLevels)
         buttons.push_back({b->levelNum, LevelOriginal::ToString(b->state()), b->shownStars()});
     line["map"] = {{"chapter", map->currentChapter},
                    {"title", map->mainText ? map->mainText->text : ""},
@@ -215,7 +216,7 @@ void Bot::TraceMenus(json& line) const {
     json packs = json::array();
     for (auto* c : cards)
       packs.push_back({{"pack", static_cast<int>(c->imageGroup) + 1},
-                       {"unlocked", gm->imagePack[static_cast<std::size_t>(c->imageGroup)]},
+                       {"unlocked", progress->imagePack[static_cast<std::size_t>(c->imageGroup)]},
                        {"price", c->cost},
                        {"title", c->titleText ? c->titleText->text : ""}});
     line["packs"] = packs;

@@ -11,6 +11,7 @@
 #include "online/api_manager.h"
 #include "state/game_constants.h"
 #include "state/game_manager.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -21,7 +22,8 @@ constexpr double kRisky = 0;
 bool CanPayForHint(const Engine& engine) {
   const int referred = ApiManager::Referrals(engine);
   if (referred >= static_cast<int>(AbilityType::Hint)) return true;
-  return GameManager::Instance && GameManager::Instance->coins >= GameConstants::HELP_COINS;
+  Progress* progress = engine.Service<Progress>();
+  return progress && progress->coins >= GameConstants::HELP_COINS;
 }
 
 // The hint's first take could fill the tray before its second completes a triple.

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_template.h"
 #include "state/game_manager.h"
 #include "state/player_settings.h"
+#include "state/progress.h"
 
 namespace kelvo {
 
@@ -126,10 +127,10 @@ PanelLooker::PanelLooker(int width, int height) {
   bot_ = std::make_unique<Bot>(o, out_);
   bot_->Run();
   // A player part-way through the first chapter, so the map shows all three kinds of button.
-  if (GameManager* gm = GameManager::Instance) {
-    gm->currentLevel = 14;
-    for (std::size_t i = 0; i < 13 && i < gm->scores.size(); ++i)
-      gm->scores[i] = static_cast<int>(500 + 50 * i);
+  if (Progress* progress = bot_->app().engine().Service<Progress>()) {
+    progress->currentLevel = 14;
+    for (std::size_t i = 0; i < 13 && i < progress->scores.size(); ++i)
+      progress->scores[i] = static_cast<int>(500 + 50 * i);
   }
 }
 
@@ -169,6 +170,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
   GameManager* gm = GameManager::Instance;
+  Progress* progress = e.Service<Progress>();
   PlayerSettings* settings = e.Service<PlayerSettings>();
   if (!host || !gm) return std::nullopt;
   const char* screenCanvas = nullptr;
@@ -178,7 +180,7 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   e.LoadScene(overLevel ? level : 0);
   e.ApplyPendingLoads();
   settings->ChangeTheme(static_cast<int>(theme));
-  gm->coins = 0;
+  progress->coins = 0;
   e.StepSeconds(1.5f);
   std::set<std::uint64_t> before;
   for (const auto& o : e.objects()) before.insert(o->id());

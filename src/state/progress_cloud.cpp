@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/core/log.h"
-#include "state/game_manager.h"
 #include "state/online_account.h"
+#include "state/progress.h"
 #include "state/stored_limits.h"
 
 namespace kelvo {
@@ -24,7 +24,7 @@ std::optional<std::string> Refusal(std::optional<int> coins, const std::vector<i
 
 }  // namespace
 
-std::vector<std::uint8_t> GameManager::FromCloudData2() const {
+std::vector<std::uint8_t> Progress::FromCloudData2() const {
   CloudData2 record;
   record.levelCompleted = currentLevel - 1;
   record.coins = coins;
@@ -36,11 +36,11 @@ std::vector<std::uint8_t> GameManager::FromCloudData2() const {
   return record.Encode();
 }
 
-std::optional<CloudData2> GameManager::ToCloudData2(const std::vector<std::uint8_t>& bytes) const {
+std::optional<CloudData2> Progress::ToCloudData2(const std::vector<std::uint8_t>& bytes) const {
   return CloudData2::Decode(bytes).ToOptional();
 }
 
-void GameManager::UpdateGameData(const std::vector<std::uint8_t>& bytes) {
+void Progress::UpdateGameData(const std::vector<std::uint8_t>& bytes) {
   auto record = CloudData2::Decode(bytes);
   if (!record) {
     LogWarning("Cloud record refused: " + record.Error());
@@ -49,11 +49,11 @@ void GameManager::UpdateGameData(const std::vector<std::uint8_t>& bytes) {
   UpdateGameData(record.Value());
 }
 
-void GameManager::UpdateGameData(const CloudData2& record) {
+void Progress::UpdateGameData(const CloudData2& record) {
   MergeProgress(record.levelCompleted, record.coins, record.unlockedIcons, record.scores);
 }
 
-void GameManager::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
+void Progress::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
   auto record = CloudData2::Decode(bytes);
   if (!record) {
     LogWarning("Cloud record refused: " + record.Error());
@@ -63,13 +63,13 @@ void GameManager::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
   MergeProgress(r.levelCompleted, r.coins, r.unlockedIcons, r.scores, true);
 }
 
-void GameManager::PutData(const CloudData& record) {
+void Progress::PutData(const CloudData& record) {
   MergeProgress(record.levelCompleted, std::nullopt, record.unlockedIcons, record.scores);
 }
 
-void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
-                                const std::vector<bool>& unlockedIcons,
-                                const std::vector<int>& recordScores, bool replaceLevel) {
+void Progress::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
+                             const std::vector<bool>& unlockedIcons,
+                             const std::vector<int>& recordScores, bool replaceLevel) {
   if (auto why = Refusal(recordCoins, recordScores)) {
     LogWarning("Cloud record refused: " + *why);
     return;
@@ -114,17 +114,17 @@ void GameManager::MergeProgress(int levelCompleted, std::optional<int> recordCoi
   if (iconsChanged) SaveTilesUnlockedData();
 }
 
-bool GameManager::NeverPlayed() const {
+bool Progress::NeverPlayed() const {
   if (currentLevel != 1 || coins != kStartingCoins || SumOfScores() != 0) return false;
   return std::none_of(iconsUnlocked.begin() + std::min(kFirstPackedIcon, iconsUnlocked.size()),
                       iconsUnlocked.end(), [](bool unlocked) { return unlocked; });
 }
 
-void GameManager::BackupGameData() {
+void Progress::BackupGameData() {
   if (OnlineAccount::Instance) OnlineAccount::Instance->UpdateGameData(FromCloudData2());
 }
 
-void GameManager::UnlockAllIcons() {
+void Progress::UnlockAllIcons() {
   SaveTilesUnlockedData();
   BackupGameData();
 }

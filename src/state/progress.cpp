@@ -1,17 +1,22 @@
-// Stored settings and progress: the preference keys and the save files in the data folder.
+// The progress as stored: its preference keys and its save files in the data folder.
+#include "state/progress.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "game/deal.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
-#include "platform/ui/ui_template.h"
-#include "state/game_manager.h"
+#include "state/design_table.h"
+#include "state/game_config.h"
+#include "state/player_settings.h"
 #include "state/stored_limits.h"
 #include "state/stored_prefs.h"
 
@@ -61,6 +66,21 @@ std::optional<Save> ReadLegacyFile(const std::string& path) {
   return std::move(record).Value();
 }
 
+constexpr int kDefaultIconCount = 210;
+
+int CountIcons(const std::string& path) {
+  int n = 0;
+  if (auto table = ReadDesignTable(path, "packs"))
+    for (auto& pack : (*table)["packs"])
+      if (pack.contains("icons") && pack["icons"].is_array())
+        n += static_cast<int>(pack["icons"].size());
+  if (n < kDefaultIconCount) {
+    LogWarning(path + ": fewer than 210 icons; using 210 placeholders");
+    return kDefaultIconCount;
+  }
+  return n;
+}
+
 bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
   if (static_cast<int>(icons.size()) <= last) return false;
   return std::all_of(icons.begin() + first, icons.begin() + last + 1, [](bool b) { return b; });
@@ -68,9 +88,62 @@ bool AllUnlocked(const std::vector<bool>& icons, int first, int last) {
 
 }  // namespace
 
-void GameManager::LoadGameData() {
+void Progress::LoadIcons() {
+  const int icons = CountIcons(Config().dataDir + "/icons.json");
+  sprites.clear();
+  for (int i = 0; i < icons; ++i) sprites.push_back(Sprite::Icon(i));
+}
+
+void Progress::Initialize() {
+  const int n = engine_.sceneCount();
+  totalLevels = n - 2;
+  totalChapters = static_cast<int>(std::ceil((n - 2) / 40.0));
+  aTiles.clear();
+  Load();
+}
+
+void Progress::Play() {
+  const int s = currentLevel;
+  if (s <= 0) {
+    engine_.LoadScene(1);
+  } else if (s > totalLevels) {
+    if (engine_.activeSceneIndex() != 0) engine_.LoadScene(0);
+  } else {
+    engine_.LoadScene(s);
+  }
+}
+
+int Progress::GetStars(int levelNumber) const {
+  const int i = levelNumber - 1;
+  const int score = i >= 0 && i < static_cast<int>(scores.size()) ? scores[i] : 0;
+  if (score > 1000) return 3;
+  if (score > 600) return 2;
+  return 1;
+}
+
+// Dealing of tile kinds: the selected pack's kinds, and a deal in whole triples.
+void Progress::GenerateSpriteArray() {
+  int first = 0, last = 49;
+  switch (settings_.selectedImageGroup) {
+    case 1:
+      first = 50, last = 106;
+      break;
+    case 2:
+      first = 107, last = 209;
+      break;
+    default:
+      break;
+  }
+  aTiles.clear();
+  for (int k = first; k <= last; ++k) aTiles.push_back(k);
+}
+
+std::vector<int> Progress::GetSpriteArray(int num, int numberOfTiles) {
+  return game::DealKinds(aTiles, num, numberOfTiles);
+}
+
+void Progress::Load() {
   Prefs& prefs = Prefs::Instance();
-  settings_.Load();
   imagePack = {true, false, false};
   currentLevel = CheckedInt(_currentLevel, 1, 1, std::numeric_limits<int>::max(), 1);
   const int storedCoins = prefs.GetInt(_coins, 500);
@@ -88,14 +161,11 @@ void GameManager::LoadGameData() {
   LoadPacksBought();
   totalScore = SumOfScores();
   if (!prefs.FoundStoredValues()) RecoverLevelFromScores();
-  // The consent question waits for the player's answer at every start.
-  if (!settings_.adConsentAnswered && UiTemplateLibrary::current)
-    CreateUiTemplate(engine(), "Personalize Ads");
 }
 
 // With the preferences lost, the scores still tell how far the player came: every level with a
 // score has been won or skipped, so play goes on after the highest one.
-void GameManager::RecoverLevelFromScores() {
+void Progress::RecoverLevelFromScores() {
   for (int i = static_cast<int>(scores.size()) - 1; i >= 0; --i) {
     if (scores[static_cast<std::size_t>(i)] <= 0) continue;
     currentLevel = i + 2;
@@ -105,7 +175,7 @@ void GameManager::RecoverLevelFromScores() {
   }
 }
 
-void GameManager::LoadPacksBought() {
+void Progress::LoadPacksBought() {
   const int bought = Prefs::Instance().GetInt(_packsBought, 0);
   const int firsts[] = {kPack2First, kPack3First, kPackedIcons};
   for (int pack = 1; pack <= 2; ++pack) {
@@ -116,7 +186,7 @@ void GameManager::LoadPacksBought() {
   if (bought) ParseUnlockedTilesData();
 }
 
-void GameManager::SavePurchase() {
+void Progress::SavePurchase() {
   // The balance and the packs bought go to the preference store in one write, so a crash
   // cannot charge for a pack without unlocking it; the unlock file and the backup follow.
   int bought = Prefs::Instance().GetInt(_packsBought, 0);
@@ -129,7 +199,7 @@ void GameManager::SavePurchase() {
   UnlockAllIcons();
 }
 
-void GameManager::LoadScoreData() {
+void Progress::LoadScoreData() {
   scores.resize(static_cast<std::size_t>(std::max(0, totalLevels)), 0);
   scoresPastLastLevel_.clear();
   savedScores_.reset();
@@ -154,7 +224,7 @@ void GameManager::LoadScoreData() {
   }
 }
 
-void GameManager::MigrateLegacyScores(const Save& legacy) {
+void Progress::MigrateLegacyScores(const Save& legacy) {
   // The lists should be as long as `stars`; a missing entry counts as 0.
   auto at = [](const std::vector<std::int32_t>& list, std::size_t i) -> std::int64_t {
     return i < list.size() ? list[i] : 0;
@@ -173,7 +243,7 @@ void GameManager::MigrateLegacyScores(const Save& legacy) {
   }
 }
 
-void GameManager::LoadTilesUnlockedData() {
+void Progress::LoadTilesUnlockedData() {
   auto saved = ReadSaveFile<TileUnlockData>(Path(_tileUnlockDataPath));
   if (!saved) return;
   const std::size_t end =
@@ -182,20 +252,20 @@ void GameManager::LoadTilesUnlockedData() {
   ParseUnlockedTilesData();
 }
 
-void GameManager::ParseUnlockedTilesData() {
+void Progress::ParseUnlockedTilesData() {
   imagePack[1] = AllUnlocked(iconsUnlocked, kPack2First, kPack3First - 1);
   imagePack[2] = AllUnlocked(iconsUnlocked, kPack3First, kPackedIcons - 1);
 }
 
-int GameManager::SumOfScores() const {
+int Progress::SumOfScores() const {
   std::int64_t sum = 0;
   for (int s : scores) sum += s;
   return static_cast<int>(std::clamp<std::int64_t>(sum, 0, std::numeric_limits<int>::max()));
 }
 
-void GameManager::AddCoins(int amount) {
+void Progress::AddCoins(int amount) {
   coins = AddClamped(coins, amount, 0, kMaxCoins);
-  if (!engine().inFrame()) {
+  if (!engine_.inFrame()) {
     SaveFinalPrefsData();
     return;
   }
@@ -203,21 +273,21 @@ void GameManager::AddCoins(int amount) {
   coinsUnsaved_ = true;
 }
 
-void GameManager::SaveCoinsData() {
+void Progress::SaveCoinsData() {
   Prefs::Instance().SetInt(_coins, coins);
 }
 // `firstTime` keeps its value until the next start.
-void GameManager::SaveFirstTimeData() {
+void Progress::SaveFirstTimeData() {
   Prefs::Instance().SetInt(_firstTime, 0);
 }
 
-void GameManager::SaveNoAdsData() {
+void Progress::SaveNoAdsData() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_gameNoAds, 1);
   prefs.Save();
 }
 
-void GameManager::SaveProgressPrefsData() {
+void Progress::SaveProgressPrefsData() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_currentLevel, currentLevel);
   prefs.SetInt(_coins, coins);
@@ -225,7 +295,7 @@ void GameManager::SaveProgressPrefsData() {
   prefs.Save();
 }
 
-void GameManager::SaveFinalPrefsData() {
+void Progress::SaveFinalPrefsData() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_coins, coins);
   prefs.Save();
@@ -235,19 +305,14 @@ void GameManager::SaveFinalPrefsData() {
 // A frame's coins survive the app being killed before the next frame is shown; they reach the
 // disk with the next flush (the level's end, the background, the quit): a disk sync for every
 // triple would cost several a play.
-void GameManager::SaveCoinsOfTheFrame() {
+void Progress::SaveCoinsOfTheFrame() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_coins, coins);
   prefs.Save(KeptCommit::Written);
   coinsUnsaved_ = false;
 }
 
-void GameManager::OnApplicationQuit() {
-  // The store is a file of ours: nothing writes it for us when the app ends.
-  if (Instance == this) SaveFinalPrefsData();
-}
-
-void GameManager::SaveScoreData() {
+void Progress::SaveScoreData() {
   ScoresData record;
   record.data.assign(scores.begin(), scores.end());
   record.data.insert(record.data.end(), scoresPastLastLevel_.begin(), scoresPastLastLevel_.end());
@@ -262,7 +327,7 @@ void GameManager::SaveScoreData() {
   }
 }
 
-void GameManager::SaveTilesUnlockedData() {
+void Progress::SaveTilesUnlockedData() {
   WriteKeptFile(Path(_tileUnlockDataPath), TileUnlockData{iconsUnlocked}.Encode());
 }
 

@@ -10,7 +10,8 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "platform/core/log.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
+#include "state/player_settings.h"
 #include "state/progress.h"
 
 namespace kelvo {
@@ -35,7 +36,7 @@ struct Menu {
     for (int i = 0; i < 29; ++i) progress.scores[static_cast<std::size_t>(i)] = 400 + 30 * i;
   }
   Engine& engine() { return bot->app().engine(); }
-  GameManager& gm() { return *GameManager::Instance; }
+  GameEvents& hub() { return *engine().Service<GameEvents>(); }
   PlayerSettings& settings() { return *engine().Service<PlayerSettings>(); }
   Progress& progress() { return *engine().Service<Progress>(); }
 };
@@ -43,10 +44,10 @@ struct Menu {
 void Open(benchmark::State& state, PanelType type) {
   Menu m;
   for (auto _ : state) {
-    m.gm().OpenPanel.Raise(type);
+    m.hub().OpenPanel.Raise(type);
     m.engine().Step();
     state.PauseTiming();
-    m.gm().ClosePanel.Raise(type);
+    m.hub().ClosePanel.Raise(type);
     m.engine().StepSeconds(0.5f);
     state.ResumeTiming();
   }
@@ -66,7 +67,7 @@ void BM_ThemeChangeWithEveryPanelOpen(benchmark::State& state) {
   Menu m;
   for (PanelType t : {PanelType::Levels, PanelType::IconPanel, PanelType::Exit, PanelType::User,
                       PanelType::Settings})
-    m.gm().OpenPanel.Raise(t);
+    m.hub().OpenPanel.Raise(t);
   m.engine().StepSeconds(3);
   int theme = 0;
   for (auto _ : state) {

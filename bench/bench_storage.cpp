@@ -14,6 +14,7 @@
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
+#include "state/game_events.h"
 #include "state/game_manager.h"
 #include "state/progress.h"
 #include "state/save_records.h"
@@ -66,21 +67,21 @@ void LoadGameData(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "kelvo-bench-storage";
   PrepareFolder(dir);
   auto engine = std::make_unique<Engine>();
+  GameManager* gm = nullptr;
   std::vector<SceneInfo> list{
-      {"Menu", [](Engine& e) { e.CreateObject("GM").AddComponent<GameManager>(); }}};
+      {"Menu", [&gm](Engine& e) { gm = &e.CreateObject("GM").AddComponent<GameManager>(); }}};
   for (int i = 0; i < kLevels; ++i) list.push_back({"Level", nullptr});
   list.push_back({"UI", nullptr});
   engine->SetSceneList(std::move(list));
   engine->LoadScene(0);
   engine->ApplyPendingLoads();
-  GameManager& gm = *GameManager::Instance;
   const Progress& progress = *engine->Service<Progress>();
   if (progress.scores.size() != kLevels || progress.currentLevel != 151 || !progress.imagePack[1]) {
     state.SkipWithError("the prepared folder did not load");
   }
   for (auto _ : state) {
     Prefs::ResetInstance();  // a start reads the store from disk too
-    gm.InitializeGame();
+    gm->InitializeGame();
     benchmark::DoNotOptimize(progress.totalScore);
   }
   engine.reset();

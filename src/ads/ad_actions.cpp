@@ -1,25 +1,25 @@
 #include "ads/ad_actions.h"
 
 #include "ads/ads_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
 namespace {
 void WatchAd(Engine& e) {
   AdsManager* ads = e.Service<AdsManager>();
-  GameManager* gm = GameManager::Instance;
-  if (!ads || !gm || !ads->IsInterstitialReady()) return;
-  switch (gm->adFor) {
+  GameEvents* gameEvents = e.Service<GameEvents>();
+  if (!ads || !gameEvents || !ads->IsInterstitialReady()) return;
+  switch (gameEvents->adFor) {
     case AdFor::Skip:
     case AdFor::TryAgain:
     case AdFor::Help:
-      ads->DisplayInterstitial(gm->adFor);
+      ads->DisplayInterstitial(gameEvents->adFor);
       break;
     case AdFor::None:
       break;
   }
-  gm->ClosePanel.Raise(PanelType::MiniShop);
+  gameEvents->ClosePanel.Raise(PanelType::MiniShop);
 }
 
 constexpr ButtonAction kActions[] = {{"watchAd", WatchAd}};

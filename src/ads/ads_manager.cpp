@@ -7,7 +7,7 @@
 #include "platform/services/ads_house.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/stored_limits.h"
@@ -26,12 +26,12 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::Start() {
-  GameManager* gm = GameManager::Instance;
-  if (gm) gm->adFor = AdFor::None;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (gameEvents) gameEvents->adFor = AdFor::None;
   interstitialAdState = AdStatus::None;
   ApplyConsent();
-  if (gm) {
-    consentToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
+  if (gameEvents) {
+    consentToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
       if (b == ButtonType::PersonalisedAds) ApplyConsent();
     });
   }
@@ -118,7 +118,7 @@ bool AdsManager::IsInterstitialReady() {
 }
 
 void AdsManager::DisplayInterstitial(AdFor adFor) {
-  if (GameManager::Instance) GameManager::Instance->adFor = adFor;
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->adFor = adFor;
   const bool ready = service_->IsInterstitialReady();
   Log(std::string("Ads: interstitial for ") + ToString(adFor) + (ready ? "" : ", none ready"));
   if (ready) {
@@ -129,23 +129,23 @@ void AdsManager::DisplayInterstitial(AdFor adFor) {
 }
 
 void AdsManager::RewardUser() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm) return;
-  switch (gm->adFor) {
+  if (!gameEvents) return;
+  switch (gameEvents->adFor) {
     case AdFor::Help:
       progress->AddCoins(GameConstants::HELP_COINS);
       // The level gives the help the ad was watched for, with these coins.
-      gm->AdRewarded.Raise(AdFor::Help);
+      gameEvents->AdRewarded.Raise(AdFor::Help);
       break;
     case AdFor::TryAgain:
     case AdFor::Skip:
-      gm->AdRewarded.Raise(gm->adFor);
+      gameEvents->AdRewarded.Raise(gameEvents->adFor);
       break;
     case AdFor::None:
       break;
   }
-  gm->CheckButtonText.Raise();
+  gameEvents->CheckButtonText.Raise();
 }
 
 void AdsManager::CountLevelEnd() {

@@ -1,7 +1,7 @@
 #include "ads/mini_shoppanel_script.h"
 
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
@@ -22,11 +22,11 @@ const char* HelpOffered(AbilityType help) {
 }  // namespace
 
 void MiniShoppanelScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !itemText) return;
-  switch (gm->adFor) {
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents || !itemText) return;
+  switch (gameEvents->adFor) {
     case AdFor::Help:
-      itemText->text = HelpOffered(gm->adHelp);
+      itemText->text = HelpOffered(gameEvents->adHelp);
       break;
     case AdFor::TryAgain:
       itemText->text = GameConstants::EXTRA_CHANCE_STRING;

@@ -9,7 +9,7 @@ class MiniShoppanelScript : public Component {
  public:
   Text* itemText = nullptr;
 
-  // Shown: the text follows GameManager::adFor; any other reason keeps the design's text.
+  // Shown: the text follows GameEvents::adFor; any other reason keeps the design's text.
   void OnEnable() override;
 };
 

@@ -3,17 +3,19 @@
 #include "platform/services/browser.h"
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 
 namespace kelvo {
 
 void PersonalizeAds::OnEnable() {
-  if (GameManager::Instance) GameManager::Instance->panels.Push(PanelType::PersonalizeAds);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->panels.Push(PanelType::PersonalizeAds);
 }
 
 void PersonalizeAds::OnDisable() {
-  if (GameManager::Instance) GameManager::Instance->panels.Remove(PanelType::PersonalizeAds);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->panels.Remove(PanelType::PersonalizeAds);
 }
 
 void PersonalizeAds::AcceptPrivacyPolicy() {

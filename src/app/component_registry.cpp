@@ -44,7 +44,6 @@
 #include "platform/ui/particles.h"
 #include "state/audio_manager.h"
 #include "state/game_config.h"
-#include "state/game_manager.h"
 #include "state/game_shapes.h"
 #include "state/player_settings.h"
 #include "state/setting_switch.h"

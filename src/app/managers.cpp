@@ -8,6 +8,7 @@
 #include "platform/services/deep_links.h"
 #include "platform/services/notifications.h"
 #include "state/audio_manager.h"
+#include "state/game_events.h"
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
 #include "state/notification.h"
@@ -16,7 +17,7 @@
 namespace kelvo {
 
 void BuildManagers(Engine& engine) {
-  if (GameManager::Instance) return;
+  if (engine.Service<GameEvents>()) return;
   engine.CreateObject("GameManager").AddComponent<GameManager>();
   AddManager<AudioManager>(engine, "AudioManager");
   // Each finds the others through the engine when it needs them, from its Start on.

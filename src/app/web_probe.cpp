@@ -14,7 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/hosts/web/web_storage.h"
 #include "platform/ui/ui.h"
-#include "state/game_manager.h"
+#include "state/progress.h"
 #include "state/save_notice.h"
 
 namespace kelvo {
@@ -37,9 +37,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
   out["width"] = e->screenWidth();
   out["heapBytes"] = emscripten_get_heap_size();
   out["height"] = e->screenHeight();
-  if (kelvo::GameManager* gm = kelvo::GameManager::Instance) {
-    out["coins"] = gm->coins;
-    out["currentLevel"] = gm->currentLevel;
+  if (const kelvo::Progress* progress = e->Service<kelvo::Progress>()) {
+    out["coins"] = progress->coins;
+    out["currentLevel"] = progress->currentLevel;
   }
   out["savesWaiting"] = kelvo::WebStorage::Waiting();
   // The save-failure notice, as the player reads it; empty while saves work.
@@ -69,5 +69,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kelvo_web_probe() {
 
 // The level the next Play opens, as the bot's --unlocked sets it: the budgets' 300-tile board.
 extern "C" EMSCRIPTEN_KEEPALIVE void kelvo_web_unlock(int level) {
-  if (kelvo::GameManager* gm = kelvo::GameManager::Instance) gm->currentLevel = level;
+  kelvo::Progress* progress =
+      kelvo::probedEngine ? kelvo::probedEngine->Service<kelvo::Progress>() : nullptr;
+  if (progress) progress->currentLevel = level;
 }

@@ -1,14 +1,15 @@
 #include "board/coin_counter.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void CoinCounter::OnEnable() {
-  if (!GameManager::Instance) return;
-  token_ = GameManager::Instance->CheckButtonText.Subscribe([this] { CheckPiggyBankText(); });
+  if (!engine().Service<GameEvents>()) return;
+  token_ =
+      engine().Service<GameEvents>()->CheckButtonText.Subscribe([this] { CheckPiggyBankText(); });
   CheckPiggyBankText();
 }
 

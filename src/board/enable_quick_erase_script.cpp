@@ -1,6 +1,6 @@
 #include "board/enable_quick_erase_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
@@ -9,8 +9,8 @@ void EnableQuickEraseScript::Awake() {
 }
 
 void EnableQuickEraseScript::OnEnable() {
-  if (GameManager::Instance)
-    token_ = GameManager::Instance->QuickEraseButton.Subscribe(
+  if (engine().Service<GameEvents>())
+    token_ = engine().Service<GameEvents>()->QuickEraseButton.Subscribe(
         [this](bool active) { UpdateQuickErase(active); });
 }
 

@@ -2,7 +2,6 @@
 
 #include "board/level_script.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/template_fields.h"

@@ -1,15 +1,15 @@
 #include "board/help_price_script.h"
 
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/referral_rewards.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void HelpPriceScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    referredToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdatePrice(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    referredToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdatePrice(); });
   UpdatePrice();
 }
 

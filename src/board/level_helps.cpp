@@ -10,7 +10,7 @@
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/toast.h"
@@ -20,13 +20,13 @@ namespace kelvo {
 LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
   if (HelpPriceScript::IsFree(engine(), help)) return Payment::Free;
   const int price = HelpPriceScript::PriceOf(help);
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm) return Payment::Refused;
+  if (!gameEvents) return Payment::Refused;
   if (progress->coins < price) {
-    gm->adFor = adFor;
-    gm->adHelp = adFor == AdFor::Help ? help : AbilityType::None;
-    gm->OpenPanel.Raise(PanelType::MiniShop);
+    gameEvents->adFor = adFor;
+    gameEvents->adHelp = adFor == AdFor::Help ? help : AbilityType::None;
+    gameEvents->OpenPanel.Raise(PanelType::MiniShop);
     return Payment::Refused;
   }
   progress->AddCoins(-price);
@@ -35,15 +35,15 @@ LevelScript::Payment LevelScript::Charge(AbilityType help, AdFor adFor) {
 
 bool LevelScript::PayForHelp(AbilityType freeFrom) {
   const Payment p = Charge(freeFrom, AdFor::Help);
-  if (p == Payment::Paid) GameManager::Instance->CheckButtonText.Raise();
+  if (p == Payment::Paid) engine().Service<GameEvents>()->CheckButtonText.Raise();
   return p != Payment::Refused;
 }
 
 void LevelScript::HelpAfterAd() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
   // The ad paid the help's coins: the help itself follows, as if pressed again.
-  const AbilityType help = std::exchange(gm->adHelp, AbilityType::None);
+  const AbilityType help = std::exchange(gameEvents->adHelp, AbilityType::None);
   switch (help) {
     case AbilityType::Undo:
       UndoChange();
@@ -154,9 +154,9 @@ void LevelScript::ShuffleItems() {
 
 void LevelScript::QuickDeactivate() {
   trayItems.clear();
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (gm) gm->QuickEraseButton.Raise(false);
+  if (gameEvents) gameEvents->QuickEraseButton.Raise(false);
   const float s = Speed();
   int paid = 0;
   for (TileUnit& u : tileUnits) {
@@ -170,10 +170,10 @@ void LevelScript::QuickDeactivate() {
     engine().tweens().Scale(*u.tile, {0, 0, 0}, Random::Range(0.f, 2 * s));
   }
   for (TileUnit& u : tileUnits) u.tileState = TileState::Removed;
-  if (gm) progress->AddCoins(paid);
+  if (gameEvents) progress->AddCoins(paid);
   AudioManager::Play(engine(), SoundEnum::deactivate2);
   tilesMatched = static_cast<int>(tileUnits.size()) / 3;
-  if (gm) gm->UpdateStars.Raise();
+  if (gameEvents) gameEvents->UpdateStars.Raise();
   Invoke("CheckEndGame", s, [this] { CheckEndGame(); });
 }
 

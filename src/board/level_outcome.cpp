@@ -7,7 +7,7 @@
 #include "board/tile.h"
 #include "platform/core/random.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/stored_limits.h"
@@ -38,25 +38,25 @@ void LevelScript::GameWon() {
   score = GetScore();
   RecordBestScore(score);
   starsGot = GetStarsGot(score);
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   const bool rateAsked = currentLevel == 10;
   if (rateAsked) {
-    if (gm) gm->OpenPanel.Raise(PanelType::RateApp);
-  } else if (gm && settings && !settings->remindersAsked) {
+    if (gameEvents) gameEvents->OpenPanel.Raise(PanelType::RateApp);
+  } else if (gameEvents && settings && !settings->remindersAsked) {
     // Once, after a win, and not over the rate request: would the player like reminders?
-    gm->OpenPanel.Raise(PanelType::AskReminders);
+    gameEvents->OpenPanel.Raise(PanelType::AskReminders);
   }
   if (events()) events()->ended.Raise({currentLevel, rateAsked});
   UnlockNext();
   gameWonReward = Random::Range(5, 20);
-  if (gm) {
+  if (gameEvents) {
     progress->AddCoins(gameWonReward);
-    gm->OpenPanel.Raise(PanelType::GameWon);
+    gameEvents->OpenPanel.Raise(PanelType::GameWon);
   }
   CancelInvoke();
-  if (gm) {
+  if (gameEvents) {
     progress->SaveScoreData();
     progress->SaveFirstTimeData();
     progress->SaveProgressPrefsData();
@@ -69,12 +69,12 @@ void LevelScript::EndGame() {
   gamePlaying = false;
   if (events()) events()->lost.Raise(currentLevel);
   score = GetScore();  // shown on the end panel; a loss never touches the best score
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (gm) gm->OpenPanel.Raise(PanelType::GameEnd);
+  if (gameEvents) gameEvents->OpenPanel.Raise(PanelType::GameEnd);
   CancelInvoke();
   if (events()) events()->ended.Raise({currentLevel, false});
-  if (gm) {
+  if (gameEvents) {
     progress->SaveScoreData();
     progress->SaveProgressPrefsData();
   }
@@ -83,7 +83,7 @@ void LevelScript::EndGame() {
 void LevelScript::TryAgain() {
   // Short of coins, the ad reward gives the extra chance instead.
   if (Charge(AbilityType::TryAgain, AdFor::TryAgain) != Payment::Refused) TryAfterAd();
-  if (GameManager::Instance) GameManager::Instance->CheckButtonText.Raise();
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->CheckButtonText.Raise();
 }
 
 void LevelScript::TryAfterAd() {
@@ -101,7 +101,8 @@ void LevelScript::TryAfterAd() {
   trayItems.clear();
   CheckTryLater();
   if (events()) events()->helpUsed.Raise(currentLevel, AbilityType::TryAgain);
-  if (GameManager* gm = GameManager::Instance) gm->ClosePanel.Raise(PanelType::GameEnd);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::GameEnd);
   if (Progress* progress = engine().Service<Progress>()) progress->SaveProgressPrefsData();
 }
 

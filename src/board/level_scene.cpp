@@ -11,7 +11,7 @@
 #include "board/tray_position_script.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/game_shapes.h"
 #include "state/theme_colors.h"
 
@@ -50,12 +50,13 @@ class LevelBackground : public Component {
   std::vector<SpriteRenderer*> slots;
 
   void OnEnable() override {
-    if (GameManager* gm = GameManager::Instance)
-      token_ = gm->UIColorChange.Add([this] { Recolor(true); });
+    if (GameEvents* gameEvents = engine().Service<GameEvents>())
+      token_ = gameEvents->UIColorChange.Add([this] { Recolor(true); });
     Recolor(false);
   }
   void OnDisable() override {
-    if (GameManager::Instance && token_) GameManager::Instance->UIColorChange.Remove(token_);
+    if (engine().Service<GameEvents>() && token_)
+      engine().Service<GameEvents>()->UIColorChange.Remove(token_);
     token_ = 0;
   }
 

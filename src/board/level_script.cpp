@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/tile.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 
@@ -19,8 +19,8 @@ void LevelScript::Awake() {
   engine().Provide<LevelScript>(this);
   InitializeGame();
   CheckIsActive.Add([this] { RetestChangedTiles(); });
-  if (GameManager* gm = GameManager::Instance)
-    adRewarded_ = gm->AdRewarded.Subscribe([this](AdFor adFor) {
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    adRewarded_ = gameEvents->AdRewarded.Subscribe([this](AdFor adFor) {
       if (adFor == AdFor::Help) HelpAfterAd();
       if (adFor == AdFor::TryAgain) TryAfterAd();
       if (adFor == AdFor::Skip) SkipAfterAd();

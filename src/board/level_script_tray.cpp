@@ -6,7 +6,7 @@
 #include "game/play.h"
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 
@@ -98,15 +98,15 @@ void LevelScript::DeactivateThreeSimilarTilesAnimation(TileUnit& a, TileUnit& b,
 }
 
 void LevelScript::CheckTiles(int) {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (gm) progress->AddCoins(1);
+  if (gameEvents) progress->AddCoins(1);
   tilesMatched += 1;
   CheckEndGame();
   AudioManager::Play(engine(), SoundEnum::star);
-  if (gm) {
-    gm->CheckButtonText.Raise();
-    gm->UpdateStars.Raise();
+  if (gameEvents) {
+    gameEvents->CheckButtonText.Raise();
+    gameEvents->UpdateStars.Raise();
   }
 }
 
@@ -134,19 +134,19 @@ void LevelScript::CheckEndGame() {
 }
 
 void LevelScript::CheckAllActiveToEnd() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   const auto anyCovered = [this] {
     return AnyTile(tileUnits, coveredSeen_,
                    [](const TileUnit& u) { return u.tileState == TileState::Inactive; });
   };
   switch (game::OfferQuickErase(trayItems.size(), anyCovered)) {
     case game::QuickEraseOffer::Withdraw:
-      if (gm) gm->QuickEraseButton.Raise(false);
+      if (gameEvents) gameEvents->QuickEraseButton.Raise(false);
       break;
     case game::QuickEraseOffer::Unchanged:
       break;
     case game::QuickEraseOffer::Offer:
-      if (gamePlaying && gm) gm->QuickEraseButton.Raise(true);
+      if (gamePlaying && gameEvents) gameEvents->QuickEraseButton.Raise(true);
       break;
   }
 }

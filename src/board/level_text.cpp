@@ -1,7 +1,7 @@
 #include "board/level_text.h"
 
 #include "board/level_script.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
@@ -10,8 +10,8 @@ std::string LevelText::Title(int level) {
 }
 
 void LevelText::OnEnable() {
-  if (GameManager::Instance)
-    starsToken_ = GameManager::Instance->UpdateStars.Subscribe([this] { ChangeStars(); });
+  if (engine().Service<GameEvents>())
+    starsToken_ = engine().Service<GameEvents>()->UpdateStars.Subscribe([this] { ChangeStars(); });
 }
 
 void LevelText::OnDisable() {

@@ -1,14 +1,14 @@
 #include "board/rate_panel_back_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
 
 namespace kelvo {
 
 void RatePanelBackScript::OnEnable() {
-  if (!GameManager::Instance) return;
-  token_ = GameManager::Instance->UIColorChange.Subscribe([this] { ChangeColor(); });
+  if (!engine().Service<GameEvents>()) return;
+  token_ = engine().Service<GameEvents>()->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 

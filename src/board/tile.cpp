@@ -4,7 +4,6 @@
 #include "platform/core/random.h"
 #include "platform/core/tween.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/theme.h"
 

@@ -7,7 +7,7 @@
 #include "board/level_script.h"
 #include "board/tile.h"
 #include "platform/core/sprite.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 namespace {
@@ -31,8 +31,8 @@ LevelScript* TileCursor::Level() const {
 
 bool TileCursor::Available() const {
   const LevelScript* level = Level();
-  const GameManager* gm = GameManager::Instance;
-  return level && level->gamePlaying && (!gm || gm->panelTypes.empty());
+  const GameEvents* gameEvents = engine().Service<GameEvents>();
+  return level && level->gamePlaying && (!gameEvents || gameEvents->panelTypes.empty());
 }
 
 bool TileCursor::IsFree(int tile) const {

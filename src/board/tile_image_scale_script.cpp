@@ -1,13 +1,14 @@
 #include "board/tile_image_scale_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 
 namespace kelvo {
 
 void TileImageScaleScript::OnEnable() {
-  if (GameManager::Instance)
-    token_ = GameManager::Instance->TileImageScale.Subscribe([this] { OnTileScaleChanged(); });
+  if (engine().Service<GameEvents>())
+    token_ =
+        engine().Service<GameEvents>()->TileImageScale.Subscribe([this] { OnTileScaleChanged(); });
 }
 
 void TileImageScaleScript::OnDisable() {

@@ -14,7 +14,7 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/ui_builder.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/game_shapes.h"
 #include "state/theme_colors.h"
 #include "state/themed_graphics_script.h"
@@ -137,8 +137,9 @@ void BuildLevelUiScene(Engine& engine) {
   Themed(AddImage(pause, {}, Sprite::Of(Shape::Circle), 0), "theme:medium");
   GameObject& bars = CreateUi(engine, "Symbol", pause, {0.5f, 0.5f}, {0, 0}, {120, 120});
   Themed(AddText(bars, "II", 60, {}), "theme:text");
-  AddButton(pause, [] {
-    if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::GamePaused);
+  AddButton(pause, [&engine] {
+    if (GameEvents* gameEvents = engine.Service<GameEvents>())
+      gameEvents->OpenPanel.Raise(PanelType::GamePaused);
   }).playsClick = true;
 
   BuildBottomBar(engine, canvas);

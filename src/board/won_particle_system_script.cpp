@@ -1,6 +1,5 @@
 #include "board/won_particle_system_script.h"
 
-#include "state/game_manager.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
 

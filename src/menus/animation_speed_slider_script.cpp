@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 

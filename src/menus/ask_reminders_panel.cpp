@@ -1,25 +1,26 @@
 #include "menus/ask_reminders_panel.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 namespace {
-void Close() {
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskReminders);
+void Close(Engine& engine) {
+  if (GameEvents* gameEvents = engine.Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::AskReminders);
 }
 }  // namespace
 
 void AskRemindersPanel::YesButton() {
   Answer(true);
-  Close();
+  Close(engine());
 }
 
 void AskRemindersPanel::NoButton() {
   Answer(false);
-  Close();
+  Close(engine());
 }
 
 void AskRemindersPanel::OnDisable() {

@@ -1,14 +1,14 @@
 #include "menus/camera_back_color_change.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
 
 namespace kelvo {
 
 void CameraBackColorChange::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 

@@ -1,7 +1,7 @@
 #include "menus/chapter_pop_up.h"
 
 #include "menus/level.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -14,8 +14,8 @@ void ChapterPopUp::Awake() {
 }
 
 void ChapterPopUp::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ColorChange(); });
 }
 
 void ChapterPopUp::OnDisable() {

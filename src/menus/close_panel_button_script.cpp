@@ -1,12 +1,13 @@
 #include "menus/close_panel_button_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void ClosePanelButtonScript::OnButtonClick() {
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(panelType);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(panelType);
 }
 
 void ClosePanelButtonScript::FromTemplate(ComponentContext& ctx) {

@@ -1,14 +1,14 @@
 #include "menus/coin_balance_label.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void CoinBalanceLabel::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->CheckButtonText.Subscribe([this] { UpdateTexts(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->CheckButtonText.Subscribe([this] { UpdateTexts(); });
   UpdateTexts();
 }
 

@@ -1,6 +1,6 @@
 #include "menus/difficulty_level_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
@@ -20,8 +20,8 @@ void DifficultyLevelScript::Start() {
 void DifficultyLevelScript::OnEnable() {
   for (Image* b : backs) Claim(b);
   for (Text* l : labels) Claim(l);
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ColorChange(); });
 }
 
 void DifficultyLevelScript::OnDisable() {

@@ -1,6 +1,6 @@
 #include "menus/fade_in_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 
@@ -19,8 +19,9 @@ void FadeInScript::Awake() {
 }
 
 void FadeInScript::OnEnable() {
-  if (GameManager::Instance)
-    closeToken_ = GameManager::Instance->ClosePanel.Subscribe([this](PanelType p) { FadeOut(p); });
+  if (engine().Service<GameEvents>())
+    closeToken_ =
+        engine().Service<GameEvents>()->ClosePanel.Subscribe([this](PanelType p) { FadeOut(p); });
   if (!mainImage) return;
   engine().tweens().StopFor(&gameObject());
   engine().tweens().Alpha(gameObject(), intialFade, kFadeIn * Speed(engine())).From(0.f);

@@ -5,7 +5,7 @@
 
 #include "online/api_manager.h"
 #include "platform/core/random.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
@@ -37,11 +37,11 @@ void IconPackCard::Awake() {
 }
 
 void IconPackCard::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  selectedToken_ = gm->OtherImageGroupSelected.Subscribe([this] { SwitchText(); });
-  referredToken_ = gm->UpdateReferredTo.Subscribe([this] { CheckIsUnlocked(); });
-  colorToken_ = gm->UIColorChange.Subscribe([this] { Colour(); });
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  selectedToken_ = gameEvents->OtherImageGroupSelected.Subscribe([this] { SwitchText(); });
+  referredToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { CheckIsUnlocked(); });
+  colorToken_ = gameEvents->UIColorChange.Subscribe([this] { Colour(); });
   Colour();
   CheckIsUnlocked();
   PutIcons();
@@ -95,9 +95,9 @@ void IconPackCard::SwitchText() {
 }
 
 void IconPackCard::UnlockIcons() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm) return;
+  if (!gameEvents) return;
   if (imageGroup != ImageGroup::Pack1) {
     const auto [first, last] = PackRange(imageGroup);
     for (int i = first; i <= last && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
@@ -105,13 +105,13 @@ void IconPackCard::UnlockIcons() {
     progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
   }
   progress->UnlockAllIcons();
-  gm->UpdateReferredTo.Raise();
+  gameEvents->UpdateReferredTo.Raise();
 }
 
 void IconPackCard::UnlockForCoins() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm || unlocked()) return;
+  if (!gameEvents || unlocked()) return;
   if (progress->coins >= cost) {
     // Coins and the unlock are stored together, so that a crash between the two can never
     // charge the player for a pack that stays locked.
@@ -123,21 +123,21 @@ void IconPackCard::UnlockForCoins() {
       progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
     }
     progress->SavePurchase();
-    gm->CheckButtonText.Raise();
-    gm->UpdateReferredTo.Raise();
+    gameEvents->CheckButtonText.Raise();
+    gameEvents->UpdateReferredTo.Raise();
     return;
   }
-  gm->OpenPanel.Raise(PanelType::IconShopPanel);
+  gameEvents->OpenPanel.Raise(PanelType::IconShopPanel);
 }
 
 void IconPackCard::SelectImageGroup() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
-  if (!gm || !settings || static_cast<int>(imageGroup) == settings->selectedImageGroup ||
+  if (!gameEvents || !settings || static_cast<int>(imageGroup) == settings->selectedImageGroup ||
       !unlocked())
     return;
   settings->selectedImageGroup = static_cast<int>(imageGroup);
-  gm->OtherImageGroupSelected.Raise();
+  gameEvents->OtherImageGroupSelected.Raise();
   settings->SaveImageGroup();
 }
 

@@ -1,13 +1,13 @@
 #include "menus/icon_panel_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void IconPanelScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
 }
 
 void IconPanelScript::OnDisable() {
@@ -17,7 +17,7 @@ void IconPanelScript::OnDisable() {
 void IconPanelScript::OpenPanel(PanelType panelType) {
   if (panelType != PanelType::IconShopPanel || !iconShopPanel) return;
   // The sub-panel's ad pays coins, as the in-level offer's does.
-  if (GameManager::Instance) GameManager::Instance->adFor = AdFor::Help;
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->adFor = AdFor::Help;
   iconShopPanel->SetActive(true);
 }
 

@@ -1,6 +1,6 @@
 #include "menus/large_text_ui_color.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -9,8 +9,8 @@ namespace kelvo {
 void LargeTextUIColor::OnEnable() {
   largeText = gameObject().GetComponent<Text>();
   Claim(largeText);
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ChangeColor(); });
   ChangeColor();
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/level_original.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
@@ -19,8 +19,8 @@ void Level::Awake() {
 }
 
 void Level::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUIColor(); });
 }
 
 void Level::OnDisable() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/levels_original_scroll_content_script.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
@@ -16,10 +16,10 @@ void LevelDotsChangeScript::Awake() {
 }
 
 void LevelDotsChangeScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
-  levelToken_ = gm->OnLevelChange.Subscribe([this](int n) { UpdateLevelTile(n); });
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  levelToken_ = gameEvents->OnLevelChange.Subscribe([this](int n) { UpdateLevelTile(n); });
 }
 
 void LevelDotsChangeScript::OnDisable() {
@@ -53,7 +53,8 @@ void LevelDotsChangeScript::ChangeUIColor() {
 }
 
 void LevelDotsChangeScript::ChapterClick() {
-  if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(ChapterNumber);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->OnLevelChange.Raise(ChapterNumber);
 }
 
 void LevelDotsChangeScript::FromTemplate(ComponentContext& ctx) {

@@ -1,6 +1,6 @@
 #include "menus/level_original.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
@@ -35,11 +35,11 @@ void LevelOriginal::Awake() {
 }
 
 void LevelOriginal::OnEnable() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
-  if (!gm) return;
-  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
-  levelToken_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
+  if (!gameEvents) return;
+  colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  levelToken_ = gameEvents->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   engine()
       .tweens()
       .Scale(gameObject(), {1, 1, 1},

@@ -4,7 +4,7 @@
 
 #include "state/chapter_names.h"
 #include "state/game_config.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
@@ -29,10 +29,10 @@ void LevelPanelScript::Awake() {
 }
 
 void LevelPanelScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm) return;
-  token_ = gm->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
+  if (!gameEvents) return;
+  token_ = gameEvents->OnLevelChange.Subscribe([this](int c) { UpdateLevelTile(c); });
   // After the last level the current level lies past the last chapter: the map opens on the
   // last chapter there is.
   if (progress->currentLevel > 0)
@@ -45,7 +45,8 @@ void LevelPanelScript::OnDisable() {
 }
 
 void LevelPanelScript::Start() {
-  if (GameManager::Instance) GameManager::Instance->OnLevelChange.Raise(currentChapter);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->OnLevelChange.Raise(currentChapter);
 }
 
 void LevelPanelScript::UpdateLevelTile(int chapter) {
@@ -63,19 +64,19 @@ void LevelPanelScript::ShowChapter() {
 }
 
 void LevelPanelScript::LeftButtonClick() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || currentChapter <= 1) return;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents || currentChapter <= 1) return;
   --currentChapter;
-  gm->OnLevelChange.Raise(currentChapter);
+  gameEvents->OnLevelChange.Raise(currentChapter);
   ShowChapter();
 }
 
 void LevelPanelScript::RightButtonClicked() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
-  if (!gm || currentChapter >= progress->totalChapters) return;
+  if (!gameEvents || currentChapter >= progress->totalChapters) return;
   ++currentChapter;
-  gm->OnLevelChange.Raise(currentChapter);
+  gameEvents->OnLevelChange.Raise(currentChapter);
   ShowChapter();
 }
 

@@ -4,7 +4,6 @@
 
 #include "menus/level_dots_change_script.h"
 #include "platform/ui/ui_template.h"
-#include "state/game_manager.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 

@@ -2,15 +2,16 @@
 
 #include <string>
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/game_services_account.h"
+#include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
 namespace {
-void Open(PanelType p) {
-  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(p);
+void Open(Engine& engine, PanelType p) {
+  if (GameEvents* gameEvents = engine.Service<GameEvents>()) gameEvents->OpenPanel.Raise(p);
 }
 }  // namespace
 
@@ -25,9 +26,10 @@ void MainScreenPanelScript::OnEnable() {
   for (Graphic* g : {static_cast<Graphic*>(mainBack), static_cast<Graphic*>(referButtonBack),
                      static_cast<Graphic*>(userButtonBack), userImage})
     Claim(g);
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
-  if (gm) colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
+  if (gameEvents)
+    colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   if (playButton) {
     const float speed = settings ? settings->animationSpeed : 1;
     engine().tweens().StopFor(playButton);
@@ -64,29 +66,29 @@ void MainScreenPanelScript::PlayButtonClick() {
   // After the last level there is nothing to play; the map shows what was won instead of a
   // button that does nothing.
   if (AllLevelsDone(engine())) {
-    Open(PanelType::Levels);
+    Open(engine(), PanelType::Levels);
     return;
   }
   if (Progress* progress = engine().Service<Progress>()) progress->Play();
 }
 
 void MainScreenPanelScript::SettingButtonClick() {
-  Open(PanelType::Settings);
+  Open(engine(), PanelType::Settings);
 }
 void MainScreenPanelScript::LevelButtonClick() {
-  Open(PanelType::Levels);
+  Open(engine(), PanelType::Levels);
 }
 void MainScreenPanelScript::HowToPlayButtonClick() {
-  Open(PanelType::Tutorial);
+  Open(engine(), PanelType::Tutorial);
 }
 void MainScreenPanelScript::ImageButtonClick() {
-  Open(PanelType::IconPanel);
+  Open(engine(), PanelType::IconPanel);
 }
 void MainScreenPanelScript::ReferPanelButtonClick() {
-  Open(PanelType::Refer);
+  Open(engine(), PanelType::Refer);
 }
 void MainScreenPanelScript::UserPanelButtonClick() {
-  Open(PanelType::User);
+  Open(engine(), PanelType::User);
 }
 void MainScreenPanelScript::LeaderBoardOpenButtonClick() {
   if (auto* services = engine().Service<GameServicesAccount>()) services->ShowLeaderboard();

@@ -3,10 +3,15 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/services/browser.h"
+#include "platform/services/deep_links.h"
 #include "platform/services/screenshot.h"
-#include "state/game_manager.h"
+#include "state/build_settings.h"
+#include "state/game_events.h"
+#include "state/online_account.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
+#include "state/toast.h"
 
 namespace kelvo {
 
@@ -15,20 +20,13 @@ void Play(Engine& engine) {
   if (Progress* progress = engine.Service<Progress>()) progress->Play();
 }
 
-void Quit(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->QuitGame();
+void Quit(Engine& engine) {
+  engine.RequestQuit();
 }
 
-void Rate(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->RateApp();
-}
-
-void Share(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->ShareApp();
-}
-
-void SkipTutorial(Engine&) {
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::Tutorial);
+void SkipTutorial(Engine& engine) {
+  if (GameEvents* gameEvents = engine.Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::Tutorial);
 }
 
 void Screenshot(Engine& e) {
@@ -42,8 +40,8 @@ void Screenshot(Engine& e) {
 constexpr ButtonAction kActions[] = {
     {"play", Play},
     {"quit", Quit, false},
-    {"rate", Rate},
-    {"share", Share},
+    {"rate", RateGame},
+    {"share", ShareGame},
     {"skipTutorial", SkipTutorial, false},
     {"screenshot", Screenshot, false},
 };
@@ -51,6 +49,17 @@ constexpr ButtonAction kActions[] = {
 
 std::span<const ButtonAction> MenuActions() {
   return kActions;
+}
+
+void RateGame(Engine&) {
+  OpenUrl(Settings().storePageUrl);
+}
+
+void ShareGame(Engine& engine) {
+  const std::string text =
+      OnlineAccount::Instance ? OnlineAccount::Instance->MenuShareText() : Settings().storePageUrl;
+  ShareText(engine.clipboard(), "Hey, check out this Game!", text);
+  Toast::Show(engine, "Link copied");
 }
 
 std::string ScreenshotFileName(const Engine& engine) {

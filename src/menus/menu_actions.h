@@ -11,6 +11,11 @@ namespace kelvo {
 
 std::span<const ButtonAction> MenuActions();
 
+// "rate": the game's page in the store; "share": the game's link on the clipboard, with the
+// toast that says so.
+void RateGame(Engine& engine);
+void ShareGame(Engine& engine);
+
 // Where "screenshot" writes: named after the scene, the screen's width and the theme.
 std::string ScreenshotFileName(const Engine& engine);
 

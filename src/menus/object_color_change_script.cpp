@@ -1,14 +1,14 @@
 #include "menus/object_color_change_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
 
 void ObjectColorChangeScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUiColorSlow(); });
   ChangeUIColor();
 }
 

@@ -1,12 +1,13 @@
 #include "menus/open_panel_button_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void OpenPanelButtonScript::OnButtonClick() {
-  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(panelType);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->OpenPanel.Raise(panelType);
 }
 
 void OpenPanelButtonScript::FromTemplate(ComponentContext& ctx) {

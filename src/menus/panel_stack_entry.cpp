@@ -1,16 +1,17 @@
 #include "menus/panel_stack_entry.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void PanelStackEntry::OnEnable() {
-  if (GameManager::Instance) GameManager::Instance->panels.Show(*this);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->panels.Show(*this);
 }
 
 void PanelStackEntry::OnDisable() {
-  if (GameManager::Instance) GameManager::Instance->panels.StopListening(*this);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->panels.StopListening(*this);
 }
 
 void PanelStackEntry::Leave() {

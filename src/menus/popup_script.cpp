@@ -1,6 +1,6 @@
 #include "menus/popup_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 
@@ -21,8 +21,9 @@ void PopupScript::Awake() {
 }
 
 void PopupScript::OnEnable() {
-  if (GameManager::Instance)
-    closeToken_ = GameManager::Instance->ClosePanel.Subscribe([this](PanelType p) { PopOut(p); });
+  if (engine().Service<GameEvents>())
+    closeToken_ =
+        engine().Service<GameEvents>()->ClosePanel.Subscribe([this](PanelType p) { PopOut(p); });
   if (!mainTransform) return;
   engine().tweens().StopFor(&gameObject());
   engine()

@@ -1,14 +1,14 @@
 #include "menus/settings_ui_color_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void SettingsUIColorScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { UpdateUIColor(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { UpdateUIColor(); });
 }
 
 void SettingsUIColorScript::OnDisable() {

@@ -1,19 +1,21 @@
 #include "menus/star_click.h"
 
-#include "state/game_manager.h"
+#include "menus/menu_actions.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void StarClick::RateNowButton() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  gm->RateApp();
-  gm->ClosePanel.Raise(PanelType::RateApp);
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  RateGame(engine());
+  gameEvents->ClosePanel.Raise(PanelType::RateApp);
 }
 
 void StarClick::NotNowButton() {
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::RateApp);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::RateApp);
 }
 
 void StarClick::FromTemplate(ComponentContext& ctx) {

@@ -1,6 +1,6 @@
 #include "menus/tile_image_scale_slider_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 
@@ -17,10 +17,10 @@ void TileImageScaleSliderScript::OnEnable() {
 }
 
 void TileImageScaleSliderScript::OnDisable() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
-  if (!gm || !settings || !tileSizeChanged) return;
-  gm->TileImageScale.Raise();
+  if (!gameEvents || !settings || !tileSizeChanged) return;
+  gameEvents->TileImageScale.Raise();
   settings->SaveTileScaleSize();
 }
 

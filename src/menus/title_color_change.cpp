@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/core/random.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
 
@@ -12,8 +12,8 @@ namespace kelvo {
 void TitleColorChange::OnEnable() {
   for (Image* b : backs) Claim(b);
   for (Text* l : letters) Claim(l);
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { ChangeUIColor(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { ChangeUIColor(); });
   ChangeUIColor();
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/template_fields.h"
 #include "state/theme_colors.h"
@@ -70,7 +70,7 @@ void VideoPanel::ChangeUIColor() {
 }
 
 void VideoPanel::PlayFirstVideo() {
-  if (GameManager::Instance) GameManager::Instance->PlayVideo.Raise(0);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->PlayVideo.Raise(0);
 }
 
 void VideoPanel::Deactivate() {
@@ -91,21 +91,21 @@ void VideoPanel::SlideTo(int firstSlot) {
 }
 
 void VideoPanel::OnNextClick() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   Progress* progress = engine().Service<Progress>();
   const int n = currentNumber;
   currentNumber = n + 1;
   if (n >= 0 && n <= 2) {
     if (n == 2 && nextText) nextText->text = "PLAY";
     SlideTo(kCentre - 1 - n);
-    if (gm) {
-      gm->PlayVideo.Raise(n + 1);
-      gm->PauseVideo.Raise(n);
+    if (gameEvents) {
+      gameEvents->PlayVideo.Raise(n + 1);
+      gameEvents->PauseVideo.Raise(n);
     }
     ActivateDot(n + 1);
-  } else if (n == 3 && gm) {
+  } else if (n == 3 && gameEvents) {
     if (engine().activeSceneIndex() != 0)
-      gm->ClosePanel.Raise(PanelType::Tutorial);
+      gameEvents->ClosePanel.Raise(PanelType::Tutorial);
     else
       progress->Play();  // loads the level, which ends the tutorial with the menu
   }

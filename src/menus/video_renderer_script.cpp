@@ -1,16 +1,16 @@
 #include "menus/video_renderer_script.h"
 
 #include "menus/video_panel.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/template_fields.h"
 
 namespace kelvo {
 
 void VideoRendererScript::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  playToken_ = gm->PlayVideo.Subscribe([this](int a) { Play(a); });
-  pauseToken_ = gm->PauseVideo.Subscribe([this](int a) { Stop(a); });
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  playToken_ = gameEvents->PlayVideo.Subscribe([this](int a) { Play(a); });
+  pauseToken_ = gameEvents->PauseVideo.Subscribe([this](int a) { Stop(a); });
 }
 
 void VideoRendererScript::OnDisable() {

@@ -7,7 +7,6 @@
 #include "platform/services/base64.h"
 #include "platform/services/prefs.h"
 #include "platform/services/secure_random.h"
-#include "state/game_manager.h"
 #include "state/game_services_account.h"
 #include "state/progress.h"
 

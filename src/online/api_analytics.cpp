@@ -7,7 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/services/prefs.h"
 #include "state/build_settings.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
@@ -147,7 +147,8 @@ void ApiManager::OnUserReferredResponse(const HttpResponse& r, int id) {
   } else if (r.status == 200) {
     user.referred = true;
     ParseTokenData(r.body, false);
-    if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+    if (GameEvents* gameEvents = engine().Service<GameEvents>())
+      gameEvents->UpdateReferralLink.Raise(user.referred);
     CancelInvoke("UpdateUserReference");
     if (asked) Tell(codeAccepted);
     Log("Success ==> REFFERED BY USER");
@@ -188,9 +189,9 @@ void ApiManager::OnGetReferDataResponse(const HttpResponse& r, int id) {
     return;
   }
   SaveUser();
-  if (GameManager* gm = GameManager::Instance) {
-    gm->UpdateReferredTo.Raise();
-    gm->UpdateReferralLink.Raise(user.referred);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
+    gameEvents->UpdateReferredTo.Raise();
+    gameEvents->UpdateReferralLink.Raise(user.referred);
   }
   Log("Success ==> REFFERED BY USER SAVED");
 }

@@ -13,7 +13,7 @@
 #include "platform/services/prefs.h"
 #include "platform/services/secrets.h"
 #include "state/build_settings.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/progress.h"
 #include "state/toast.h"
 
@@ -172,9 +172,9 @@ void ApiManager::RaiseResult(const std::string& message, bool success, bool aske
 }
 
 bool ApiManager::UserPanelOpen() const {
-  GameManager* gm = GameManager::Instance;
-  return gm && std::find(gm->panelTypes.begin(), gm->panelTypes.end(), PanelType::User) !=
-                   gm->panelTypes.end();
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  return gameEvents && std::find(gameEvents->panelTypes.begin(), gameEvents->panelTypes.end(),
+                                 PanelType::User) != gameEvents->panelTypes.end();
 }
 
 void ApiManager::Tell(const std::string& message) {
@@ -257,7 +257,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   }
   signInSuccess.Raise();
   accountChanged.Raise();
-  if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->UpdateReferralLink.Raise(user.referred);
   SaveUser();
   return true;
 }
@@ -274,7 +274,8 @@ bool ApiManager::ParseGameData(const std::string& body, bool replaceLevel) {
     if (Progress* progress = engine().Service<Progress>())
       replaceLevel ? progress->RestoreGameData(*bytes) : progress->UpdateGameData(*bytes);
   }
-  if (GameManager::Instance) GameManager::Instance->UpdateReferralLink.Raise(user.referred);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->UpdateReferralLink.Raise(user.referred);
   SaveUser();
   return true;
 }

@@ -1,7 +1,7 @@
 #include "online/ask_sign_in_panel.h"
 
 #include "online/api_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/theme.h"
 
 namespace kelvo {
@@ -25,7 +25,8 @@ void AskSignInPanel::CloseAskPanelButton() {
 }
 
 void AskSignInPanel::CloseAskPanel() {
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::AskPanel);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::AskPanel);
 }
 
 void AskSignInPanel::ColorChange() {

@@ -1,15 +1,15 @@
 #include "online/refer_panel_one_ability_script.h"
 
 #include "online/api_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
 
 void ReferPanelOneAbilityScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance) {
-    countToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdateCheckMark(); });
-    colorToken_ = gm->UIColorChange.Subscribe([this] { ColorChange(); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
+    countToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdateCheckMark(); });
+    colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ColorChange(); });
   }
   ColorChange();
   UpdateCheckMark();

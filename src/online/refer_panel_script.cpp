@@ -9,7 +9,7 @@
 #include "platform/services/deep_links.h"
 #include "state/audio_manager.h"
 #include "state/build_settings.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/theme_colors.h"
 #include "state/toast.h"
 
@@ -21,8 +21,9 @@ int UserId(const Engine& engine) {
   return api ? api->user.id : 0;
 }
 
-void AskToSignIn() {
-  if (GameManager::Instance) GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+void AskToSignIn(Engine& engine) {
+  if (GameEvents* gameEvents = engine.Service<GameEvents>())
+    gameEvents->OpenPanel.Raise(PanelType::AskPanel);
 }
 
 // The entered code as a 32-bit signed decimal number (white space around it allowed).
@@ -41,9 +42,9 @@ bool ReadCode(const std::string& text, int& out) {
 }  // namespace
 
 void ReferPanelScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance) {
-    numToken_ = gm->UpdateReferredTo.Subscribe([this] { UpdateNum(); });
-    dimToken_ = gm->UpdateReferralLink.Subscribe([this](bool reff) { ChangeDim(reff); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
+    numToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdateNum(); });
+    dimToken_ = gameEvents->UpdateReferralLink.Subscribe([this](bool reff) { ChangeDim(reff); });
   }
   // A sign-in while the panel is open brings the player's code.
   if (ApiManager* api = engine().Service<ApiManager>())
@@ -84,18 +85,20 @@ void ReferPanelScript::OpenHelpPanel() {
 
 void ReferPanelScript::CloseHelpPanel() {
   AudioManager::PlayClick();
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::ReferHelp);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::ReferHelp);
 }
 
 void ReferPanelScript::CloseButton() {
   AudioManager::PlayClick();
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::Refer);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::Refer);
 }
 
 void ReferPanelScript::ReferFriendButton() {
   AudioManager::PlayClick();
   const int id = UserId(engine());
-  if (id == 0) return AskToSignIn();
+  if (id == 0) return AskToSignIn(engine());
   const BuildSettings& s = Settings();
   ShareText(engine().clipboard(), "Hey, check out this Game!",
             ReferralShareText({s.dynamicLinkHost, s.deepLinkHost, s.appPackageId}, id));
@@ -104,7 +107,7 @@ void ReferPanelScript::ReferFriendButton() {
 
 void ReferPanelScript::SendCodeButtonClick() {
   AudioManager::PlayClick();
-  if (UserId(engine()) == 0) return AskToSignIn();
+  if (UserId(engine()) == 0) return AskToSignIn(engine());
   const std::string code = inputFieldText ? inputFieldText->text() : std::string();
   int refBy = 0;
   ApiManager* api = engine().Service<ApiManager>();

@@ -2,7 +2,7 @@
 
 #include "online/api_manager.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/theme.h"
 
 namespace kelvo {
@@ -75,8 +75,8 @@ void UserPanelScript::RestoreData() {
     Invoke("RestoreDataButtonActive", 60, [this] { RestoreDataButtonActive(); });
     ShowPending(ApiManager::restoring);
     api->RestoreByPlayer();
-  } else if (GameManager::Instance) {
-    GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+  } else if (engine().Service<GameEvents>()) {
+    engine().Service<GameEvents>()->OpenPanel.Raise(PanelType::AskPanel);
   }
 }
 
@@ -89,8 +89,8 @@ void UserPanelScript::BackupData() {
     Invoke("BackUpDataButtonActive", 60, [this] { BackUpDataButtonActive(); });
     ShowPending(ApiManager::backingUp);
     api->BackupByPlayer();
-  } else if (GameManager::Instance) {
-    GameManager::Instance->OpenPanel.Raise(PanelType::AskPanel);
+  } else if (engine().Service<GameEvents>()) {
+    engine().Service<GameEvents>()->OpenPanel.Raise(PanelType::AskPanel);
   }
 }
 
@@ -116,7 +116,8 @@ void UserPanelScript::KeepProgress() {
 
 void UserPanelScript::OnClosePanelButtonClick() {
   AudioManager::PlayClick();
-  if (GameManager::Instance) GameManager::Instance->ClosePanel.Raise(PanelType::User);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->ClosePanel.Raise(PanelType::User);
 }
 
 void UserPanelScript::ColorChange() {

@@ -8,7 +8,7 @@
 #include "platform/ui/ui.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 
 namespace kelvo {
@@ -67,12 +67,12 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
-  if (!gm || !settings) return;
+  if (!gameEvents || !settings) return;
   if (settings->music) PlayMusic(true);
   // Whatever turns the music setting (a switch, a button), the music follows at once.
-  musicSwitchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
+  musicSwitchToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
     if (const PlayerSettings* s = engine().Service<PlayerSettings>();
         changed == ButtonType::Music && s)
       PlayMusic(s->music);

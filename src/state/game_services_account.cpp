@@ -10,7 +10,6 @@
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
 #include "state/online_account.h"
 #include "state/progress.h"
 #include "state/save_records.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/singleton.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 
 namespace kelvo {
@@ -15,8 +15,8 @@ void Notification::OnDestroy() {
 }
 
 void Notification::Start() {
-  if (GameManager* gm = GameManager::Instance)
-    switchToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    switchToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
       if (b == ButtonType::Reminders) Reschedule();
     });
   Reschedule();

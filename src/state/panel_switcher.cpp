@@ -3,16 +3,16 @@
 #include <string>
 
 #include "platform/ui/ui_template.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 
 namespace kelvo {
 
 void PanelSwitcher::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  gm->panels.Clear();
-  openToken_ = gm->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  gameEvents->panels.Clear();
+  openToken_ = gameEvents->OpenPanel.Subscribe([this](PanelType p) { OpenPanel(p); });
 }
 
 void PanelSwitcher::OnDisable() {
@@ -33,9 +33,9 @@ void PanelSwitcher::OpenPanel(PanelType type) {
 }
 
 void PanelSwitcher::Update() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm || !engine().input().GetKeyDown(Key::Back)) return;
-  const std::optional<PanelType> top = gm->panels.Top();
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents || !engine().input().GetKeyDown(Key::Back)) return;
+  const std::optional<PanelType> top = gameEvents->panels.Top();
   if (!top) {
     // An empty menu neither quits nor asks; a level pauses.
     if (scene_ == PanelScene::Level) OpenPanel(PanelType::GamePaused);
@@ -43,7 +43,7 @@ void PanelSwitcher::Update() {
   }
   switch (BackKeyFor(*top, scene_)) {
     case BackKey::Close:
-      gm->ClosePanel.Raise(*top);
+      gameEvents->ClosePanel.Raise(*top);
       break;
     case BackKey::Home:
       engine().LoadScene(0);

@@ -1,6 +1,6 @@
 #include "state/setting_switch.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/template_fields.h"
 #include "state/theme.h"
@@ -24,10 +24,11 @@ bool IsOn(const PlayerSettings& settings, ButtonType type) {
 }  // namespace
 
 void SettingSwitch::OnEnable() {
-  GameManager* gm = GameManager::Instance;
-  if (!gm) return;
-  flipToken_ = gm->OnFlipButtonUpdate.Subscribe([this](ButtonType b) { UpdatePosition(b); });
-  colorToken_ = gm->UIColorChange.Subscribe([this] { ChangeColor(); });
+  GameEvents* gameEvents = engine().Service<GameEvents>();
+  if (!gameEvents) return;
+  flipToken_ =
+      gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) { UpdatePosition(b); });
+  colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeColor(); });
 }
 
 void SettingSwitch::OnDisable() {

@@ -1,13 +1,13 @@
 #include "state/themed_graphics_script.h"
 
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/theme_colors.h"
 
 namespace kelvo {
 
 void ThemedGraphicsScript::OnEnable() {
-  if (GameManager* gm = GameManager::Instance)
-    token_ = gm->UIColorChange.Subscribe([this] { Recolor(true); });
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    token_ = gameEvents->UIColorChange.Subscribe([this] { Recolor(true); });
   Recolor(false);
 }
 

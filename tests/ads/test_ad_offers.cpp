@@ -21,7 +21,7 @@ class AdOfferTest : public BoardTest {
     for (int t : {0, 1, 2}) Tap(t);
     ASSERT_FALSE(level().gamePlaying);
     engine.StepSeconds(1.5f);
-    ASSERT_EQ(gm().panelTypes, std::vector<PanelType>{PanelType::GameEnd});
+    ASSERT_EQ(hub().panelTypes, std::vector<PanelType>{PanelType::GameEnd});
     ASSERT_TRUE(AdService::Instance->IsInterstitialReady());
   }
   HouseAdService& house() { return *dynamic_cast<HouseAdService*>(AdService::Instance); }
@@ -49,7 +49,7 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
     ASSERT_NE(button, nullptr);
     TapUi(*button);
     engine.StepSeconds(0.5f);
-    ASSERT_EQ(gm().panelTypes, (std::vector{PanelType::GameEnd, PanelType::MiniShop}));
+    ASSERT_EQ(hub().panelTypes, (std::vector{PanelType::GameEnd, PanelType::MiniShop}));
     GameObject* watch = engine.FindObject("WatchAdButton");
     ASSERT_NE(watch, nullptr);
     TapUi(*watch);
@@ -59,7 +59,7 @@ TEST_F(AdOfferTest, TheWatchAdButtonOverTheEndPanelBuysWhatWasOffered) {
       EXPECT_TRUE(level().gamePlaying) << "the extra chance";
       EXPECT_EQ(level().extra, 100);
       EXPECT_TRUE(level().trayItems.empty());
-      EXPECT_TRUE(gm().panelTypes.empty());
+      EXPECT_TRUE(hub().panelTypes.empty());
     } else {
       EXPECT_EQ(engine.activeSceneIndex(), 2) << "the next level";
       EXPECT_EQ(progress().currentLevel, 2);
@@ -75,17 +75,17 @@ TEST_F(AdOfferTest, TheAdOnScreenTakesTheBackKey) {
   engine.StepSeconds(0.5f);
   TapUi(*engine.FindObject("WatchAdButton"));
   ASSERT_TRUE(house().IsShowing());
-  const auto stack = gm().panelTypes;
+  const auto stack = hub().panelTypes;
   Back();
   EXPECT_TRUE(house().IsShowing()) << "not closable yet";
-  EXPECT_EQ(gm().panelTypes, stack) << "the offer under it is still open";
+  EXPECT_EQ(hub().panelTypes, stack) << "the offer under it is still open";
   EXPECT_EQ(engine.activeSceneIndex(), 1);
   engine.StepSeconds(house().closeAfterSeconds + 0.1f);
   Back();
   EXPECT_FALSE(house().IsShowing()) << "once it may be closed, back closes it";
   engine.StepSeconds(0.5f);
   EXPECT_TRUE(level().gamePlaying) << "closing it gave the reward";
-  EXPECT_TRUE(gm().panelTypes.empty()) << "no pause panel waits";
+  EXPECT_TRUE(hub().panelTypes.empty()) << "no pause panel waits";
 }
 
 }  // namespace

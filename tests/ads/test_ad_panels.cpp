@@ -40,7 +40,7 @@ class AdPanelTest : public AdsTest {
     return root ? *root : nullptr;
   }
   void ListenForClose() {
-    gm().ClosePanel.Add([this](PanelType p) { closed.push_back(p); });
+    hub().ClosePanel.Add([this](PanelType p) { closed.push_back(p); });
   }
 };
 
@@ -60,8 +60,8 @@ TEST_F(AdPanelTest, ItemTextNamesWhatTheAdBuys) {
   Start();
   for (auto [why, help, text] : cases) {
     SCOPED_TRACE(text);
-    gm().adFor = why;
-    gm().adHelp = help;
+    hub().adFor = why;
+    hub().adHelp = help;
     GameObject* root = Offer();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->Find("Item")->GetComponent<Text>()->text, text);
@@ -73,7 +73,7 @@ TEST_F(AdPanelTest, ItemTextNamesWhatTheAdBuys) {
 TEST_F(AdPanelTest, WatchButtonWithNoAdReadyOnlyStartsALoad) {
   Start();
   ads().interstitialAdState = AdStatus::None;
-  gm().adFor = AdFor::Help;
+  hub().adFor = AdFor::Help;
   GameObject* root = Offer();
   ListenForClose();
   TapUi(*root->Find("Watch"));
@@ -92,10 +92,10 @@ TEST_F(AdPanelTest, WatchButtonShowsTheAdForTheHelpAndClosesThePanel) {
     service.calls.clear();
     closed.clear();
     service.ready = true;
-    gm().adFor = why;
+    hub().adFor = why;
     TapUi(*root->Find("Watch"));
     EXPECT_EQ(service.Count("Show"), shows);
-    EXPECT_EQ(gm().adFor, why);
+    EXPECT_EQ(hub().adFor, why);
     EXPECT_EQ(closed, std::vector<PanelType>{PanelType::MiniShop});
   }
 }
@@ -110,7 +110,7 @@ class ConsentPanelTest : public AdPanelTest {
   }
   int OnStack() {
     return static_cast<int>(
-        std::count(gm().panelTypes.begin(), gm().panelTypes.end(), PanelType::PersonalizeAds));
+        std::count(hub().panelTypes.begin(), hub().panelTypes.end(), PanelType::PersonalizeAds));
   }
 };
 
@@ -119,7 +119,7 @@ TEST_F(ConsentPanelTest, StandsOnTheStackWhileShownAndLinksToBothDocuments) {
   GameObject* root = Panel();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(OnStack(), 1);
-  EXPECT_EQ(gm().panelTypes.back(), PanelType::PersonalizeAds);
+  EXPECT_EQ(hub().panelTypes.back(), PanelType::PersonalizeAds);
 
   const std::size_t before = OpenedUrls().size();
   TapUi(*root->Find("PrivacyLink"));
@@ -136,12 +136,12 @@ TEST_F(ConsentPanelTest, StandsOnTheStackWhileShownAndLinksToBothDocuments) {
 
 TEST_F(ConsentPanelTest, HidingTakesOnlyItsOwnEntryOffTheStack) {
   Start();
-  gm().panelTypes = {PanelType::Settings, PanelType::PersonalizeAds};
+  hub().panelTypes = {PanelType::Settings, PanelType::PersonalizeAds};
   GameObject* root = Panel();
-  gm().panelTypes.push_back(PanelType::Exit);
+  hub().panelTypes.push_back(PanelType::Exit);
   root->GetComponent<PersonalizeAds>()->AcceptPrivacyPolicy();
-  EXPECT_EQ(gm().panelTypes, (std::vector<PanelType>{PanelType::Settings, PanelType::PersonalizeAds,
-                                                     PanelType::Exit}));
+  EXPECT_EQ(hub().panelTypes, (std::vector<PanelType>{PanelType::Settings,
+                                                      PanelType::PersonalizeAds, PanelType::Exit}));
 }
 
 }  // namespace

@@ -129,12 +129,12 @@ TEST_F(AdsTest, DisplayShowsOnlyAReadyAdElseStartsALoad) {
   Start();
   ads().interstitialAdState = AdStatus::None;
   ads().DisplayInterstitial(AdFor::Skip);
-  EXPECT_EQ(gm().adFor, AdFor::Skip);
+  EXPECT_EQ(hub().adFor, AdFor::Skip);
   EXPECT_EQ(service.calls, std::vector<std::string>{"Load"});
   service.ready = true;
   service.calls.clear();
   ads().DisplayInterstitial(AdFor::Help);
-  EXPECT_EQ(gm().adFor, AdFor::Help);
+  EXPECT_EQ(hub().adFor, AdFor::Help);
   EXPECT_EQ(service.calls, std::vector<std::string>{"Show"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(AdsTest, StartUpTellsTheServiceNothingPersonalBeforeAnAnswerThenInitialis
   EXPECT_FALSE(settings().adConsentAnswered);
   EXPECT_FALSE(Prefs::Instance().HasKey("t_zumai_ad_consent")) << "nothing recorded unasked";
   EXPECT_EQ(ads().interstitialAdState, AdStatus::Loading);
-  EXPECT_EQ(gm().adFor, AdFor::None);
+  EXPECT_EQ(hub().adFor, AdFor::None);
 }
 
 struct StoredConsent {
@@ -208,7 +208,7 @@ class RewardTest : public AdsTest {
  protected:
   int buttonTexts = 0;
   void Listen() {
-    gm().CheckButtonText.Add([this] { ++buttonTexts; });
+    hub().CheckButtonText.Add([this] { ++buttonTexts; });
   }
   void WatchAndClose(AdFor why) {
     service.ready = true;
@@ -226,7 +226,7 @@ TEST_F(RewardTest, HelpPays50CoinsAndKeepsThem) {
   EXPECT_EQ(progress().coins, 20 + GameConstants::HELP_COINS);
   EXPECT_EQ(Prefs::Instance().GetInt("coins"), 70);
   EXPECT_EQ(buttonTexts, 1);
-  EXPECT_EQ(gm().adFor, AdFor::Help) << "kept until the next ad";
+  EXPECT_EQ(hub().adFor, AdFor::Help) << "kept until the next ad";
 }
 
 TEST_F(RewardTest, AnAutomaticAdPaysNothing) {
@@ -290,7 +290,7 @@ TEST_F(AdsTest, EveryThirdFinishedLevelShowsAnAdAndAMissedTurnStartsAgain) {
     EXPECT_EQ(progress().gameTimePlayed, n % 3);
     EXPECT_EQ(service.Count("Show"), n == 3 ? 1 : 0) << n;
   }
-  EXPECT_EQ(gm().adFor, AdFor::None);
+  EXPECT_EQ(hub().adFor, AdFor::None);
 
   // Nothing ready at the third: that turn is lost and a load starts.
   ads().interstitialAdState = AdStatus::None;

@@ -25,6 +25,7 @@
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "platform/ui/ui.h"
+#include "state/game_events.h"
 #include "state/game_manager.h"
 #include "state/game_services_account.h"
 
@@ -125,7 +126,7 @@ class BoardTest : public ::testing::Test {
       listening_ = true;
       engine.Service<AnalyticsManager>()->recorded.Add(
           [this](const std::string& l) { analytics.push_back(l); });
-      gm().OpenPanel.Add([this](PanelType p) { opened.push_back(p); });
+      hub().OpenPanel.Add([this](PanelType p) { opened.push_back(p); });
     }
     engine.LoadScene(which);
     engine.ApplyPendingLoads();
@@ -133,7 +134,7 @@ class BoardTest : public ::testing::Test {
   }
   void Load(const LevelLayout& l) { Load(std::vector<LevelLayout>{l}); }
 
-  GameManager& gm() { return *GameManager::Instance; }
+  GameEvents& hub() { return *engine.Service<GameEvents>(); }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   Progress& progress() { return *engine.Service<Progress>(); }
   const Theme& theme() { return *engine.Service<Theme>(); }
@@ -206,7 +207,7 @@ class BoardTest : public ::testing::Test {
   // The player's purse before a paid action, with nothing pending and nothing recorded yet.
   void Wallet(int coins, int referred) {
     progress().coins = coins;
-    gm().adFor = AdFor::None;
+    hub().adFor = AdFor::None;
     referredTo() = referred;
     opened.clear();
     analytics.clear();

@@ -31,7 +31,7 @@ class CanvasPanelsTest : public BoardTest {
         if (auto* d = o->GetComponent<PanelStackEntry>(); d && d->panelType == type) ++n;
     return n;
   }
-  std::vector<PanelType>& stack() { return gm().panelTypes; }
+  std::vector<PanelType>& stack() { return hub().panelTypes; }
 };
 
 TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
@@ -46,7 +46,7 @@ TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
   for (const Case& c : cases) {
     Load(Row(3));
     settings().animationSpeed = 2;
-    gm().OpenPanel.Raise(c.type);
+    hub().OpenPanel.Raise(c.type);
     if (c.delay > 0) {
       EXPECT_EQ(Panels(c.type), 0) << ToString(c.type);
       engine.StepSeconds(2 * c.delay - 0.05f);
@@ -60,8 +60,8 @@ TEST_F(CanvasPanelsTest, DelayedPanelsComeAfterTheirTimeTheAnimationSpeed) {
 
 TEST_F(CanvasPanelsTest, WinningLevelTenShowsTheRatePanelOverTheWonPanel) {
   Load(Row(3));
-  gm().OpenPanel.Raise(PanelType::GameWon);
-  gm().OpenPanel.Raise(PanelType::RateApp);
+  hub().OpenPanel.Raise(PanelType::GameWon);
+  hub().OpenPanel.Raise(PanelType::RateApp);
   engine.StepSeconds(0.35f);
   EXPECT_EQ(stack(), (std::vector{PanelType::GameWon}));
   engine.StepSeconds(1.0f);
@@ -80,7 +80,7 @@ TEST_F(CanvasPanelsTest, TheEndPanelShowsWhatTheExtraChanceAndTheSkipCost) {
     SCOPED_TRACE(c.referred);
     Load(Row(3));
     engine.Service<ApiManager>()->user.referredTo = c.referred;
-    gm().OpenPanel.Raise(PanelType::GameEnd);
+    hub().OpenPanel.Raise(PanelType::GameEnd);
     engine.StepSeconds(0.5f);
     std::map<AbilityType, HelpPriceScript*> prices;
     for (const auto& o : engine.objects())
@@ -98,13 +98,13 @@ TEST_F(CanvasPanelsTest, TheEndPanelShowsWhatTheExtraChanceAndTheSkipCost) {
 TEST_F(CanvasPanelsTest, TypesTheLevelIgnoresAndTwiceTheSameType) {
   Load(Row(3));
   for (PanelType t : {PanelType::Exit, PanelType::Levels, PanelType::None, PanelType::Refer})
-    gm().OpenPanel.Raise(t);
+    hub().OpenPanel.Raise(t);
   engine.StepSeconds(2);
   EXPECT_TRUE(stack().empty());
-  gm().OpenPanel.Raise(PanelType::GamePaused);
-  gm().OpenPanel.Raise(PanelType::GamePaused);
+  hub().OpenPanel.Raise(PanelType::GamePaused);
+  hub().OpenPanel.Raise(PanelType::GamePaused);
   EXPECT_EQ(Panels(PanelType::GamePaused), 2);
-  gm().ClosePanel.Raise(PanelType::GamePaused);
+  hub().ClosePanel.Raise(PanelType::GamePaused);
   engine.Step();
   EXPECT_EQ(Panels(PanelType::GamePaused), 0);
   EXPECT_TRUE(stack().empty());
@@ -116,7 +116,7 @@ TEST_F(CanvasPanelsTest, BackKeyInALevel) {
   Back();
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
   EXPECT_EQ(Panels(PanelType::GamePaused), 1);
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   Back();
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused}));
   Back();
@@ -126,7 +126,7 @@ TEST_F(CanvasPanelsTest, BackKeyInALevel) {
 
   for (PanelType top : {PanelType::GameEnd, PanelType::GameWon}) {
     Load(Row(3));
-    gm().OpenPanel.Raise(top);
+    hub().OpenPanel.Raise(top);
     Back();  // before the panel shows: nothing is open yet, so this pauses
     EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused})) << ToString(top);
     engine.StepSeconds(0.4f);
@@ -164,7 +164,7 @@ TEST_F(CanvasPanelsTest, CoinCounterFollowsTheCoins) {
   EXPECT_EQ(piggy->mainText->text, std::to_string(progress().coins));
   progress().coins = 1234;
   EXPECT_NE(piggy->mainText->text, "1234") << "only the event refreshes it";
-  gm().CheckButtonText.Raise();
+  hub().CheckButtonText.Raise();
   EXPECT_EQ(piggy->mainText->text, "1234");
 }
 
@@ -182,7 +182,7 @@ TEST_F(CanvasPanelsTest, WonPanelShowsTheBestStarsTheScoreAndTheReward) {
     progress().scores[0] = c.best;
     level().score = 250;
     level().gameWonReward = 12;
-    gm().OpenPanel.Raise(PanelType::GameWon);
+    hub().OpenPanel.Raise(PanelType::GameWon);
     engine.StepSeconds(0.35f);
     auto* won = Find<GameWonPanel>();
     ASSERT_NE(won, nullptr);
@@ -218,7 +218,7 @@ TEST_F(CanvasPanelsTest, HeaderAndWonPanelShowTheLevelsNameBesideItsNumber) {
     ASSERT_NE(header->nameText, nullptr);
     EXPECT_EQ(header->levelText->text, LevelText::Title(n));
     EXPECT_EQ(header->nameText->text, levels[n - 1].name);
-    gm().OpenPanel.Raise(PanelType::GameWon);
+    hub().OpenPanel.Raise(PanelType::GameWon);
     engine.StepSeconds(0.35f);
     auto* won = Find<GameWonPanel>();
     ASSERT_NE(won, nullptr);
@@ -231,7 +231,7 @@ TEST_F(CanvasPanelsTest, HeaderAndWonPanelShowTheLevelsNameBesideItsNumber) {
 TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
   Load(Row(3));
   settings().uiColor = UIColor::Dark;
-  gm().OpenPanel.Raise(PanelType::GameWon);
+  hub().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.35f);
   auto* won = Find<GameWonPanel>();
   ASSERT_NE(won, nullptr);
@@ -245,7 +245,7 @@ TEST_F(CanvasPanelsTest, WonPanelColoursFollowTheTheme) {
 TEST_F(CanvasPanelsTest, WonBurstTakesTheThemeColourFallsAndEnds) {
   Load(Row(3));
   settings().uiColor = UIColor::Blue;
-  gm().OpenPanel.Raise(PanelType::GameWon);
+  hub().OpenPanel.Raise(PanelType::GameWon);
   engine.StepSeconds(0.3f);
   engine.Step();  // created
   auto* script = Find<WonParticleSystemScript>();

@@ -38,7 +38,7 @@ TEST_F(CoinsStoredTest, EveryChangeOfTheBalanceIsOnDiskAtOnce) {
       {"hint bought", 100, [this] { Tap(0), level().GiveHint(); }, 51},
       {"ad reward", 100,
        [this] {
-         gm().adFor = AdFor::Help;
+         hub().adFor = AdFor::Help;
          engine.Service<AdsManager>()->RewardUser();
        },
        150},

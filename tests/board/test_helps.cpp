@@ -71,18 +71,18 @@ TEST_F(HelpsTest, EachHelpCostsFiftyCoinsUnlessEnoughPlayersWereReferred) {
     Tap(0);
     Wallet(c.coins, c.referred);
     int refreshes = 0;
-    const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
+    const EventToken token = hub().CheckButtonText.Add([&] { ++refreshes; });
     const std::vector<int> kindsBefore = [&] {
       std::vector<int> k;
       for (auto& u : level().tileUnits) k.push_back(u.spriteNumber);
       return k;
     }();
     Press(c.help);
-    gm().CheckButtonText.Remove(token);
+    hub().CheckButtonText.Remove(token);
     EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(level().helpUsed, c.given ? 1 : 0);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.given);
-    EXPECT_EQ(gm().adFor, c.given ? AdFor::None : AdFor::Help);
+    EXPECT_EQ(hub().adFor, c.given ? AdFor::None : AdFor::Help);
     // Paying refreshes the coin displays (a hint's triple refreshes them once more).
     const int paidRefreshes = c.help == Help::Hint ? 2 : 1;
     EXPECT_EQ(refreshes, c.given ? (c.coins >= 50 ? paidRefreshes : paidRefreshes - 1) : 0);
@@ -263,7 +263,7 @@ TEST_F(HelpsTest, EachHelpButtonShowsItsPriceOrFree) {
     SCOPED_TRACE(c.referred);
     Load(Row(3));
     referredTo() = c.referred;
-    gm().UpdateReferredTo.Raise();
+    hub().UpdateReferredTo.Raise();
     EXPECT_EQ(PriceOn("undo"), c.undo);
     EXPECT_EQ(PriceOn("hint"), c.hint);
     EXPECT_EQ(PriceOn("shuffle"), c.shuffle);

@@ -150,7 +150,7 @@ TEST_F(HintTest, AClutteredTraySendsItsNewestTileHomeAndHintsAgain) {
   EXPECT_EQ(TrayKinds(), "ABCD");
   EXPECT_EQ(unit(4).tileState, TileState::Active);
   EXPECT_EQ(progress().coins, 10);
-  EXPECT_EQ(gm().adFor, AdFor::Help);
+  EXPECT_EQ(hub().adFor, AdFor::Help);
   EXPECT_EQ(opened, std::vector<PanelType>{PanelType::MiniShop});
   EXPECT_EQ(level().helpUsed, 2) << "the hint and its undo";
   EXPECT_EQ(analytics, (std::vector<std::string>{"0:0:gh:0:1", "0:0:gu:0:1"}));

@@ -13,8 +13,8 @@
 #include "platform/services/hostile_files.h"
 #include "platform/ui/ui.h"
 #include "state/game_config.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
+#include "state/progress.h"
 
 namespace kelvo {
 namespace {
@@ -208,8 +208,8 @@ TEST(LevelFileTest, EveryShippedLevelLoadsAndEverySceneBuilds) {
       free += u.tileState == TileState::Active;
     EXPECT_GT(free, 0) << "a level must start with something to tap";
   }
-  ASSERT_NE(GameManager::Instance, nullptr);
-  EXPECT_EQ(ProgressOf(*GameManager::Instance).totalLevels, static_cast<int>(files.size()));
+  ASSERT_NE(engine.Service<Progress>(), nullptr);
+  EXPECT_EQ(engine.Service<Progress>()->totalLevels, static_cast<int>(files.size()));
 }
 
 }  // namespace

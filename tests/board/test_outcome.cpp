@@ -124,7 +124,7 @@ TEST_F(OutcomeTest, TheHeaderShowsTheWholeStarsTheWonPanelGives) {
     SCOPED_TRACE(c.helps);
     Load(Row(3));
     level().helpUsed = c.helps;
-    gm().UpdateStars.Raise();
+    hub().UpdateStars.Raise();
     auto* header = Find<LevelText>();
     ASSERT_NE(header, nullptr);
     const Image* fills[] = {header->star1, header->star2, header->star3};
@@ -214,7 +214,7 @@ TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff
     EXPECT_EQ(progress().gameTimePlayed, played % 3);
   }
   EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: interstitial for None, none ready"), 1);
-  EXPECT_EQ(gm().adFor, AdFor::None);
+  EXPECT_EQ(hub().adFor, AdFor::None);
 
   Load(Row(9));
   referredTo() = 8;
@@ -251,14 +251,14 @@ TEST_F(OutcomeTest, ExtraChancePaymentRule) {
     LoseLevel();
     Wallet(c.coins, c.referred);
     int refreshes = 0;
-    const EventToken token = gm().CheckButtonText.Add([&] { ++refreshes; });
+    const EventToken token = hub().CheckButtonText.Add([&] { ++refreshes; });
     RunAction("tryAgain");
-    gm().CheckButtonText.Remove(token);
+    hub().CheckButtonText.Remove(token);
     EXPECT_EQ(level().gamePlaying, c.granted);
     EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(level().extra, c.granted ? 100 : 0);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.granted);
-    EXPECT_EQ(gm().adFor, c.granted ? AdFor::None : AdFor::TryAgain);
+    EXPECT_EQ(hub().adFor, c.granted ? AdFor::None : AdFor::TryAgain);
     EXPECT_EQ(Recorded("0:0:ec:1"), c.granted);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(level().trayItems.size(), c.granted ? 0u : 7u);
@@ -274,10 +274,10 @@ TEST_F(OutcomeTest, ExtraChanceSendsTheTrayHomeAndCoveredTilesShadeAFrameLater) 
   ASSERT_FALSE(level().gamePlaying);
   int closed = 0;
   const EventToken token =
-      gm().ClosePanel.Add([&](PanelType p) { closed += p == PanelType::GameEnd; });
+      hub().ClosePanel.Add([&](PanelType p) { closed += p == PanelType::GameEnd; });
   progress().coins = 70;
   level().TryAgain();  // at once: the last tile is still flying into the tray
-  gm().ClosePanel.Remove(token);
+  hub().ClosePanel.Remove(token);
   EXPECT_TRUE(level().gamePlaying);
   EXPECT_TRUE(level().trayItems.empty());
   EXPECT_TRUE(level().undoTiles.empty());
@@ -320,7 +320,7 @@ TEST_F(OutcomeTest, SkipPaymentRule) {
     engine.Step();
     EXPECT_EQ(progress().coins, c.coinsAfter);
     EXPECT_EQ(Opened(PanelType::MiniShop), !c.skipped);
-    EXPECT_EQ(gm().adFor, c.skipped ? AdFor::None : AdFor::Skip);
+    EXPECT_EQ(hub().adFor, c.skipped ? AdFor::None : AdFor::Skip);
     EXPECT_EQ(progress().currentLevel, c.skipped ? 2 : 1);
     EXPECT_EQ(engine.activeSceneIndex(), c.skipped ? 2 : 1);
     EXPECT_EQ(Toast::Showing(engine), c.says);

@@ -105,7 +105,7 @@ TEST_F(TrayTest, ClearingTheBoardWins) {
 TEST_F(TrayTest, QuickEraseOfferedOnlyWithFewTilesAndNothingCovered) {
   Load(Row(9));
   std::vector<bool> offers;
-  gm().QuickEraseButton.Add([&](bool on) { offers.push_back(on); });
+  hub().QuickEraseButton.Add([&](bool on) { offers.push_back(on); });
   Kinds("ABCDEFGHI");
   for (int t = 0; t < 5; ++t) Tap(t);
   // 1..3 tiles in the tray and every board tile free: offered; a fourth withdraws it.

@@ -14,8 +14,8 @@
 #include "e2e/bot_lines.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/ui/ui_template.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 namespace {
@@ -56,7 +56,7 @@ TEST(PanelScreenTest, EveryTemplateDrawsAStyledPanelOverTheLevel) {
       if (!entry.is_regular_file()) continue;  // parts of panels
       const std::string name =
           entry.path().stem().string() + " (theme " + std::to_string(static_cast<int>(theme)) + ")";
-      SettingsOf(*GameManager::Instance).uiColor = theme;
+      engine.Service<PlayerSettings>()->uiColor = theme;
       GameObject* root = CreateUiTemplate(engine, entry.path().stem().string());
       ASSERT_NE(root, nullptr) << name;
       GameObject* window = root->Find("Window");

@@ -9,8 +9,8 @@
 #include "e2e/bot_lines.h"
 #include "platform/video/video_player.h"
 #include "platform/video/webp_clip.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
+#include "state/player_settings.h"
 
 namespace kelvo {
 namespace {
@@ -57,7 +57,7 @@ TEST(TutorialBotTest, TheClipsShowTheBoardInTheThemeOfTheTutorial) {
     std::ostringstream out;
     Bot bot(o, out);
     ASSERT_EQ(bot.Run(), 0) << out.str();
-    SettingsOf(*GameManager::Instance).ChangeTheme(theme);
+    bot.app().engine().Service<PlayerSettings>()->ChangeTheme(theme);
     ASSERT_TRUE(bot.RunScript("press:HowToPlayButton,wait:1.5"));
     const VideoPlayer* first = nullptr;
     for (const auto& obj : bot.app().engine().objects())

@@ -65,7 +65,7 @@ TEST_F(PlayMatchesScene, RandomActionsLeaveTheSameTilesTrayAndScore) {
     Load(layout);
     Random::Seed(round + 1);
     progress().coins = 100000;
-    gm().QuickEraseButton.Add([this](bool on) { lastOffer = on; });
+    hub().QuickEraseButton.Add([this](bool on) { lastOffer = on; });
     const game::Board board = CoverBoardOf(layout);
     std::vector<int> kinds;
     for (const TileUnit& u : level().tileUnits) kinds.push_back(u.spriteNumber);

@@ -41,7 +41,7 @@ class MapTest : public MenuTest {
   }
   // Opens the map and waits until every button has grown in.
   void OpenMap() {
-    gm().OpenPanel.Raise(PanelType::Levels);
+    hub().OpenPanel.Raise(PanelType::Levels);
     engine.StepSeconds(2.5f);
   }
   static std::string ButtonName(int k) {

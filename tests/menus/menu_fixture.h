@@ -59,7 +59,7 @@ class MenuTest : public BoardTest {
       if (!o->destroyed() && o->activeInHierarchy() && o->name() == rootName) ++n;
     return n;
   }
-  std::vector<PanelType>& stack() { return gm().panelTypes; }
+  std::vector<PanelType>& stack() { return hub().panelTypes; }
   // Templates written for one test into a folder of its own, installed as the library.
   void InstallTestTemplates(const std::vector<std::pair<std::string, std::string>>& files) {
     const auto folder = dataDir / "panels";

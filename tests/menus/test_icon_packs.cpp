@@ -11,7 +11,7 @@ namespace {
 class IconPackTest : public MapTest {
  protected:
   void OpenPacks() {
-    gm().OpenPanel.Raise(PanelType::IconPanel);
+    hub().OpenPanel.Raise(PanelType::IconPanel);
     engine.StepSeconds(1);
   }
   std::string Title(int pack) {
@@ -80,7 +80,7 @@ TEST_F(IconPackTest, ReferralsArrivingWhileThePanelIsOpenUnlockAtOnce) {
   OpenPacks();
   ASSERT_FALSE(Unlocked(3));
   Referred(5);
-  gm().UpdateReferredTo.Raise();
+  hub().UpdateReferredTo.Raise();
   EXPECT_TRUE(Unlocked(2));
   EXPECT_TRUE(Unlocked(3));
   EXPECT_EQ(Title(3), "SELECT");

@@ -67,7 +67,7 @@ class KeyboardTest : public MapTest {
 TEST_F(KeyboardTest, MenuPanelInReadingOrderEnterPressesEscapeCloses) {
   LoadMainScreen(3);
   EXPECT_FALSE(engine.FindObject("FocusRing")->activeInHierarchy()) << "no ring before a key";
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
   GameObject* panel = engine.FindObject("SettingsPanel");
   ASSERT_NE(panel, nullptr);
@@ -139,7 +139,7 @@ TEST_F(LevelKeyboardTest, EveryInLevelPanelIsReachableAndTheHudBeneathIsNot) {
   };
   for (auto [type, what] : panels) {
     SCOPED_TRACE(what);
-    gm().OpenPanel.Raise(type);
+    hub().OpenPanel.Raise(type);
     engine.StepSeconds(2.5f);  // delayed panels are created, slides are over
     ASSERT_FALSE(stack().empty());
     ASSERT_EQ(stack().back(), type);
@@ -154,7 +154,7 @@ TEST_F(LevelKeyboardTest, EveryInLevelPanelIsReachableAndTheHudBeneathIsNot) {
     EXPECT_FALSE(reached.empty());
     EXPECT_EQ(reached, Usable(*root));
     EXPECT_EQ(TabRound().size(), order.size());
-    gm().ClosePanel.Raise(type);
+    hub().ClosePanel.Raise(type);
     engine.StepSeconds(1);
   }
 }

@@ -81,7 +81,7 @@ TEST_F(MapTest, EveryDotOpensItsOwnChapterAndNoneCoversAnArrow) {
   for (int from = 1; from <= 5; ++from)
     for (int to = 1; to <= 5; ++to) {
       SCOPED_TRACE("from chapter " + std::to_string(from) + " to " + std::to_string(to));
-      gm().OnLevelChange.Raise(from);
+      hub().OnLevelChange.Raise(from);
       engine.StepSeconds(0.6f);
       EXPECT_EQ(IsShown("ChapterLeft"), from > 1);
       EXPECT_EQ(IsShown("ChapterRight"), from < 5);

@@ -68,8 +68,8 @@ TEST_F(LiveThemeTest, MenuPanelsAndTheScreenBeneathFollowAChange) {
   LoadMainScreen(85, 42);
   settings().animationSpeed = 2;  // the theme's fade keeps its half second
   OpenMap();
-  gm().OpenPanel.Raise(PanelType::IconPanel);
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::IconPanel);
+  hub().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(3);
   ExpectFade(UIColor::Dark);
 
@@ -94,7 +94,7 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
   engine.StepSeconds(1.5f);
   std::vector<Color> frames;
   for (int t = 0; t < 3; ++t) frames.push_back(unit(t).tile->GetComponent<SpriteRenderer>()->color);
-  gm().OpenPanel.Raise(PanelType::GamePaused);
+  hub().OpenPanel.Raise(PanelType::GamePaused);
   engine.StepSeconds(1);
   TapUi(Named("SettingsButton"));
   engine.StepSeconds(1);
@@ -121,7 +121,7 @@ TEST_F(LiveThemeTest, LevelHudBoardAndPanelsFollowAChangeButNotTheTiles) {
 TEST_F(LiveThemeTest, SettingsRowsFadeToDark26AndReopenInDark39) {
   LoadMainScreen(3);
   settings().uiColor = UIColor::Blue;
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
   auto color = [&](const char* name) { return Named(name).GetComponent<Image>()->color; };
   ASSERT_TRUE(Same(color("Row1"), theme().LightButton()));
@@ -136,7 +136,7 @@ TEST_F(LiveThemeTest, SettingsRowsFadeToDark26AndReopenInDark39) {
 
   TapUi(Named("CloseButton"));
   engine.StepSeconds(1);
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   engine.StepSeconds(1);
   EXPECT_TRUE(Same(color("Row1"), theme().DarkButton())) << "shown again";
 }

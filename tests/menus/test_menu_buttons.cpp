@@ -21,11 +21,11 @@ class MenuButtonTest : public MenuTest {
 
 TEST_F(MenuButtonTest, ExitPanelQuitsOrStays) {
   LoadMenu();
-  gm().OpenPanel.Raise(PanelType::Exit);
+  hub().OpenPanel.Raise(PanelType::Exit);
   Press("StayButton");
   EXPECT_TRUE(stack().empty());
   EXPECT_FALSE(engine.quitRequested());
-  gm().OpenPanel.Raise(PanelType::Exit);
+  hub().OpenPanel.Raise(PanelType::Exit);
   Press("QuitButton");
   EXPECT_TRUE(engine.quitRequested());
 }
@@ -33,7 +33,7 @@ TEST_F(MenuButtonTest, ExitPanelQuitsOrStays) {
 TEST_F(MenuButtonTest, SettingsSwitchesFlipSoundAndMusic) {
   LoadMenu();
   const bool sound = settings().sound, music = settings().music;
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   Press("SoundSwitch");
   EXPECT_EQ(settings().sound, !sound);
   EXPECT_EQ(settings().music, music);
@@ -46,12 +46,12 @@ TEST_F(MenuButtonTest, SettingsSwitchesFlipSoundAndMusic) {
 TEST_F(MenuButtonTest, RatePanelAnswersCloseItAndRateNowOpensTheStore) {
   Load(Row(3));
   const std::size_t urls = OpenedUrls().size();
-  gm().OpenPanel.Raise(PanelType::RateApp);
+  hub().OpenPanel.Raise(PanelType::RateApp);
   engine.StepSeconds(1.4f);
   Press("NotNowButton");
   EXPECT_TRUE(stack().empty());
   EXPECT_EQ(OpenedUrls().size(), urls);
-  gm().OpenPanel.Raise(PanelType::RateApp);
+  hub().OpenPanel.Raise(PanelType::RateApp);
   engine.StepSeconds(1.4f);
   Press("RateNowButton");
   EXPECT_TRUE(stack().empty());
@@ -60,7 +60,7 @@ TEST_F(MenuButtonTest, RatePanelAnswersCloseItAndRateNowOpensTheStore) {
 
 TEST_F(MenuButtonTest, PausePanelOpensSettingsOverItAndResumes) {
   Load(Row(3));
-  gm().OpenPanel.Raise(PanelType::GamePaused);
+  hub().OpenPanel.Raise(PanelType::GamePaused);
   Press("SettingsButton");
   EXPECT_EQ(stack(), (std::vector{PanelType::GamePaused, PanelType::Settings}));
   Press("CloseButton");

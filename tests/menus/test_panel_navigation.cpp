@@ -17,8 +17,8 @@ TEST_F(NavigationTest, BackKeyInTheMainMenu) {
   EXPECT_FALSE(engine.quitRequested()) << "an empty stack neither quits";
   EXPECT_EQ(Count("ExitPanel"), 0) << "nor asks";
 
-  gm().OpenPanel.Raise(PanelType::Settings);
-  gm().OpenPanel.Raise(PanelType::Exit);
+  hub().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Exit);
   EXPECT_EQ(stack(), (std::vector{PanelType::Settings, PanelType::Exit}));
   Back();
   EXPECT_EQ(stack(), (std::vector{PanelType::Settings}));
@@ -31,10 +31,10 @@ TEST_F(NavigationTest, BackKeyInTheMainMenu) {
 
 TEST_F(NavigationTest, ConsentPanelOnTopTakesNoBackKey) {
   LoadMenu();
-  gm().OpenPanel.Raise(PanelType::Settings);
+  hub().OpenPanel.Raise(PanelType::Settings);
   stack().push_back(PanelType::PersonalizeAds);
   std::vector<PanelType> closed;
-  gm().ClosePanel.Add([&](PanelType p) { closed.push_back(p); });
+  hub().ClosePanel.Add([&](PanelType p) { closed.push_back(p); });
   Back();
   Back();
   EXPECT_TRUE(closed.empty());
@@ -53,16 +53,16 @@ TEST_F(NavigationTest, FirstStartConsentPanelStaysThroughTheBackKey) {
 
 TEST_F(NavigationTest, SameTypeTwiceMakesTwoPanelsThatOneCloseRemoves) {
   LoadMenu();
-  gm().OpenPanel.Raise(PanelType::Exit);
-  gm().OpenPanel.Raise(PanelType::Exit);
+  hub().OpenPanel.Raise(PanelType::Exit);
+  hub().OpenPanel.Raise(PanelType::Exit);
   EXPECT_EQ(Count("ExitPanel"), 2);
   EXPECT_EQ(stack(), (std::vector{PanelType::Exit, PanelType::Exit}));
 
-  gm().ClosePanel.Raise(PanelType::Settings);  // not open
+  hub().ClosePanel.Raise(PanelType::Settings);  // not open
   EXPECT_EQ(stack().size(), 2u);
   EXPECT_EQ(Count("ExitPanel"), 2);
 
-  gm().ClosePanel.Raise(PanelType::Exit);
+  hub().ClosePanel.Raise(PanelType::Exit);
   engine.Step();
   EXPECT_TRUE(stack().empty());
   EXPECT_EQ(Count("ExitPanel"), 0);
@@ -71,12 +71,12 @@ TEST_F(NavigationTest, SameTypeTwiceMakesTwoPanelsThatOneCloseRemoves) {
 TEST_F(NavigationTest, TypesTheMenuDoesNotOpen) {
   LoadMenu();
   const std::size_t before = engine.objects().size();
-  gm().OpenPanel.Raise(PanelType::GameWon);  // a level's panel
+  hub().OpenPanel.Raise(PanelType::GameWon);  // a level's panel
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(warnings.empty());
 
   InstallTestTemplates({});  // a data folder without the referral panel's template
-  gm().OpenPanel.Raise(PanelType::Refer);
+  hub().OpenPanel.Raise(PanelType::Refer);
   EXPECT_EQ(engine.objects().size(), before);
   EXPECT_TRUE(stack().empty());
   ASSERT_EQ(warnings.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(NavigationTest, PanelOfAnUnloadedSceneHearsNoCloseAndTheNewOneClosesFirst
   InstallTestTemplates({{"LevelsOriginal", R"({"name": "Map", "canvas": {},
       "components": [{"type": "PanelStackEntry", "panelType": "Levels"}]})"}});
   LoadMenu();
-  gm().OpenPanel.Raise(PanelType::Levels);
+  hub().OpenPanel.Raise(PanelType::Levels);
   engine.LoadScene(1);  // a level started from the map
   engine.ApplyPendingLoads();
   engine.Step();
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, PanelOfAnUnloadedSceneHearsNoCloseAndTheNewOneClosesFirst
   engine.ApplyPendingLoads();
   engine.Step();
   EXPECT_TRUE(stack().empty()) << "the switcher clears the stack";
-  gm().OpenPanel.Raise(PanelType::Levels);
+  hub().OpenPanel.Raise(PanelType::Levels);
   EXPECT_EQ(Count("Map"), 1);
   Back();
   EXPECT_EQ(Count("Map"), 0);
@@ -111,7 +111,7 @@ TEST_F(NavigationTest, HiddenPanelShownAgainStandsOnTheStackAgain) {
   d.destroyObject = false;
   engine.EndBatch();
   EXPECT_EQ(stack(), (std::vector{PanelType::IconShopPanel}));
-  gm().ClosePanel.Raise(PanelType::IconShopPanel);
+  hub().ClosePanel.Raise(PanelType::IconShopPanel);
   EXPECT_FALSE(panel.activeSelf()) << "hidden, not removed";
   EXPECT_FALSE(panel.destroyed());
   EXPECT_TRUE(stack().empty());
@@ -159,9 +159,9 @@ TEST_F(NavigationTest, SlideAndFadeLastTheirTimesTheAnimationSpeed) {
   EXPECT_EQ(window.rect()->anchoredPosition.y, 40);
   EXPECT_FLOAT_EQ(backdrop.GetComponent<Image>()->color.a, 0.6f);
 
-  gm().ClosePanel.Raise(PanelType::Exit);  // another panel's close
+  hub().ClosePanel.Raise(PanelType::Exit);  // another panel's close
   EXPECT_FALSE(engine.tweens().IsTweening(&window));
-  gm().ClosePanel.Raise(PanelType::Settings);
+  hub().ClosePanel.Raise(PanelType::Settings);
   auto out = TimesToSettle(engine, {&window, &backdrop});
   EXPECT_NEAR(out[0], 0.6f, 0.02f) << "slide-out: 0.3 x 2";
   EXPECT_NEAR(out[1], 0.3f, 0.02f) << "fade-out: 0.15 x 2";

@@ -15,7 +15,7 @@ constexpr const char* kSpeedKey = "t_zumai_animation_speed";
 class SettingsTest : public MapTest {
  protected:
   void OpenSettings() {
-    gm().OpenPanel.Raise(PanelType::Settings);
+    hub().OpenPanel.Raise(PanelType::Settings);
     engine.StepSeconds(1);
   }
   void CloseSettings() {
@@ -105,7 +105,7 @@ TEST_F(SettingsTest, SpeedSliderFollowsDragTapKeysAndShortcuts) {
 TEST_F(SettingsTest, SlidersStoreOnlyWhenThePanelHides) {
   LoadMainScreen(3);
   int rescales = 0;
-  gm().TileImageScale.Add([&] { ++rescales; });
+  hub().TileImageScale.Add([&] { ++rescales; });
 
   // Shown and hidden untouched: the tiles keep their size and nothing of it is stored.
   OpenSettings();

@@ -74,7 +74,7 @@ TEST_F(TemplateTest, SwitcherTemplatesCarryTheirPanelType) {
       ASSERT_NE(d, nullptr) << name;
       EXPECT_EQ(d->panelType, type) << name;
       EXPECT_EQ(stack(), (std::vector{type})) << name;
-      gm().ClosePanel.Raise(type);
+      hub().ClosePanel.Raise(type);
       engine.Step();
       EXPECT_FALSE(Shown(root)) << name;
       EXPECT_TRUE(stack().empty()) << name;

@@ -17,7 +17,7 @@ class TutorialTest : public MenuTest {
   VideoPanel& Open(UIColor theme = UIColor::Purple) {
     LoadMenu();
     settings().uiColor = theme;
-    gm().OpenPanel.Raise(PanelType::Tutorial);
+    hub().OpenPanel.Raise(PanelType::Tutorial);
     engine.Step();
     VideoPanel* panel = Find<VideoPanel>();
     EXPECT_NE(panel, nullptr);

@@ -14,7 +14,7 @@ TEST_F(ReferPanelTest, ShowsThePlayersOwnCodeOnceThereIsAnAccount) {
   } cases[] = {{0, "Sign in to get your code"}, {1042, "Your code: 1042"}};
   for (const auto& c : cases) {
     engine.Service<ApiManager>()->user.id = c.id;
-    gm().OpenPanel.Raise(PanelType::Refer);
+    hub().OpenPanel.Raise(PanelType::Refer);
     engine.StepSeconds(1);
     GameObject* code = engine.FindObject("OwnCode");
     ASSERT_NE(code, nullptr);
@@ -25,7 +25,7 @@ TEST_F(ReferPanelTest, ShowsThePlayersOwnCodeOnceThereIsAnAccount) {
   }
   // An account made while the panel is open shows as the sign-in succeeds.
   engine.Service<ApiManager>()->user.id = 0;
-  gm().OpenPanel.Raise(PanelType::Refer);
+  hub().OpenPanel.Raise(PanelType::Refer);
   engine.StepSeconds(1);
   engine.Service<ApiManager>()->user.id = 77;
   engine.Service<ApiManager>()->signInSuccess.Raise();

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_app.h"
 #include "bot.h"
 #include "fault_proxy.h"
 #include "server/server_process.h"
+#include "state/progress.h"
 
 namespace kelvo {
 class AnalyticsManager;
@@ -51,6 +53,7 @@ class OnlineTest : public ::testing::Test {
   int Registrations() const;
   // The running game's backend client and gameplay log (null between games).
   ApiManager* Api() const;
+  Progress& progress() const { return *bot_->app().engine().Service<Progress>(); }
   AnalyticsManager* Analytics() const;
 
   std::string dir_, cert_, key_;

@@ -15,8 +15,8 @@
 #include "platform/ui/ui.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
+#include "state/progress.h"
 #include "state/save_records.h"
 
 namespace kelvo::testing {
@@ -74,28 +74,26 @@ TEST_F(OnlineTest, AWinsBackupIsStoredByteForByte) {
   ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], false);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
-            Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
 }
 
 TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
   StartGame("a");
   Run("online");
-  GameManager& gm = *GameManager::Instance;
-  ProgressOf(gm).currentLevel = 7;
-  ProgressOf(gm).coins = 1234;
-  for (int i = 0; i < 6; ++i) ProgressOf(gm).scores[i] = 1400 + i;
-  ProgressOf(gm).iconsUnlocked[120] = true;
-  ProgressOf(gm).BackupGameData();
+  progress().currentLevel = 7;
+  progress().coins = 1234;
+  for (int i = 0; i < 6; ++i) progress().scores[i] = 1400 + i;
+  progress().iconsUnlocked[120] = true;
+  progress().BackupGameData();
   Run("online");
   const int id = Api()->user.id;
-  const auto record = ProgressOf(gm).FromCloudData2();
+  const auto record = progress().FromCloudData2();
 
   // A new data folder with the same game-services folder: the same player on a new install.
   StartGame("b");
   auto lines = Run("online");
   ApiManager& api = *Api();
-  const Progress& fresh = ProgressOf(*GameManager::Instance);
+  const Progress& fresh = progress();
   EXPECT_EQ(api.user.id, id) << "the account in the saved game is adopted";
   EXPECT_FALSE(api.user.token.empty());
   EXPECT_FALSE(api.takeoverPending);
@@ -113,16 +111,16 @@ TEST_F(OnlineTest, AReinstallOneLevelAheadGetsItsLevelAndCoinsBack) {
   Run("online");
   ASSERT_EQ(bot.Play(3).outcome, "won");
   Run("online");
-  ASSERT_EQ(ProgressOf(*GameManager::Instance).currentLevel, 2);
-  const int coins = ProgressOf(*GameManager::Instance).coins;
+  ASSERT_EQ(progress().currentLevel, 2);
+  const int coins = progress().coins;
   const int id = Api()->user.id;
 
   StartGame("b");
   Run("online");
-  EXPECT_EQ(ProgressOf(*GameManager::Instance).currentLevel, 2);
-  EXPECT_EQ(ProgressOf(*GameManager::Instance).coins, coins);
+  EXPECT_EQ(progress().currentLevel, 2);
+  EXPECT_EQ(progress().coins, coins);
   // The new install's next backup carries them on instead of the fresh install's 500.
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Run("online");
   auto bytes = Base64Decode(StoredBackup(id, Api()->user.token));
   ASSERT_TRUE(bytes);
@@ -135,8 +133,8 @@ TEST_F(OnlineTest, AReinstallOneLevelAheadGetsItsLevelAndCoinsBack) {
 TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
   StartGame("a");
   Run("online");
-  ProgressOf(*GameManager::Instance).currentLevel = 9;
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().currentLevel = 9;
+  progress().BackupGameData();
   Run("online");
   const int id = Api()->user.id;
   const std::string put = "PUT /api/user/" + std::to_string(id);
@@ -157,12 +155,10 @@ TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
   ApiManager& api = *Api();
   EXPECT_FALSE(api.takeoverPending);
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(ProgressOf(*GameManager::Instance).currentLevel, 9)
-      << "the account's progress came back";
+  EXPECT_EQ(progress().currentLevel, 9) << "the account's progress came back";
   auto stored = Base64Decode(StoredBackup(id, api.user.token));
   ASSERT_TRUE(stored);
-  EXPECT_EQ(*stored, ProgressOf(*GameManager::Instance).FromCloudData2())
-      << "the merged progress is backed up";
+  EXPECT_EQ(*stored, progress().FromCloudData2()) << "the merged progress is backed up";
 }
 
 TEST_F(OnlineTest, GameServicesSignedOutStillRegistersSignedInReportsTheTotal) {
@@ -176,7 +172,7 @@ TEST_F(OnlineTest, GameServicesSignedOutStillRegistersSignedInReportsTheTotal) {
   Run("online");
   ASSERT_EQ(bot.Play(3).outcome, "won");
   Run("online");
-  const std::int64_t total = ProgressOf(*GameManager::Instance).totalScore;
+  const std::int64_t total = progress().totalScore;
   ASSERT_GT(total, 0);
   std::optional<LeaderboardEntry> mine;
   GameServices::Instance->LoadScores(Settings().leaderboardId, 10,

@@ -6,7 +6,6 @@
 #include "online/api_manager.h"
 #include "online_fixture.h"
 #include "platform/services/base64.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
 
 namespace kelvo::testing {
@@ -26,9 +25,7 @@ class DeliveryTest : public OnlineTest {
   void Lines(int n) {
     for (int i = 0; i < n; ++i) Analytics()->RecordLevelStart(1 + i % 9);
   }
-  std::string Backup() const {
-    return Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2());
-  }
+  std::string Backup() const { return Base64Encode(progress().FromCloudData2()); }
 };
 
 TEST_F(DeliveryTest, AReplyThatIsNotTheServersReceiptDeliversNothing) {
@@ -36,7 +33,7 @@ TEST_F(DeliveryTest, AReplyThatIsNotTheServersReceiptDeliversNothing) {
   ApiManager& api = *Api();
   // Something between the game and the server answers every PUT itself, with {"status":200}.
   proxy_->Set(FaultProxy::Mode::Status, 200, put);
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Lines(100);
   auto lines = Run("online");
   EXPECT_EQ(proxy_->Count(put), 2);
@@ -74,7 +71,7 @@ TEST_F(DeliveryTest, EveryFailedBackupIsRetriedOnOneGrowingScheduleThatEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     proxy_->Set(c.mode, c.status, put);
-    ProgressOf(*GameManager::Instance).BackupGameData();
+    progress().BackupGameData();
     Run("online");
     // Game time runs fast between tries; each try is waited for at the wall clock's pace, so
     // the wait after an answer is what the game chose.
@@ -102,7 +99,7 @@ TEST_F(DeliveryTest, EveryFailedBackupIsRetriedOnOneGrowingScheduleThatEnds) {
   }
   // The next backup, a new start of the schedule, goes through.
   proxy_->Set(FaultProxy::Mode::Pass);
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Run("online");
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Backup());
@@ -133,7 +130,7 @@ TEST_F(DeliveryTest, ARefusedBackupOrUploadIsResentOnceWithANewTokenAndThenWaits
       if (c.analytics)
         Lines(100);
       else
-        ProgressOf(*GameManager::Instance).BackupGameData();
+        progress().BackupGameData();
     };
     const int puts = proxy_->Count(put), refreshes = Refreshes();
     trigger();
@@ -192,7 +189,7 @@ TEST_F(DeliveryTest, TheAccountsRetriesEndToo) {
     proxy_->Set(FaultProxy::Mode::Status, c.status, c.match);
     const int before = proxy_->Count(c.match);
     if (c.dropToken)
-      ProgressOf(*GameManager::Instance).BackupGameData();
+      progress().BackupGameData();
     else
       StartGame("game" + std::to_string(++game));
     // Each round outlasts the longest wait, whenever the answer before it came: more rounds

@@ -9,7 +9,6 @@
 #include "platform/services/base64.h"
 #include "platform/ui/ui.h"
 #include "state/build_settings.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
 
 namespace kelvo::testing {
@@ -46,19 +45,18 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
   const int before = proxy_->Count(token);
 
   MoveServerClock(120);  // the access token has expired, the refresh token not yet
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Run("online");
   EXPECT_EQ(proxy_->Count(token), before + 1) << "a refresh";
   EXPECT_NE(api.user.token, first);
   EXPECT_FALSE(api.backupPending) << "the backup went again with the new token";
 
   MoveServerClock(1000);  // now the refresh token has expired too
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Run("online");
   EXPECT_EQ(proxy_->Count(token), before + 3) << "a refused refresh, then the password";
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
-            Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
 }
 
 TEST_F(OnlineTest, BusyAndBrokenServersShowTheirTextsTheTakeoverRetriesWithGrowingWaits) {
@@ -125,8 +123,7 @@ TEST_F(OnlineTest, DeadHangingAndGarbageServersLoseNothingAndEverythingArrivesLa
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(lines.back()["analyticsPending"], 0);
   EXPECT_LT(lines.back()["maxFrameMs"].get<double>(), 50) << "no frame waited on the network";
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
-            Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
   EXPECT_GE(CountRows("SELECT COUNT(*) FROM analytics_lines"), 150);
 }
 
@@ -134,7 +131,7 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
   StartGame("a");
   Run("online");
   proxy_->Down();
-  ProgressOf(*GameManager::Instance).BackupGameData();
+  progress().BackupGameData();
   Run("online");
   EXPECT_TRUE(Api()->backupPending);
   EndGame();
@@ -144,8 +141,7 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
   Run("wait:11,online");
   ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
-            Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
 }
 
 TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
@@ -163,8 +159,7 @@ TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
   Run("wait:31,online");
   EXPECT_EQ(proxy_->Count(put), 2);
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
-            Base64Encode(ProgressOf(*GameManager::Instance).FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
 }
 
 TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {

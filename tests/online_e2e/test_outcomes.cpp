@@ -5,7 +5,6 @@
 #include "online/api_manager.h"
 #include "online_fixture.h"
 #include "platform/ui/ui.h"
-#include "state/game_manager.h"
 #include "state/parts.h"
 
 namespace kelvo::testing {
@@ -117,35 +116,34 @@ TEST_F(OnlineOutcomeTest, RestoreAsksBeforeItPutsABackupOverProgressThatIsAheadO
   StartGame("a");
   Run("online");
   Consent();
-  GameManager& gm = *GameManager::Instance;
-  ProgressOf(gm).currentLevel = 3;
-  ProgressOf(gm).coins = 800;
-  ProgressOf(gm).BackupGameData();
+  progress().currentLevel = 3;
+  progress().coins = 800;
+  progress().BackupGameData();
   Run("online");
-  ProgressOf(gm).currentLevel = 9;  // played on since the backup
-  ProgressOf(gm).coins = 2000;
+  progress().currentLevel = 9;  // played on since the backup
+  progress().coins = 2000;
 
   Run("open:User,press:RestoreButton,online");
   EXPECT_EQ(TextOf("QuestionDevice"), "This device: 8 levels done");
   EXPECT_EQ(TextOf("QuestionBackup"), "The backup: 2 levels done");
-  EXPECT_EQ(ProgressOf(gm).currentLevel, 9) << "nothing changes before the answer";
+  EXPECT_EQ(progress().currentLevel, 9) << "nothing changes before the answer";
   Run("press:KeepProgress");
   EXPECT_EQ(TextOf("RestoreQuestion"), "<hidden>");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreCancelled);
-  EXPECT_EQ(ProgressOf(gm).currentLevel, 9);
-  EXPECT_EQ(ProgressOf(gm).coins, 2000);
+  EXPECT_EQ(progress().currentLevel, 9);
+  EXPECT_EQ(progress().coins, 2000);
 
   Run("wait:61,press:RestoreButton,online,press:RestoreAnyway");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
-  EXPECT_EQ(ProgressOf(gm).currentLevel, 3);
-  EXPECT_EQ(ProgressOf(gm).coins, 800);
+  EXPECT_EQ(progress().currentLevel, 3);
+  EXPECT_EQ(progress().coins, 800);
 
   // A backup level with the device or ahead of it restores without a question.
-  ProgressOf(gm).currentLevel = 2;
+  progress().currentLevel = 2;
   Run("wait:61,press:RestoreButton,online");
   EXPECT_EQ(TextOf("QuestionDevice"), "<hidden>");
   EXPECT_EQ(TextOf("BottomText"), ApiManager::restoreSuccess);
-  EXPECT_EQ(ProgressOf(gm).currentLevel, 3);
+  EXPECT_EQ(progress().currentLevel, 3);
 }
 
 }  // namespace

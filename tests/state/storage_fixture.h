@@ -79,8 +79,9 @@ class StorageTest : public ::testing::Test {
     engine.reset();
     Prefs::ResetInstance();
     engine = std::make_unique<Engine>();
-    std::vector<SceneInfo> list{{"Menu", [](Engine& e) {
-                                   e.CreateObject("GM").AddComponent<GameManager>();
+    GameManager* gm = nullptr;
+    std::vector<SceneInfo> list{{"Menu", [&gm](Engine& e) {
+                                   gm = &e.CreateObject("GM").AddComponent<GameManager>();
                                    AddManager<ApiManager>(e, "ApiManager");
                                  }}};
     for (int i = 0; i < levels; ++i) list.push_back({"Level", nullptr});
@@ -88,7 +89,7 @@ class StorageTest : public ::testing::Test {
     engine->SetSceneList(std::move(list));
     engine->LoadScene(0);
     engine->ApplyPendingLoads();
-    return *GameManager::Instance;
+    return *gm;
   }
 
   void StorePrefs(const Prefs::Values& values) {

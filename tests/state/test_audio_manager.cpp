@@ -33,10 +33,11 @@ class AudioManagerTest : public ::testing::Test {
                          {"UI", nullptr}});
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
-    SettingsOf(*GameManager::Instance).music = musicAtStart;  // as if loaded from the store
+    settings().music = musicAtStart;  // as if loaded from the store
     engine.Step();
   }
   std::vector<std::string> Log() { return AudioDevice::Instance().PlayLog(); }
+  PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
 
   // A press of a button with the sound's action, made as the design data makes it.
   void Press(std::string_view action) {
@@ -54,7 +55,7 @@ TEST_F(AudioManagerTest, PlaysByNameOnlyWithSoundOnAndStartsMusic) {
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::tile);  // restarts its own player
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::star);
   EXPECT_EQ(Log(), (std::vector<std::string>{"tile", "tile", "star"}));
-  SettingsOf(*GameManager::Instance).sound = false;
+  settings().sound = false;
   engine.Service<AudioManager>()->PlayAudio(SoundEnum::win);
   EXPECT_EQ(Log().size(), 3u) << "sound off: nothing plays";
   EXPECT_TRUE(engine.Service<AudioManager>()->music->IsPlaying())
@@ -73,25 +74,25 @@ TEST_F(AudioManagerTest, MusicStopsAndStartsAtOnceWhateverTurnsTheSetting) {
   } ways[] = {
       {"the settings switch", [&] { musicSwitch.OnFlipButtonClick(); }, {}},
       {"the music button", [this] { Press("music"); }, {"button"}},
-      {"the setting itself", [] { SettingsOf(*GameManager::Instance).ChangeMusic(); }, {}},
+      {"the setting itself", [this] { settings().ChangeMusic(); }, {}},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     ASSERT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
-    EXPECT_FALSE(SettingsOf(*GameManager::Instance).music);
+    EXPECT_FALSE(settings().music);
     EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying()) << "stopped at the switch";
     EXPECT_EQ(Log(), way.heardWhenTurnedOff);
     AudioDevice::Instance().ClearPlayLog();
     way.turn();
-    EXPECT_TRUE(SettingsOf(*GameManager::Instance).music);
+    EXPECT_TRUE(settings().music);
     EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying()) << "started at the switch";
     const auto log = Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "music"), 1) << "started once, from the top";
   }
   // The sound setting never touches the music.
-  SettingsOf(*GameManager::Instance).ChangeSound();
+  settings().ChangeSound();
 
   EXPECT_TRUE(engine.Service<AudioManager>()->MusicPlaying());
 }
@@ -103,14 +104,14 @@ TEST_F(AudioManagerTest, MusicOffAtStartWaitsAndTheSoundButtonClicksOnlyWhileOn)
   ASSERT_NE(engine.Service<AudioManager>()->music, nullptr);
   EXPECT_FALSE(engine.Service<AudioManager>()->MusicPlaying());
   Press("music");
-  EXPECT_TRUE(SettingsOf(*GameManager::Instance).music);
+  EXPECT_TRUE(settings().music);
   EXPECT_EQ(Log(), (std::vector<std::string>{"button", "music"}));
 
   AudioDevice::Instance().ClearPlayLog();
   Press("sound");  // heard: sound was on while switching off
   Press("sound");  // not heard: sound was off while switching on
   EXPECT_EQ(Log(), std::vector<std::string>{"button"});
-  EXPECT_TRUE(SettingsOf(*GameManager::Instance).sound);
+  EXPECT_TRUE(settings().sound);
 }
 
 TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) {
@@ -134,7 +135,6 @@ TEST_F(AudioManagerTest, OnlyClickingButtonsAreHeardAndOnlyWhileTheSoundsExist) 
 
 TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
   Boot();
-  GameManager& gm = *GameManager::Instance;
   const Theme& theme = *engine.Service<Theme>();
   struct Switch {
     SettingSwitch* script;
@@ -166,13 +166,13 @@ TEST_F(AudioManagerTest, SwitchesFollowTheirSettingAndTheTheme) {
 
   musicSwitch.knob->rect()->anchoredPosition.x = 7;  // so we can see it is left alone
   soundSwitch.script->OnFlipButtonClick();
-  EXPECT_FALSE(SettingsOf(gm).sound);
+  EXPECT_FALSE(settings().sound);
   EXPECT_EQ(soundSwitch.knob->rect()->anchoredPosition.x, -50);
   EXPECT_EQ(musicSwitch.knob->rect()->anchoredPosition.x, 7) << "the music switch only recolours";
   EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.Light()) << "off track";
   EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.Medium()) << "on track";
 
-  SettingsOf(gm).ChangeTheme(static_cast<int>(UIColor::Dark));
+  settings().ChangeTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(soundSwitch.script->topDotImage->color, theme.DarkScreen());
   EXPECT_EQ(soundSwitch.script->backDotImage->color, theme.DarkCard());
   EXPECT_EQ(musicSwitch.script->backDotImage->color, theme.DarkInk());

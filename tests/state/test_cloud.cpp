@@ -18,6 +18,7 @@
 #include "platform/services/files.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_journal.h"
+#include "state/game_events.h"
 #include "state/game_manager.h"
 #include "state/parts.h"
 #include "state/save_records.h"
@@ -75,7 +76,7 @@ class CloudTest : public ::testing::Test {
   }
   ~CloudTest() override { Prefs::ResetInstance(); }
 
-  GameManager& gm() { return *GameManager::Instance; }
+  GameEvents& hub() { return *engine.Service<GameEvents>(); }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   Progress& progress() { return *engine.Service<Progress>(); }
   // A merge changes memory only.
@@ -128,19 +129,19 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowThatMoveOrAFreshDevice) {
 TEST_F(CloudTest, ADeviceWithAnythingEarnedKeepsItsCoinsAtTheRecordsLevel) {
   struct Case {
     const char* name;
-    void (*earn)(GameManager&);
+    void (*earn)(Progress&);
   };
   const Case cases[] = {
-      {"a score", [](GameManager& g) { ProgressOf(g).scores[0] = 900; }},
-      {"an icon", [](GameManager& g) { ProgressOf(g).iconsUnlocked[60] = true; }},
-      {"coins", [](GameManager& g) { ProgressOf(g).coins += 50; }},
+      {"a score", [](Progress& g) { g.scores[0] = 900; }},
+      {"an icon", [](Progress& g) { g.iconsUnlocked[60] = true; }},
+      {"coins", [](Progress& g) { g.coins += 50; }},
   };
   for (const Case& c : cases) {
     progress().currentLevel = 1;
     progress().coins = Progress::kStartingCoins;
     progress().scores.assign(progress().scores.size(), 0);
     progress().iconsUnlocked = Icons({{0, 49}});
-    c.earn(gm());
+    c.earn(progress());
     const int coins = progress().coins;
     progress().UpdateGameData(Record(0, 7777));
     EXPECT_EQ(progress().coins, coins) << c.name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "state/game_events.h"
 #include "state/game_manager.h"
 #include "state/parts.h"
 
@@ -24,7 +25,7 @@ class GameManagerTest : public ::testing::Test {
     engine.LoadScene(0);
     engine.ApplyPendingLoads();
   }
-  GameManager& gm() { return *GameManager::Instance; }
+  GameEvents& hub() { return *engine.Service<GameEvents>(); }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   Progress& progress() { return *engine.Service<Progress>(); }
   Theme& theme() { return *engine.Service<Theme>(); }
@@ -40,8 +41,8 @@ TEST_F(GameManagerTest, CountsLevelsAndChaptersFromTheSceneList) {
     e.SetScreenSize(1080, 1920);
     e.LoadScene(0);
     e.ApplyPendingLoads();
-    EXPECT_EQ(ProgressOf(*GameManager::Instance).totalLevels, levels);
-    EXPECT_EQ(ProgressOf(*GameManager::Instance).totalChapters, chapters);
+    EXPECT_EQ(e.Service<Progress>()->totalLevels, levels);
+    EXPECT_EQ(e.Service<Progress>()->totalChapters, chapters);
   }
 }
 
@@ -61,18 +62,47 @@ TEST_F(GameManagerTest, PlayLoadsTheLevelToPlayNext) {
   }
 }
 
+// The state is the engine's, not the process's: a second engine builds and provides its own,
+// an engine without the app finds none, and a removed GameManager withdraws what it provided.
+TEST_F(GameManagerTest, EachEngineHasItsOwnState) {
+  Boot(4);
+  Engine other;
+  EXPECT_EQ(other.Service<GameEvents>(), nullptr);
+  EXPECT_EQ(other.Service<PlayerSettings>(), nullptr);
+  EXPECT_EQ(other.Service<Theme>(), nullptr);
+  EXPECT_EQ(other.Service<Progress>(), nullptr);
+  GameManager* second = nullptr;
+  other.SetSceneList(
+      {{"Menu",
+        [&second](Engine& e) { second = &e.CreateObject("GM").AddComponent<GameManager>(); }},
+       {"Level", nullptr},
+       {"UI", nullptr}});
+  other.LoadScene(0);
+  other.ApplyPendingLoads();
+  ASSERT_NE(other.Service<Progress>(), nullptr);
+  EXPECT_NE(other.Service<Progress>(), &progress());
+  EXPECT_NE(other.Service<GameEvents>(), &hub());
+  other.Service<Progress>()->coins = 7;
+  EXPECT_NE(progress().coins, 7);
+  other.Destroy(&second->gameObject());
+  other.Step();
+  EXPECT_EQ(other.Service<Progress>(), nullptr);
+  EXPECT_EQ(other.Service<GameEvents>(), nullptr);
+  EXPECT_NE(engine.Service<Progress>(), nullptr) << "the first engine keeps its own";
+}
+
 TEST_F(GameManagerTest, SecondCopyLeavesTheFirstAlone) {
   Boot(4);
-  GameManager* first = GameManager::Instance;
-  ProgressOf(*first).coins = 1234;
+  Progress* first = &progress();
+  first->coins = 1234;
   int raised = 0;
-  first->CheckButtonText.Add([&] { ++raised; });
+  hub().CheckButtonText.Add([&] { ++raised; });
   engine.LoadScene(0);
   engine.Step();
   EXPECT_EQ(builtGameManagers, 2);
-  EXPECT_EQ(GameManager::Instance, first);
-  EXPECT_EQ(ProgressOf(*first).coins, 1234);
-  first->CheckButtonText.Raise();
+  EXPECT_EQ(&progress(), first);
+  EXPECT_EQ(first->coins, 1234);
+  hub().CheckButtonText.Raise();
   EXPECT_EQ(raised, 1);
   int managers = 0;
   for (auto& o : engine.objects()) managers += o->GetComponent<GameManager>() != nullptr;
@@ -96,8 +126,8 @@ TEST_F(GameManagerTest, ThemeColoursAndSwitches) {
   theme().SetPalette(palette);
   int themeEvents = 0;
   std::vector<ButtonType> flips;
-  gm().UIColorChange.Add([&] { ++themeEvents; });
-  gm().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
+  hub().UIColorChange.Add([&] { ++themeEvents; });
+  hub().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
   settings().ChangeTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(theme().Background(), palette.backgroundDark);
   EXPECT_EQ(theme().Dark(), Color::FromHex(0x222222));

@@ -16,7 +16,9 @@
 #include "platform/services/kept_file.h"
 #include "platform/services/prefs.h"
 #include "platform/services/save_health.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
+#include "state/player_settings.h"
+#include "state/progress.h"
 #include "state/save_notice.h"
 
 namespace kelvo {
@@ -40,7 +42,7 @@ class SaveNoticeTest : public ::testing::Test {
     return notice && notice->strip->activeInHierarchy();
   }
   std::string Shows() { return Shown() ? engine.Service<SaveNotice>()->text->text : ""; }
-  GameManager& gm() { return *GameManager::Instance; }
+  GameEvents& hub() { return *engine.Service<GameEvents>(); }
   PlayerSettings& settings() { return *engine.Service<PlayerSettings>(); }
   Progress& progress() { return *engine.Service<Progress>(); }
 
@@ -186,7 +188,6 @@ TEST(SaveNoticeRecoveryTest, ADamagedFileIsToldOnceAtTheStart) {
       engine.StepSeconds(1);
       EXPECT_FALSE(engine.Service<SaveNotice>()->strip->activeInHierarchy()) << "said once";
     }
-    EXPECT_EQ(GameManager::Instance, nullptr);
     fs::remove(dir / "prefs.json.corrupt");
   }
 }

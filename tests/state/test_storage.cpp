@@ -547,10 +547,10 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
     Bot bot(options, out);
     levels = bot.app().engine().sceneCount() - 2;
     ASSERT_EQ(bot.Run(), 0) << out.str();
-    GameManager& gm = *GameManager::Instance;
-    EXPECT_EQ(SettingsOf(gm).uiColor, UIColor::Green);
-    EXPECT_FLOAT_EQ(SettingsOf(gm).tileScaleSize, 0.4f);
-    EXPECT_TRUE(ProgressOf(gm).imagePack[1]);
+    const Engine& engine = bot.app().engine();
+    EXPECT_EQ(engine.Service<PlayerSettings>()->uiColor, UIColor::Green);
+    EXPECT_FLOAT_EQ(engine.Service<PlayerSettings>()->tileScaleSize, 0.4f);
+    EXPECT_TRUE(engine.Service<Progress>()->imagePack[1]);
   }
   std::string last, line;
   for (std::istringstream in(out.str()); std::getline(in, line);) last = line;
@@ -614,21 +614,22 @@ TEST_F(StorageTest, ALevelPlayCostsAtMostThreeDiskSyncs) {
   std::ostringstream out;
   Bot bot(options, out);
   Engine& engine = bot.app().engine();
-  GameManager& gm = *GameManager::Instance;
+  Progress& progress = *engine.Service<Progress>();
+  GameEvents& hub = *engine.Service<GameEvents>();
   long syncsBeforeWin = -1, syncsAfterWinFrame = -1;
-  int coinsShown = ProgressOf(gm).coins;
+  int coinsShown = progress.coins;
   bool coinsOnDisk = true;
-  auto panel = gm.OpenPanel.Add([&](PanelType p) {
+  auto panel = hub.OpenPanel.Add([&](PanelType p) {
     if (p == PanelType::GameWon) syncsBeforeWin = SyncCountIn(dir);
   });
   // Added after the game's own handler, which commits: sees what the frame left on disk.
   auto frame = engine.frameEnded.Add([&] {
     if (syncsBeforeWin >= 0 && syncsAfterWinFrame < 0) syncsAfterWinFrame = SyncCountIn(dir);
-    if (ProgressOf(gm).coins != coinsShown) {
-      coinsShown = ProgressOf(gm).coins;
+    if (progress.coins != coinsShown) {
+      coinsShown = progress.coins;
       const Prefs::Values stored = StoredPrefs();
       coinsOnDisk = coinsOnDisk && stored.contains("coins") &&
-                    stored.at("coins") == Prefs::Value(ProgressOf(gm).coins);
+                    stored.at("coins") == Prefs::Value(progress.coins);
     }
   });
   for (std::uint64_t seed = 1; seed <= 5; ++seed) {
@@ -643,7 +644,7 @@ TEST_F(StorageTest, ALevelPlayCostsAtMostThreeDiskSyncs) {
     EXPECT_TRUE(coinsOnDisk);
   }
   engine.frameEnded.Remove(frame);
-  gm.OpenPanel.Remove(panel);
+  hub.OpenPanel.Remove(panel);
 }
 
 }  // namespace

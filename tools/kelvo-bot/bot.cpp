@@ -16,7 +16,7 @@
 #include "platform/services/files.h"
 #include "platform/services/notifications.h"
 #include "platform/services/prefs.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 #include "state/toast.h"
@@ -58,16 +58,17 @@ Bot::Bot(BotOptions options, std::ostream& out) : options_(std::move(options)), 
   Engine& e = app_->engine();
   sceneToken_ = e.sceneLoaded.Add(
       [this](int) { std::fill(std::begin(buttons_), std::end(buttons_), nullptr); });
-  if (GameManager::Instance)
-    panelToken_ = GameManager::Instance->OpenPanel.Add(
-        [this](PanelType p) { opened_.push_back(ToString(p)); });
+  if (GameEvents* gameEvents = e.Service<GameEvents>())
+    panelToken_ =
+        gameEvents->OpenPanel.Add([this](PanelType p) { opened_.push_back(ToString(p)); });
   if (auto* analytics = e.Service<AnalyticsManager>())
     analyticsSubscription_ = analytics->recorded.Subscribe(
         [this](const std::string& line) { analytics_.push_back(line); });
 }
 
 Bot::~Bot() {
-  if (GameManager::Instance) GameManager::Instance->OpenPanel.Remove(panelToken_);
+  if (GameEvents* gameEvents = app_->engine().Service<GameEvents>())
+    gameEvents->OpenPanel.Remove(panelToken_);
   app_->engine().sceneLoaded.Remove(sceneToken_);
   app_.reset();
   InstallNotificationBackend(nullptr);  // its clock reads this bot's engine
@@ -97,7 +98,7 @@ void Bot::StartLevel(std::uint64_t seed) {
 
 void Bot::Trace(const BotAction& a) {
   LevelScript* level = PlayedLevel();
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = app_->engine().Service<GameEvents>();
   Progress* progress = app_->engine().Service<Progress>();
   json line;
   line["action"] = a.text;
@@ -120,14 +121,14 @@ void Bot::Trace(const BotAction& a) {
   line["helpUsed"] = level ? level->helpUsed : 0;
   line["extra"] = level ? level->extra : 0;
   line["gameWonReward"] = level ? level->gameWonReward : 0;
-  line["currentLevel"] = gm ? progress->currentLevel : 0;
-  line["totalScore"] = gm ? progress->totalScore : 0;
-  line["coins"] = gm ? progress->coins : 0;
-  line["adFor"] = gm ? ToString(gm->adFor) : "None";
+  line["currentLevel"] = gameEvents ? progress->currentLevel : 0;
+  line["totalScore"] = gameEvents ? progress->totalScore : 0;
+  line["coins"] = gameEvents ? progress->coins : 0;
+  line["adFor"] = gameEvents ? ToString(gameEvents->adFor) : "None";
   line["opened"] = opened_;
   json stack = json::array();
-  if (gm)
-    for (PanelType p : gm->panelTypes) stack.push_back(ToString(p));
+  if (gameEvents)
+    for (PanelType p : gameEvents->panelTypes) stack.push_back(ToString(p));
   line["panelTypes"] = stack;
   line["analytics"] = analytics_;
   line["scene"] = app_->engine().activeSceneIndex();

@@ -12,13 +12,14 @@
 #include "board/tap_points.h"
 #include "board/tile.h"
 #include "bot.h"
+#include "menus/menu_actions.h"
 #include "menus/panel_stack_entry.h"
 #include "platform/core/collision.h"
 #include "platform/core/sprite.h"
 #include "platform/services/deep_links.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 
 namespace kelvo {
 
@@ -150,7 +151,7 @@ void Bot::Perform(const BotAction& a) {
     DeepLinks::Deliver(a.text.substr(a.text.find(':') + 1));
     e.Step();
   } else if (n == "share") {
-    if (GameManager::Instance) GameManager::Instance->ShareApp();
+    ShareGame(e);
     e.Step();
   } else if (n == "resize") {
     app_->host().Resize(e, a.width, a.height);

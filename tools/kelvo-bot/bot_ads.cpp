@@ -8,7 +8,6 @@
 #include "app/game_app.h"
 #include "bot.h"
 #include "platform/services/ads_house.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 
 namespace kelvo {

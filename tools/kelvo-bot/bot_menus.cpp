@@ -15,7 +15,6 @@
 #include "platform/core/random.h"
 #include "platform/ui/ui.h"
 #include "state/audio_manager.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 

@@ -18,7 +18,7 @@
 #include "platform/ui/input_field.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/save_records.h"
 
 namespace kelvo {
@@ -97,10 +97,10 @@ bool Bot::RunScript(const std::string& script) {
 
 void Bot::OpenPanelNamed(const std::string& name) {
   Engine& e = app_->engine();
-  GameManager* gm = GameManager::Instance;
-  for (int i = 0; gm && i <= static_cast<int>(PanelType::AskReminders); ++i)
+  GameEvents* gameEvents = app_->engine().Service<GameEvents>();
+  for (int i = 0; gameEvents && i <= static_cast<int>(PanelType::AskReminders); ++i)
     if (name == ToString(static_cast<PanelType>(i))) {
-      gm->OpenPanel.Raise(static_cast<PanelType>(i));
+      gameEvents->OpenPanel.Raise(static_cast<PanelType>(i));
       e.StepSeconds(1);  // the panel slides in
       return;
     }

@@ -10,7 +10,6 @@
 #include "bot.h"
 #include "online/api_manager.h"
 #include "state/game_constants.h"
-#include "state/game_manager.h"
 #include "state/progress.h"
 
 namespace kelvo {

@@ -13,7 +13,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/ui_template.h"
-#include "state/game_manager.h"
+#include "state/game_events.h"
 #include "state/player_settings.h"
 #include "state/progress.h"
 
@@ -169,10 +169,10 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
                                            int level) {
   Engine& e = bot_->app().engine();
   auto* host = dynamic_cast<HeadlessHost*>(&bot_->app().host());
-  GameManager* gm = GameManager::Instance;
+  GameEvents* gameEvents = e.Service<GameEvents>();
   Progress* progress = e.Service<Progress>();
   PlayerSettings* settings = e.Service<PlayerSettings>();
-  if (!host || !gm) return std::nullopt;
+  if (!host || !gameEvents) return std::nullopt;
   const char* screenCanvas = nullptr;
   for (auto [name, canvas] : kScreens)
     if (panel == name) screenCanvas = canvas, overLevel = panel == kScreens[1].first;
@@ -188,12 +188,12 @@ std::optional<PanelLook> PanelLooker::Look(const std::string& panel, UIColor the
   bool raised = false;
   for (PanelType t : kMenuTypes)
     if (const char* n = MenuPanelSwitcher::TemplateFor(t); !overLevel && n && name == n) {
-      gm->OpenPanel.Raise(t);
+      gameEvents->OpenPanel.Raise(t);
       raised = true;
     }
   for (PanelType t : kLevelTypes)
     if (const char* n = CanvasPanels::EntryFor(t).templateName; overLevel && n && name == n) {
-      gm->OpenPanel.Raise(t);
+      gameEvents->OpenPanel.Raise(t);
       raised = true;
     }
   if (!raised && !screenCanvas && !CreateUiTemplate(e, name)) return std::nullopt;

@@ -25,7 +25,6 @@
 #include "proving_solver.h"
 #include "sighted_player.h"
 #include "state/game_config.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 #include "strong_player.h"
 

@@ -26,7 +26,6 @@
 #include "platform/services/paths.h"
 #include "platform/video/webp_clip.h"
 #include "platform/video/webp_clip_encoder.h"
-#include "state/game_manager.h"
 #include "state/player_settings.h"
 
 namespace kelvo {

@@ -257,7 +257,8 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   }
   signInSuccess.Raise();
   accountChanged.Raise();
-  if (GameEvents* gameEvents = engine().Service<GameEvents>()) gameEvents->UpdateReferralLink.Raise(user.referred);
+  if (GameEvents* gameEvents = engine().Service<GameEvents>())
+    gameEvents->UpdateReferralLink.Raise(user.referred);
   SaveUser();
   return true;
 }

@@ -8,8 +8,8 @@
 namespace kelvo {
 
 float TileScaleScript::ScaleFor(float screenWidth) {
-  if (screenWidth > 2.8f) return GameConstants::above28;
-  if (screenWidth > 2.43f) return GameConstants::above25;
+  if (screenWidth > 2.8f) return GameConstants::kTileScaleAbove2_8;
+  if (screenWidth > 2.43f) return GameConstants::kTileScaleAbove2_43;
   return 1;
 }
 
@@ -20,7 +20,7 @@ float TileScaleScript::AspectValue(const Engine& e) {
 
 float TileScaleScript::RoomHalfHeight() {
   using namespace BoardGeometry;
-  return (kFullSizeRow + 1) * kHalfTile * GameConstants::above28;
+  return (kFullSizeRow + 1) * kHalfTile * GameConstants::kTileScaleAbove2_8;
 }
 
 void TileScaleScript::Awake() {

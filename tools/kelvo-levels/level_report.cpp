@@ -101,7 +101,7 @@ std::string LevelsMarkdown(const std::vector<LevelFigures>& normal,
        "or more layers up, or three with `toCheckNextLayer`, is drawn over a lower one without "
        "covering it and need not leave before it is free), no two levels share an outline (the "
        "cells of all their tiles, shifted), and each level file is exactly what its text gives. "
-       "The content test (`ctest -R content`) runs it on every level with a text form.\n\n"
+       "The content test (`ctest -R content`) runs it on every level.\n\n"
        "![Every level's start](levels-sheet.png)\n\n"
        "## Measuring a level\n\n"
        "Every level is played through the real game headless at Normal difficulty, 200 deals "

@@ -94,7 +94,7 @@ std::string LevelsMarkdown(const std::vector<LevelFigures>& normal,
        "kelvo-levels text data/levels/level_007.json > levels/level_007.txt   # a level as text\n"
        "kelvo-levels gen --from-text levels/level_007.txt --out data/levels/level_007.json\n"
        "kelvo-levels check --texts levels data/levels/level_*.json\n"
-       "kelvo-levels sheet docs/levels-sheet.png                               # every start\n"
+       "kelvo-levels sheet --shrink 5 docs/levels-sheet.png                    # every start\n"
        "```\n\n"
        "`check` refuses a level that breaks a rule, in a sentence naming the level and the "
        "tile: every free tile shows at least half its face after any order of taps (a tile two "

@@ -213,6 +213,10 @@ int Check(const std::vector<std::string>& argv) {
   bool ok = true;
   for (const CheckedFile& f : CheckFiles(c.files, c.rules)) {
     const CheckReport& r = f.report;
+    if (f.skipped) {
+      std::cout << f.file << "\tskipped\tnot a level: the game loads level_NNN.json\n";
+      continue;
+    }
     std::cout << f.file << "\t" << (r.faults.empty() ? "ok" : "FAIL");
     if (f.layout) {
       std::cout << "\t" << f.layout->tiles.size() << " tiles, " << LayerCount(*f.layout)

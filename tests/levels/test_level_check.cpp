@@ -165,5 +165,22 @@ TEST_F(CheckFilesTest, ALevelFileIsWhatItsTextGivesAndNoTwoShareAnOutline) {
   }
 }
 
+TEST_F(CheckFilesTest, SkipsAFileBesideTheLevelsThatIsNoLevel) {
+  const std::string level = Json("level_001", Of({{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}}));
+  Text("level_001", Of({{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}}));
+  const auto chapters = dir / "levels" / "chapters.json";
+  std::ofstream(chapters) << R"({"format": 1, "chapters": ["One"]})";
+  const auto checked = CheckFiles({chapters.string(), level}, {12, (dir / "levels").string()});
+  ASSERT_EQ(checked.size(), 2u);
+  EXPECT_TRUE(checked[0].skipped);
+  EXPECT_TRUE(checked[0].report.faults.empty());
+  EXPECT_FALSE(checked[1].skipped);
+  EXPECT_TRUE(checked[1].report.faults.empty());
+  // Anywhere else a file of another name is a draft, checked as a level.
+  const auto draft = dir / "data" / "heart.json";
+  std::ofstream(draft) << R"({"format": 1})";
+  EXPECT_FALSE(CheckFiles({draft.string()}, {})[0].skipped);
+}
+
 }  // namespace
 }  // namespace kelvo::levels

@@ -220,6 +220,13 @@ std::vector<CheckedFile> CheckFiles(const std::vector<std::string>& files,
   std::map<std::string, std::string> outlines;  // outline key -> first file
   for (const std::string& file : files) {
     CheckedFile c{file, std::nullopt, {}};
+    const std::filesystem::path path(file);
+    if (path.parent_path().filename() == "levels" && path.extension() == ".json" &&
+        LevelNumberFromFileName(file) == 0) {
+      c.skipped = true;
+      checked.push_back(std::move(c));
+      continue;
+    }
     auto l = LoadLayout(file);
     if (!l) {
       c.report.faults.push_back(l.Error());

@@ -22,10 +22,13 @@ CheckReport CheckLayout(const LevelLayout& layout, const CheckRules& rules);
 
 // Files checked together: each by CheckLayout, no two with one outline, and with a texts
 // folder each level file exactly what `gen --from-text` makes of TEXTS/<its name>.txt.
+// A file beside the levels that the game does not load as one (chapters.json in
+// data/levels) is skipped, not refused.
 struct CheckedFile {
   std::string file;
   std::optional<LevelLayout> layout;  // none when the file does not load (a fault says why)
   CheckReport report;
+  bool skipped = false;
 };
 std::vector<CheckedFile> CheckFiles(const std::vector<std::string>& files, const CheckRules& rules);
 

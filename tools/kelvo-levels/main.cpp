@@ -213,6 +213,10 @@ int Check(const std::vector<std::string>& argv) {
   bool ok = true;
   for (const CheckedFile& f : CheckFiles(c.files, c.rules)) {
     const CheckReport& r = f.report;
+    if (f.skipped) {
+      std::cout << f.file << "\tskipped\tnot a level: the game loads level_NNN.json\n";
+      continue;
+    }
     std::cout << f.file << "\t" << (r.faults.empty() ? "ok" : "FAIL");
     if (f.layout) {
       std::cout << "\t" << f.layout->tiles.size() << " tiles, " << LayerCount(*f.layout)
@@ -341,22 +345,23 @@ ArgReader MeasureTable(MeasureArgs& m) {
       "kelvo-levels measure",
       "Plays each level N times (default 20) per difficulty (default all) through the real game\n"
       "headless, in J processes, with each player of --players (default all): the bot's\n"
-      "strategy with the hints it buys (plain), the same never asking for one (plain-nohint)\n"
-      "and the strong search player (strong). Prints a tab-separated line per level and\n"
-      "difficulty: win rate and mean taps of each player, hints the plain strategy bought per\n"
-      "play, mean and p95 wall-clock seconds of a play, and the\n"
-      "shares of the deals an exact search without helps proves winnable, proves lost or leaves\n"
-      "unknown at its cap of states (a proven win that does not replay through the game's rules\n"
-      "fails the command). --markdown and --svg write the levels page and its curve from the\n"
-      "Normal figures; --expect-strong fails (exit 1) when the strong player wins less than RATE\n"
-      "of a level's Normal deals, --expect-proven when less than RATE of them are proven\n"
-      "winnable, --expect-curve when the plain strategy's Normal win rates without hints break\n"
+      "strategy with the hints it buys (plain), the same never asking for one (plain-nohint),\n"
+      "the strong search player (strong) and a sighted player who sees every face not wholly\n"
+      "hidden, looks three taps ahead and never undoes (sighted). Prints a tab-separated line\n"
+      "per level and difficulty: win rate and mean taps of each player, hints the plain\n"
+      "strategy bought per play, mean and p95 wall-clock seconds of a play, the shares of the\n"
+      "deals an exact search without helps proves winnable, proves lost or leaves unknown at\n"
+      "its cap of states (a proven win that does not replay through the game's rules fails the\n"
+      "command), and the shares of the winnable ones that need at most 4, 5, 6 and 7 or more\n"
+      "slots. --markdown and --svg write the levels page and its curve from the Normal\n"
+      "figures; --expect-strong fails (exit 1) when the strong player wins less than RATE of a\n"
+      "level's Normal deals, --expect-proven when less than RATE of them are proven winnable,\n"
+      "--expect-curve when the plain strategy's Normal win rates without hints break\n"
       "a rule of the curve (see curve --help).");
   t.Usage(
        "[--deals N] [--jobs J] [--difficulty D] [--players LIST] [--budget STATES]\n"
-       "       [--prove-states N]\n"
-       "       [--seed S] [--expect-proven RATE]"
-       " [--markdown FILE --svg FILE] [--expect-strong RATE] FILES")
+       "       [--prove-states N] [--slot-states N] [--seed S] [--markdown FILE --svg FILE]\n"
+       "       [--expect-proven RATE] [--expect-strong RATE] [--expect-curve] FILES")
       .Others("FILES", "",
               [&o](const std::string& f) -> Result<void> {
                 o.files.push_back(f);

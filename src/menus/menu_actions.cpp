@@ -56,8 +56,8 @@ void RateGame(Engine&) {
 }
 
 void ShareGame(Engine& engine) {
-  const std::string text =
-      OnlineAccount::Instance ? OnlineAccount::Instance->MenuShareText() : Settings().storePageUrl;
+  const OnlineAccount* account = engine.Service<OnlineAccount>();
+  const std::string text = account ? account->MenuShareText() : Settings().storePageUrl;
   ShareText(engine.clipboard(), "Hey, check out this Game!", text);
   Toast::Show(engine, "Link copied");
 }

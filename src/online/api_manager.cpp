@@ -23,7 +23,6 @@ ApiManager::ApiManager() = default;
 ApiManager::~ApiManager() = default;
 
 void ApiManager::Awake() {
-  OnlineAccount::Instance = this;
   Init();
 }
 
@@ -44,7 +43,6 @@ void ApiManager::Update() {
 void ApiManager::OnDestroy() {
   CancelInvoke();
   if (http_) http_->AbortAll();
-  if (OnlineAccount::Instance == this) OnlineAccount::Instance = nullptr;
   if (engine().Service<OnlineAccount>() == this) engine().Provide<OnlineAccount>(nullptr);
   Withdraw(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the game's state asks of the player's online account, which the online folder keeps
-// (ApiManager). Without one nothing is sent, and a shared link is the store page.
+// (ApiManager), found through the engine. Without one nothing is sent, and a shared link is the
+// store page.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,9 +10,6 @@ namespace kelvo {
 
 class OnlineAccount {
  public:
-  // Set while the account's manager lives.
-  static inline OnlineAccount* Instance = nullptr;
-
   virtual ~OnlineAccount() = default;
   // What sharing the game from the menu hands over.
   virtual std::string MenuShareText() const = 0;

@@ -121,7 +121,8 @@ bool Progress::NeverPlayed() const {
 }
 
 void Progress::BackupGameData() {
-  if (OnlineAccount::Instance) OnlineAccount::Instance->UpdateGameData(FromCloudData2());
+  if (OnlineAccount* account = engine_.Service<OnlineAccount>())
+    account->UpdateGameData(FromCloudData2());
 }
 
 void Progress::UnlockAllIcons() {

@@ -6,6 +6,7 @@
 #include "board/level_text.h"
 #include "board_fixture.h"
 #include "platform/core/log.h"
+#include "platform/services/ads_house.h"
 #include "platform/services/files.h"
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
@@ -208,13 +209,23 @@ TEST_F(OutcomeTest, LevelTenAsksForARatingInsteadOfAnAd) {
 TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff) {
   CaptureLog();
   Load(Row(9));
+  // The ad asked for at start is in before play, so the third end finds one whatever the
+  // levels' frames add up to against the house ad's load time; once shown, it takes every tap.
+  auto& house = *dynamic_cast<HouseAdService*>(AdService::Instance);
+  engine.StepSeconds(house.loadSeconds + 0.1f);
+  ASSERT_TRUE(house.IsInterstitialReady());
   for (int played = 1; played <= 3; ++played) {
     Load(Row(9));
     LoseLevel();
     EXPECT_EQ(progress().gameTimePlayed, played % 3);
+    EXPECT_EQ(house.IsShowing(), played == 3) << played;
   }
-  EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: interstitial for None, none ready"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Ads: interstitial for None"), 1);
   EXPECT_EQ(hub().adFor, AdFor::None);
+  engine.StepSeconds(house.closeAfterSeconds + 0.1f);
+  ASSERT_NE(house.closeButton(), nullptr);
+  TapUi(*house.closeButton());
+  ASSERT_FALSE(house.IsShowing());
 
   Load(Row(9));
   referredTo() = 8;
@@ -222,6 +233,7 @@ TEST_F(OutcomeTest, EveryThirdFinishedLevelShowsAnAdUnlessReferralsTurnedThemOff
   LoseLevel();
   EXPECT_TRUE(progress().noAds);
   EXPECT_EQ(progress().gameTimePlayed, 1) << "this level end is not counted";
+  EXPECT_FALSE(house.IsShowing());
 }
 
 TEST_F(OutcomeTest, LossKeepsTheBestScoreAndOffersTheEndPanel) {

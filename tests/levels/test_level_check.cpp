@@ -101,10 +101,13 @@ TEST(LevelCheck, TwoLevelsShareAnOutlineWhenTheirCellsMatchOnceShifted) {
   }
 }
 
-// Files in a fresh folder: data/level_NNN.json and levels/level_NNN.txt.
+// Files in a fresh folder of the test's own (ctest runs tests side by side):
+// data/level_NNN.json and levels/level_NNN.txt.
 class CheckFilesTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::path(KELVO_TEST_TMP) / "level-check";
+  std::filesystem::path dir = std::filesystem::path(KELVO_TEST_TMP) /
+                              (std::string("level-check-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");

@@ -76,7 +76,8 @@ void LoadGameData(benchmark::State& state) {
   engine->LoadScene(0);
   engine->ApplyPendingLoads();
   const Progress& progress = *engine->Service<Progress>();
-  if (progress.scores.size() != kLevels || progress.currentLevel != 151 || !progress.imagePack[1]) {
+  if (progress.scores.size() != kLevels || progress.currentLevel != 151 ||
+      !progress.packsUnlocked[1]) {
     state.SkipWithError("the prepared folder did not load");
   }
   for (auto _ : state) {

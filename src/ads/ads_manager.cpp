@@ -3,7 +3,7 @@
 #include "ads/house_ad_card.h"
 #include "online/api_manager.h"
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/services/ads_house.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"

@@ -7,8 +7,6 @@
 
 namespace kelvo {
 
-class GameManager;
-
 class AdsManager : public Component {
  public:
   AdStatus interstitialAdState = AdStatus::None;

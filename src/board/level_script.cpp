@@ -62,7 +62,7 @@ void LevelScript::InitializeGame() {
   tileUnits.assign(tiles.size(), TileUnit{});
   const int triples = static_cast<int>(tiles.size()) / 3;
   perTileScore = triples > 0 ? static_cast<int>(1500.0 / triples) : 0;
-  spriteInts = progress ? progress->GetSpriteArray(static_cast<int>(tiles.size()), similarTiles)
+  spriteInts = progress ? progress->DealKinds(static_cast<int>(tiles.size()), similarTiles)
                         : std::vector<int>(tiles.size(), 0);
   trayItems.clear();
   undoTiles.clear();

@@ -14,8 +14,6 @@
 
 namespace kelvo {
 
-class GameManager;
-
 class LevelScript : public Component {
  public:
   int currentLevel = 0;

@@ -26,7 +26,7 @@ std::pair<int, int> IconPackCard::PackRange(ImageGroup group) {
 
 bool IconPackCard::unlocked() const {
   Progress* progress = engine().Service<Progress>();
-  return progress && progress->imagePack[static_cast<std::size_t>(imageGroup)];
+  return progress && progress->packsUnlocked[static_cast<std::size_t>(imageGroup)];
 }
 
 void IconPackCard::Awake() {
@@ -102,7 +102,7 @@ void IconPackCard::UnlockIcons() {
     const auto [first, last] = PackRange(imageGroup);
     for (int i = first; i <= last && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
       progress->iconsUnlocked[i] = true;
-    progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+    progress->packsUnlocked[static_cast<std::size_t>(imageGroup)] = true;
   }
   progress->UnlockAllIcons();
   gameEvents->UpdateReferredTo.Raise();
@@ -120,7 +120,7 @@ void IconPackCard::UnlockForCoins() {
       const auto [first, last] = PackRange(imageGroup);
       for (int i = first; i <= last && i < static_cast<int>(progress->iconsUnlocked.size()); ++i)
         progress->iconsUnlocked[i] = true;
-      progress->imagePack[static_cast<std::size_t>(imageGroup)] = true;
+      progress->packsUnlocked[static_cast<std::size_t>(imageGroup)] = true;
     }
     progress->SavePurchase();
     gameEvents->CheckButtonText.Raise();

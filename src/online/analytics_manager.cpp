@@ -1,7 +1,7 @@
 #include "online/analytics_manager.h"
 
 #include "online/api_manager.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 
 namespace kelvo {
 

@@ -175,7 +175,7 @@ std::optional<std::pair<int, int>> DeviceAhead(const Engine& engine, const std::
   auto data = ReadGameDataResponse(body);
   if (!progress || !data || !data->gamedata || data->gamedata->data.empty()) return std::nullopt;
   auto bytes = Base64Decode(data->gamedata->data);
-  auto record = bytes ? progress->ToCloudData2(*bytes) : std::nullopt;
+  auto record = bytes ? progress->DecodeCloudRecord(*bytes) : std::nullopt;
   const int here = progress->currentLevel - 1;
   if (!record || record->levelCompleted >= here) return std::nullopt;
   return std::pair{here, record->levelCompleted};
@@ -267,7 +267,7 @@ void ApiManager::ResendBackup() {
   CancelInvoke("ResendBackup");
   const Progress* progress = engine().Service<Progress>();
   if (!backupPending || !progress) return;
-  SendBackup(progress->FromCloudData2());
+  SendBackup(progress->EncodeCloudRecord());
 }
 
 void ApiManager::OnGameDataResponse(const HttpResponse& r, int id, int seq) {

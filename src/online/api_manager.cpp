@@ -6,7 +6,7 @@
 #include "online/api_records.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"

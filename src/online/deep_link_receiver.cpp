@@ -3,7 +3,7 @@
 #include "online/api_manager.h"
 #include "online/referral_link.h"
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/services/deep_links.h"
 
 namespace kelvo {

@@ -4,7 +4,7 @@
 
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/ui/ui.h"
 #include "state/design_table.h"
 #include "state/game_config.h"

@@ -36,8 +36,8 @@ void GameManager::Awake() {
 void GameManager::OnEnable() {
   if (!provides_) return;
   imageGroupToken_ =
-      events_.OtherImageGroupSelected.Subscribe([this] { progress_->GenerateSpriteArray(); });
-  progress_->GenerateSpriteArray();
+      events_.OtherImageGroupSelected.Subscribe([this] { progress_->LoadPackKinds(); });
+  progress_->LoadPackKinds();
 }
 
 void GameManager::OnDisable() {
@@ -48,7 +48,7 @@ void GameManager::OnDestroy() {
   frameEndToken_.Reset();
   if (!provides_) return;
   // Removed inside a frame, before its end: the balance is stored all the same.
-  if (progress_->coinsUnsaved()) progress_->SaveFinalPrefsData();
+  if (progress_->coinsUnsaved()) progress_->FlushCoins();
   engine().Provide<Progress>(nullptr);
   engine().Provide<Theme>(nullptr);
   engine().Provide<PlayerSettings>(nullptr);
@@ -59,13 +59,13 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) {
   if (!paused || !provides_) return;
-  progress_->SaveFinalPrefsData();
+  progress_->FlushCoins();
   CheckpointKeptFiles();
 }
 
 void GameManager::OnApplicationQuit() {
   // The store is a file of ours: nothing writes it for us when the app ends.
-  if (provides_) progress_->SaveFinalPrefsData();
+  if (provides_) progress_->FlushCoins();
 }
 
 void GameManager::LoadDesignData() {

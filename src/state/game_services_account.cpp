@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "state/game_events.h"
 #include "state/player_settings.h"
 

@@ -11,8 +11,6 @@
 
 namespace kelvo {
 
-class GameManager;
-
 class Notification : public Component {
  public:
   static constexpr const char* ReminderChannelId = "reminder_channel";

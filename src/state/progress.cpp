@@ -98,7 +98,7 @@ void Progress::Initialize() {
   const int n = engine_.sceneCount();
   totalLevels = n - 2;
   totalChapters = static_cast<int>(std::ceil((n - 2) / 40.0));
-  aTiles.clear();
+  packKinds.clear();
   Load();
 }
 
@@ -122,7 +122,7 @@ int Progress::GetStars(int levelNumber) const {
 }
 
 // Dealing of tile kinds: the selected pack's kinds, and a deal in whole triples.
-void Progress::GenerateSpriteArray() {
+void Progress::LoadPackKinds() {
   int first = 0, last = 49;
   switch (settings_.selectedImageGroup) {
     case 1:
@@ -134,17 +134,17 @@ void Progress::GenerateSpriteArray() {
     default:
       break;
   }
-  aTiles.clear();
-  for (int k = first; k <= last; ++k) aTiles.push_back(k);
+  packKinds.clear();
+  for (int k = first; k <= last; ++k) packKinds.push_back(k);
 }
 
-std::vector<int> Progress::GetSpriteArray(int num, int numberOfTiles) {
-  return game::DealKinds(aTiles, num, numberOfTiles);
+std::vector<int> Progress::DealKinds(int tileCount, int kindCount) {
+  return game::DealKinds(packKinds, tileCount, kindCount);
 }
 
 void Progress::Load() {
   Prefs& prefs = Prefs::Instance();
-  imagePack = {true, false, false};
+  packsUnlocked = {true, false, false};
   currentLevel = CheckedInt(_currentLevel, 1, 1, std::numeric_limits<int>::max(), 1);
   const int storedCoins = prefs.GetInt(_coins, 500);
   coins = CheckedInt(_coins, 500, 0, kMaxCoins, storedCoins < 0 ? 0 : kMaxCoins);
@@ -191,7 +191,7 @@ void Progress::SavePurchase() {
   // cannot charge for a pack without unlocking it; the unlock file and the backup follow.
   int bought = Prefs::Instance().GetInt(_packsBought, 0);
   for (int pack = 1; pack <= 2; ++pack)
-    if (imagePack[static_cast<std::size_t>(pack)]) bought |= 1 << pack;
+    if (packsUnlocked[static_cast<std::size_t>(pack)]) bought |= 1 << pack;
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_coins, coins);
   prefs.SetInt(_packsBought, bought);
@@ -253,8 +253,8 @@ void Progress::LoadTilesUnlockedData() {
 }
 
 void Progress::ParseUnlockedTilesData() {
-  imagePack[1] = AllUnlocked(iconsUnlocked, kPack2First, kPack3First - 1);
-  imagePack[2] = AllUnlocked(iconsUnlocked, kPack3First, kPackedIcons - 1);
+  packsUnlocked[1] = AllUnlocked(iconsUnlocked, kPack2First, kPack3First - 1);
+  packsUnlocked[2] = AllUnlocked(iconsUnlocked, kPack3First, kPackedIcons - 1);
 }
 
 int Progress::SumOfScores() const {
@@ -266,7 +266,7 @@ int Progress::SumOfScores() const {
 void Progress::AddCoins(int amount) {
   coins = AddClamped(coins, amount, 0, kMaxCoins);
   if (!engine_.inFrame()) {
-    SaveFinalPrefsData();
+    FlushCoins();
     return;
   }
   SaveCoinsData();
@@ -295,7 +295,7 @@ void Progress::SaveProgressPrefsData() {
   prefs.Save();
 }
 
-void Progress::SaveFinalPrefsData() {
+void Progress::FlushCoins() {
   Prefs& prefs = Prefs::Instance();
   prefs.SetInt(_coins, coins);
   prefs.Save();

@@ -31,12 +31,12 @@ class Progress {
   int coins = 0;
   int gameTimePlayed = 0;
   int totalScore = 0;
-  std::array<bool, 3> imagePack{true, false, false};
+  std::array<bool, 3> packsUnlocked{true, false, false};  // the icon packs, the first free
   bool firstTime = true;
   bool noAds = false;
   std::vector<bool> iconsUnlocked;
   std::vector<int> scores;
-  std::vector<int> aTiles;  // the kinds of the chosen pack
+  std::vector<int> packKinds;  // the kinds of the chosen pack
 
   // The icon list of the design data.
   void LoadIcons();
@@ -48,8 +48,10 @@ class Progress {
   int GetStars(int levelNumber) const;
 
   // --- dealing of tile kinds ---
-  void GenerateSpriteArray();
-  std::vector<int> GetSpriteArray(int num, int numberOfTiles);
+  // `packKinds` from the chosen pack.
+  void LoadPackKinds();
+  // A kind for each of `tileCount` tiles, `kindCount` kinds of the pack, in whole triples.
+  std::vector<int> DealKinds(int tileCount, int kindCount);
 
   // --- storage ---
   void LoadScoreData();
@@ -59,7 +61,8 @@ class Progress {
   void SaveFirstTimeData();
   void SaveNoAdsData();
   void SaveProgressPrefsData();
-  void SaveFinalPrefsData();
+  // The balance stored and the preferences written to disk at once.
+  void FlushCoins();
   void SaveScoreData();
   void SaveTilesUnlockedData();
   // A pack paid with coins: the new balance and the unlock, stored together.
@@ -76,9 +79,9 @@ class Progress {
   int SumOfScores() const;
 
   // --- the cloud progress record ---
-  std::vector<std::uint8_t> FromCloudData2() const;
-  // Nothing when the bytes are not a CloudData2 record.
-  std::optional<CloudData2> ToCloudData2(const std::vector<std::uint8_t>& bytes) const;
+  // The progress as a CloudData2 record's bytes, and back (nothing when they are not one).
+  std::vector<std::uint8_t> EncodeCloudRecord() const;
+  std::optional<CloudData2> DecodeCloudRecord(const std::vector<std::uint8_t>& bytes) const;
   void UpdateGameData(const std::vector<std::uint8_t>& bytes);
   void UpdateGameData(const CloudData2& record);
   // A restore the player confirmed over progress that is ahead of it: the record's level and

@@ -24,7 +24,7 @@ std::optional<std::string> Refusal(std::optional<int> coins, const std::vector<i
 
 }  // namespace
 
-std::vector<std::uint8_t> Progress::FromCloudData2() const {
+std::vector<std::uint8_t> Progress::EncodeCloudRecord() const {
   CloudData2 record;
   record.levelCompleted = currentLevel - 1;
   record.coins = coins;
@@ -36,7 +36,8 @@ std::vector<std::uint8_t> Progress::FromCloudData2() const {
   return record.Encode();
 }
 
-std::optional<CloudData2> Progress::ToCloudData2(const std::vector<std::uint8_t>& bytes) const {
+std::optional<CloudData2> Progress::DecodeCloudRecord(
+    const std::vector<std::uint8_t>& bytes) const {
   return CloudData2::Decode(bytes).ToOptional();
 }
 
@@ -122,7 +123,7 @@ bool Progress::NeverPlayed() const {
 
 void Progress::BackupGameData() {
   if (OnlineAccount* account = engine_.Service<OnlineAccount>())
-    account->UpdateGameData(FromCloudData2());
+    account->UpdateGameData(EncodeCloudRecord());
 }
 
 void Progress::UnlockAllIcons() {

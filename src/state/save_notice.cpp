@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/services/save_health.h"
 #include "platform/ui/ui_builder.h"
 

@@ -1,6 +1,6 @@
 #include "state/toast.h"
 
-#include "platform/core/singleton.h"
+#include "platform/core/withdraw.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {

@@ -77,7 +77,7 @@ TEST_F(CoinsStoredTest, TheChangesOfOneFrameAreOneWriteAtItsEnd) {
   Load(Row(12));
   Kinds("AAABBBCCCDDD");
   Wallet(100, 0);
-  progress().SaveFinalPrefsData();
+  progress().FlushCoins();
   int writes = 0;
   SetWriteFault([&](const std::filesystem::path& p) {
     writes += p.filename() == "prefs.json";

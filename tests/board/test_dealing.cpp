@@ -18,8 +18,8 @@ class DealingTest : public BoardTest {
   void SetUp() override { Load(Row(3)); }
   std::vector<int> Deal(int tiles, int kinds, int pack = 0) {
     settings().selectedImageGroup = pack;
-    progress().GenerateSpriteArray();
-    return progress().GetSpriteArray(tiles, kinds);
+    progress().LoadPackKinds();
+    return progress().DealKinds(tiles, kinds);
   }
 };
 
@@ -60,10 +60,10 @@ TEST_F(DealingTest, MoreTriplesThanKindsGiveTheFirstKindsOneMore) {
 TEST_F(DealingTest, EveryPackIsRebuiltInOrder) {
   for (auto [pack, first, count] : {std::tuple{0, 0, 50}, {1, 50, 57}, {2, 107, 103}, {7, 0, 50}}) {
     settings().selectedImageGroup = pack;
-    progress().GenerateSpriteArray();
-    ASSERT_EQ(progress().aTiles.size(), static_cast<std::size_t>(count));
-    EXPECT_EQ(progress().aTiles.front(), first);
-    EXPECT_EQ(progress().aTiles.back(), first + count - 1);
+    progress().LoadPackKinds();
+    ASSERT_EQ(progress().packKinds.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(progress().packKinds.front(), first);
+    EXPECT_EQ(progress().packKinds.back(), first + count - 1);
   }
 }
 

@@ -17,7 +17,7 @@ class IconPackTest : public MapTest {
   std::string Title(int pack) {
     return Named("Pack" + std::to_string(pack) + "Title").GetComponent<Text>()->text;
   }
-  bool Unlocked(int pack) { return progress().imagePack[static_cast<std::size_t>(pack - 1)]; }
+  bool Unlocked(int pack) { return progress().packsUnlocked[static_cast<std::size_t>(pack - 1)]; }
   int UnlockedIcons(int first, int last) {
     int n = 0;
     for (int i = first; i <= last; ++i) n += progress().iconsUnlocked[static_cast<std::size_t>(i)];
@@ -97,7 +97,7 @@ TEST_F(IconPackTest, BuyingWithExactlyEnoughCoinsOrOneShort) {
     SCOPED_TRACE(std::to_string(c.pack) + " with " + std::to_string(c.coins));
     LoadMainScreen(200, 1);
     progress().coins = c.coins;
-    progress().SaveFinalPrefsData();
+    progress().FlushCoins();
     OpenPacks();
     TapUi(Named("PackUnlock" + std::to_string(c.pack)));
     engine.Step();

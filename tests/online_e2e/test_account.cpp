@@ -74,7 +74,8 @@ TEST_F(OnlineTest, AWinsBackupIsStoredByteForByte) {
   ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(lines.back()["backupPending"], false);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(progress().EncodeCloudRecord()));
 }
 
 TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
@@ -87,7 +88,7 @@ TEST_F(OnlineTest, AReinstallAdoptsTheAccountAndRestoresTheProgress) {
   progress().BackupGameData();
   Run("online");
   const int id = Api()->user.id;
-  const auto record = progress().FromCloudData2();
+  const auto record = progress().EncodeCloudRecord();
 
   // A new data folder with the same game-services folder: the same player on a new install.
   StartGame("b");
@@ -158,7 +159,7 @@ TEST_F(OnlineTest, ABackupWaitsUntilTheTakeoverHasBroughtTheAccountsProgress) {
   EXPECT_EQ(progress().currentLevel, 9) << "the account's progress came back";
   auto stored = Base64Decode(StoredBackup(id, api.user.token));
   ASSERT_TRUE(stored);
-  EXPECT_EQ(*stored, progress().FromCloudData2()) << "the merged progress is backed up";
+  EXPECT_EQ(*stored, progress().EncodeCloudRecord()) << "the merged progress is backed up";
 }
 
 TEST_F(OnlineTest, GameServicesSignedOutStillRegistersSignedInReportsTheTotal) {

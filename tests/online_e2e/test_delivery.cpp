@@ -25,7 +25,7 @@ class DeliveryTest : public OnlineTest {
   void Lines(int n) {
     for (int i = 0; i < n; ++i) Analytics()->RecordLevelStart(1 + i % 9);
   }
-  std::string Backup() const { return Base64Encode(progress().FromCloudData2()); }
+  std::string Backup() const { return Base64Encode(progress().EncodeCloudRecord()); }
 };
 
 TEST_F(DeliveryTest, AReplyThatIsNotTheServersReceiptDeliversNothing) {

@@ -56,7 +56,8 @@ TEST_F(ShortTokensTest, AnExpiredTokenIsRefreshedARefusedRefreshFallsBackToThePa
   Run("online");
   EXPECT_EQ(proxy_->Count(token), before + 3) << "a refused refresh, then the password";
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(progress().EncodeCloudRecord()));
 }
 
 TEST_F(OnlineTest, BusyAndBrokenServersShowTheirTextsTheTakeoverRetriesWithGrowingWaits) {
@@ -123,7 +124,8 @@ TEST_F(OnlineTest, DeadHangingAndGarbageServersLoseNothingAndEverythingArrivesLa
   EXPECT_FALSE(api.backupPending);
   EXPECT_EQ(lines.back()["analyticsPending"], 0);
   EXPECT_LT(lines.back()["maxFrameMs"].get<double>(), 50) << "no frame waited on the network";
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(progress().EncodeCloudRecord()));
   EXPECT_GE(CountRows("SELECT COUNT(*) FROM analytics_lines"), 150);
 }
 
@@ -141,7 +143,8 @@ TEST_F(OnlineTest, ABackupThatFailedIsSentAfterARestart) {
   Run("wait:11,online");
   ApiManager& api = *Api();
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(progress().EncodeCloudRecord()));
 }
 
 TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
@@ -159,7 +162,8 @@ TEST_F(OnlineTest, ABackupAnsweredWithGarbageStaysPendingAndGoesAgain) {
   Run("wait:31,online");
   EXPECT_EQ(proxy_->Count(put), 2);
   EXPECT_FALSE(api.backupPending);
-  EXPECT_EQ(StoredBackup(api.user.id, api.user.token), Base64Encode(progress().FromCloudData2()));
+  EXPECT_EQ(StoredBackup(api.user.id, api.user.token),
+            Base64Encode(progress().EncodeCloudRecord()));
 }
 
 TEST_F(OnlineTest, AnAnalyticsBatchWhoseAnswerWasLostIsSentAgainAndStoredOnce) {

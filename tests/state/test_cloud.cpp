@@ -51,7 +51,7 @@ struct Merged {
 };
 
 Merged Of(const Progress& p) {
-  return {p.currentLevel, p.coins, p.totalScore, p.scores, p.iconsUnlocked, p.imagePack};
+  return {p.currentLevel, p.coins, p.totalScore, p.scores, p.iconsUnlocked, p.packsUnlocked};
 }
 
 // The game on an empty data folder of its own, with ten levels and the backend client.
@@ -213,14 +213,14 @@ TEST_F(CloudTest, IconsOnlyUnlockAndPacksFollow) {
   for (const Case& c : cases) {
     for (bool older : {false, true}) {
       progress().iconsUnlocked = local;
-      progress().imagePack = {true, false, false};
+      progress().packsUnlocked = {true, false, false};
       if (older) {
         progress().PutData(CloudData{0, 50, 0, c.record, {}});
       } else {
         progress().UpdateGameData(Record(0, 0, {}, c.record));
       }
       EXPECT_EQ(progress().iconsUnlocked, c.merged) << c.name << (older ? ", CloudData" : "");
-      EXPECT_EQ(progress().imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+      EXPECT_EQ(progress().packsUnlocked, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
     }
   }
 }
@@ -252,7 +252,7 @@ TEST_F(CloudTest, BytesThatAreNotACloudData2RecordChangeNothing) {
   progress().totalScore = 700;
   const Merged before = Of(progress());
   for (const Case& c : cases) {
-    EXPECT_FALSE(progress().ToCloudData2(c.bytes)) << c.name;
+    EXPECT_FALSE(progress().DecodeCloudRecord(c.bytes)) << c.name;
     progress().UpdateGameData(c.bytes);
     EXPECT_EQ(Of(progress()), before) << c.name;
   }
@@ -263,7 +263,7 @@ TEST_F(CloudTest, BytesThatAreNotACloudData2RecordChangeNothing) {
   EXPECT_EQ(progress().currentLevel, 10);
   EXPECT_EQ(progress().coins, 5);
   EXPECT_EQ(progress().totalScore, 15000);
-  EXPECT_EQ(progress().imagePack, (std::array<bool, 3>{true, true, true}));
+  EXPECT_EQ(progress().packsUnlocked, (std::array<bool, 3>{true, true, true}));
 }
 
 TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
@@ -273,8 +273,8 @@ TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
   progress().totalScore = 2600;
   progress().iconsUnlocked = Icons({{0, 106}, {200, 201}});
   progress().ParseUnlockedTilesData();
-  const Bytes bytes = progress().FromCloudData2();
-  const auto record = progress().ToCloudData2(bytes);
+  const Bytes bytes = progress().EncodeCloudRecord();
+  const auto record = progress().DecodeCloudRecord(bytes);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->levelCompleted, 3);
   EXPECT_EQ(record->coins, 123);
@@ -381,7 +381,7 @@ TEST_F(CloudTest, RecordsWithImpossibleValuesAreRefusedWhole) {
 TEST_F(CloudTest, ScoresOfLevelsThisBuildLacksTravelOn) {
   std::vector<int> longer(14, 900);
   progress().UpdateGameData(Record(0, 0, longer));
-  auto record = progress().ToCloudData2(progress().FromCloudData2());
+  auto record = progress().DecodeCloudRecord(progress().EncodeCloudRecord());
   ASSERT_TRUE(record);
   EXPECT_EQ(record->scores, longer);
   auto bytes = ReadWholeFile(dir / "sd.save");

@@ -51,7 +51,7 @@ TEST_F(StorageTest, FirstStartGivesTheDefaultsAndWritesNothing) {
   EXPECT_EQ(ProgressOf(gm).gameTimePlayed, 0);
   EXPECT_EQ(SettingsOf(gm).selectedImageGroup, 0);
   EXPECT_EQ(ProgressOf(gm).iconsUnlocked, Icons({{0, 49}}));
-  EXPECT_EQ(ProgressOf(gm).imagePack, (std::array<bool, 3>{true, false, false}));
+  EXPECT_EQ(ProgressOf(gm).packsUnlocked, (std::array<bool, 3>{true, false, false}));
   EXPECT_EQ(ProgressOf(gm).scores, std::vector<int>(5, 0));
   EXPECT_EQ(ProgressOf(gm).totalScore, 0);
   EXPECT_TRUE(ProgressOf(gm).firstTime);
@@ -227,10 +227,7 @@ TEST_F(StorageTest, EachStoreOperationWritesOnlyItsKeysAndFlushesWhereItShould) 
        [](GameManager& g) { ProgressOf(g).SaveProgressPrefsData(); },
        {{"current_level", 7}, {"coins", 321}, {"t_zumai_games_played", 9}},
        true},
-      {"SaveFinalPrefsData",
-       [](GameManager& g) { ProgressOf(g).SaveFinalPrefsData(); },
-       {{"coins", 321}},
-       true},
+      {"FlushCoins", [](GameManager& g) { ProgressOf(g).FlushCoins(); }, {{"coins", 321}}, true},
   };
   for (const Case& c : cases) {
     Prefs::Instance().DeleteAll();
@@ -405,7 +402,8 @@ TEST_F(StorageTest, IconFileUnlocksOnlyPackedIconsFromThe51st) {
     Put("tud2.save", TileUnlockData{c.file}.Encode());
     GameManager& gm = Start();
     EXPECT_EQ(ProgressOf(gm).iconsUnlocked, c.unlocked) << c.name;
-    EXPECT_EQ(ProgressOf(gm).imagePack, (std::array<bool, 3>{true, c.pack2, c.pack3})) << c.name;
+    EXPECT_EQ(ProgressOf(gm).packsUnlocked, (std::array<bool, 3>{true, c.pack2, c.pack3}))
+        << c.name;
   }
 }
 
@@ -427,7 +425,7 @@ TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
   EXPECT_EQ(ProgressOf(again).scores, (std::vector<int>{1200, 0, 700, 1499, 250}));
   EXPECT_EQ(ProgressOf(again).totalScore, 3649);
   EXPECT_EQ(ProgressOf(again).iconsUnlocked, Icons({{0, 106}, {150, 150}}));
-  EXPECT_EQ(ProgressOf(again).imagePack, (std::array<bool, 3>{true, true, false}));
+  EXPECT_EQ(ProgressOf(again).packsUnlocked, (std::array<bool, 3>{true, true, false}));
 }
 
 TEST_F(StorageTest, LegacyFileMigratesOnceIntoTheScoresFile) {
@@ -550,7 +548,7 @@ TEST_F(StorageTest, BotPlayStoresItsResultBesideWhatWasThere) {
     const Engine& engine = bot.app().engine();
     EXPECT_EQ(engine.Service<PlayerSettings>()->uiColor, UIColor::Green);
     EXPECT_FLOAT_EQ(engine.Service<PlayerSettings>()->tileScaleSize, 0.4f);
-    EXPECT_TRUE(engine.Service<Progress>()->imagePack[1]);
+    EXPECT_TRUE(engine.Service<Progress>()->packsUnlocked[1]);
   }
   std::string last, line;
   for (std::istringstream in(out.str()); std::getline(in, line);) last = line;

@@ -60,7 +60,7 @@ TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
          ProgressOf(g).iconsUnlocked = Icons({{0, 106}});
          ProgressOf(g).SaveTilesUnlockedData();
        },
-       [](GameManager& g) { return ProgressOf(g).imagePack[1]; }},
+       [](GameManager& g) { return ProgressOf(g).packsUnlocked[1]; }},
       {"uad.save", "uad.save",
        [](GameManager& g) {
          ApiManager& api = *g.engine().Service<ApiManager>();

@@ -176,7 +176,7 @@ void Bot::TraceMenus(json& line) const {
   if (!progress || !settings) return;
   Engine& e = app_->engine();
   line["uiColor"] = static_cast<int>(settings->uiColor);
-  line["imagePack"] = progress->imagePack;
+  line["imagePack"] = progress->packsUnlocked;
   // Unlocked pictures per pack.
   const int firsts[] = {0, 50, 107, 210};
   json unlocked = json::array();
@@ -214,10 +214,11 @@ void Bot::TraceMenus(json& line) const {
   if (!cards.empty()) {
     json packs = json::array();
     for (auto* c : cards)
-      packs.push_back({{"pack", static_cast<int>(c->imageGroup) + 1},
-                       {"unlocked", progress->imagePack[static_cast<std::size_t>(c->imageGroup)]},
-                       {"price", c->cost},
-                       {"title", c->titleText ? c->titleText->text : ""}});
+      packs.push_back(
+          {{"pack", static_cast<int>(c->imageGroup) + 1},
+           {"unlocked", progress->packsUnlocked[static_cast<std::size_t>(c->imageGroup)]},
+           {"price", c->cost},
+           {"title", c->titleText ? c->titleText->text : ""}});
     line["packs"] = packs;
   }
   if (auto* tutorial = Shown<VideoPanel>(e)) {

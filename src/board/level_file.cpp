@@ -56,15 +56,11 @@ Result<LevelLayout> ParseLevel(const std::string& text, const std::string& src) 
   const std::string trayHeight = j.contains("numberOfTiles") && j["numberOfTiles"].is_string()
                                      ? j["numberOfTiles"].get<std::string>()
                                      : "";
-  if (trayHeight == "Nine9") {
-    level.numberOfTiles = NumberOfTiles::Nine9;
-  } else if (trayHeight == "Ten10") {
-    level.numberOfTiles = NumberOfTiles::Ten10;
-  } else if (trayHeight == "Eleven11") {
-    level.numberOfTiles = NumberOfTiles::Eleven11;
-  } else {
+  const auto numberOfTiles = NumberOfTilesNamed(trayHeight);
+  if (!numberOfTiles) {
     return fail("\"numberOfTiles\" must be \"Nine9\", \"Ten10\" or \"Eleven11\"");
   }
+  level.numberOfTiles = *numberOfTiles;
   const auto slots = ReadInt(j, "slots");
   if (!slots) return fail(slots.Error());
   level.slots = *slots;

@@ -52,4 +52,19 @@ const char* ToString(AdStatus s) {
   return "?";
 }
 
+namespace {
+constexpr const char* kNumberOfTilesNames[] = {"Nine9", "Ten10", "Eleven11"};
+}
+
+const char* ToString(NumberOfTiles n) {
+  return kNumberOfTilesNames[static_cast<int>(n)];
+}
+
+std::optional<NumberOfTiles> NumberOfTilesNamed(std::string_view name) {
+  for (int i = 0; i < 3; ++i) {
+    if (name == kNumberOfTilesNames[i]) return static_cast<NumberOfTiles>(i);
+  }
+  return std::nullopt;
+}
+
 }  // namespace kelvo

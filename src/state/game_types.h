@@ -1,5 +1,8 @@
 #pragma once
 // Enumerations shared across the game; the numbers are stored or compared as such.
+#include <optional>
+#include <string_view>
+
 namespace kelvo {
 
 enum class PanelType {
@@ -42,6 +45,7 @@ enum class ImageGroup { Pack1 = 0, Pack2 = 1, Pack3 = 2 };
 // Lower-case names are the sound table's entry names.
 enum class SoundEnum { tile, button, win, lost, deactivate, deactivate2, star, music };
 enum class ButtonType { Sound = 0, Music = 1, PersonalisedAds = 2, Reminders = 3 };
+// The tray's height over the board; level files name it.
 enum class NumberOfTiles { Nine9 = 0, Ten10 = 1, Eleven11 = 2 };
 
 const char* ToString(PanelType p);
@@ -49,6 +53,9 @@ const char* ToString(SoundEnum s);
 const char* ToString(AdFor a);
 const char* ToString(AdStatus s);
 const char* ToString(UIColor c);  // "Red" ... "Dark"
+// "Nine9", "Ten10", "Eleven11": the level files' names, and back.
+const char* ToString(NumberOfTiles n);
+std::optional<NumberOfTiles> NumberOfTilesNamed(std::string_view name);
 
 inline constexpr int kThemeCount = 7;
 

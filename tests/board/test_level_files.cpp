@@ -77,6 +77,20 @@ TEST(LevelFileTest, RefusesMalformedLevelsNamingTheFault) {
   EXPECT_EQ(good->tiles.size(), 3u);
 }
 
+// The tray heights' names are a file format: each reads back as the height written.
+TEST(LevelFileTest, TrayHeightNamesReadBackAsTheirHeights) {
+  const std::pair<const char*, NumberOfTiles> names[] = {{"Nine9", NumberOfTiles::Nine9},
+                                                         {"Ten10", NumberOfTiles::Ten10},
+                                                         {"Eleven11", NumberOfTiles::Eleven11}};
+  for (const auto& [name, height] : names) {
+    EXPECT_STREQ(ToString(height), name);
+    auto parsed = ParseLevel(With("Nine9", name), "heights.json");
+    ASSERT_TRUE(parsed) << parsed.Error();
+    EXPECT_EQ(parsed->numberOfTiles, height) << name;
+  }
+  EXPECT_FALSE(NumberOfTilesNamed("nine9"));
+}
+
 TEST(LevelFileTest, ALevelKeepsTheNumberOfItsFileWhateverHappensToOthers) {
   struct Case {
     const char* what;

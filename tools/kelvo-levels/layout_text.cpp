@@ -22,10 +22,6 @@ int CellY(int row) {
   return kMaxRow - row;
 }
 
-const char* TrayHeightName(NumberOfTiles n) {
-  return n == NumberOfTiles::Nine9 ? "Nine9" : n == NumberOfTiles::Ten10 ? "Ten10" : "Eleven11";
-}
-
 std::string Trim(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
@@ -36,7 +32,7 @@ std::string Trim(const std::string& s) {
 std::string LayoutText(const LevelLayout& l) {
   std::ostringstream o;
   o << "name: " << l.name << "\nsimilarTiles: " << l.similarTiles << "\nslots: " << l.slots
-    << "\nnumberOfTiles: " << TrayHeightName(l.numberOfTiles)
+    << "\nnumberOfTiles: " << ToString(l.numberOfTiles)
     << "\ntoCheckNextLayer: " << (l.toCheckNextLayer ? "true" : "false") << "\n";
   std::map<int, std::vector<std::string>> grids;
   for (const auto& t : l.tiles) {

@@ -197,15 +197,12 @@ Result<LevelLayout> BuildLayout(const LevelSpec& spec) {
 
 std::string LevelFileText(const LevelLayout& l) {
   std::ostringstream o;
-  const char* trayHeight = l.numberOfTiles == NumberOfTiles::Nine9   ? "Nine9"
-                           : l.numberOfTiles == NumberOfTiles::Ten10 ? "Ten10"
-                                                                     : "Eleven11";
   std::string name;
   for (char c : l.name) name += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
   o << "{\n  \"format\": 1,\n  \"name\": \"" << name
     << "\",\n  \"similarTiles\": " << l.similarTiles
     << ",\n  \"toCheckNextLayer\": " << (l.toCheckNextLayer ? "true" : "false")
-    << ",\n  \"numberOfTiles\": \"" << trayHeight << "\",\n  \"slots\": " << l.slots
+    << ",\n  \"numberOfTiles\": \"" << ToString(l.numberOfTiles) << "\",\n  \"slots\": " << l.slots
     << ",\n  \"layers\": [\n";
   std::map<int, std::map<int, std::vector<int>, std::greater<>>> byLayer;  // layer, row (top first)
   for (const auto& t : l.tiles) byLayer[t.layer][t.row].push_back(t.col);

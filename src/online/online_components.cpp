@@ -22,7 +22,7 @@ T* Owned(const ComponentContext& c, std::string_view field) {
 void RegisterReferParts(ComponentRegistry& registry) {
   registry.Register("ReferPanelScript", [](ComponentContext& c) {
     auto& p = c.object().AddComponent<ReferPanelScript>();
-    p.referedToNum = &c.NodeComponent<Text>("referedToNum");
+    p.referralCount = &c.NodeComponent<Text>("referedToNum");
     p.ownCode = c.OptionalNodeComponent<Text>("ownCode");
     p.codeObj = &c.Node("codeObj");
     p.inputFieldText = &c.NodeComponent<InputField>("inputFieldText");
@@ -35,9 +35,9 @@ void RegisterReferParts(ComponentRegistry& registry) {
     p.codeTextFront = Owned<Image>(c, "codeTextFront");
     p.codeButtonBack = Owned<Image>(c, "codeButtonBack");
     p.codeButtonFront = Owned<Graphic>(c, "codeButtonFront");
-    p.sucessObj = &c.Node("sucessObj");
-    p.sucessBack = Owned<Image>(c, "sucessBack");
-    p.sucessText = Owned<Text>(c, "sucessText");
+    p.successNote = &c.Node("sucessObj");
+    p.successBack = Owned<Image>(c, "sucessBack");
+    p.successText = Owned<Text>(c, "sucessText");
     p.helpObj = &c.Node("helpObj");
     p.helpText = Owned<Text>(c, "helpText");
     p.helpButtonText = Owned<Text>(c, "helpButtonText");

@@ -43,35 +43,36 @@ bool ReadCode(const std::string& text, int& out) {
 
 void ReferPanelScript::OnEnable() {
   if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
-    numToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdateNum(); });
-    dimToken_ = gameEvents->UpdateReferralLink.Subscribe([this](bool reff) { ChangeDim(reff); });
+    countToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { ShowCodeAndCount(); });
+    referrerToken_ = gameEvents->UpdateReferralLink.Subscribe(
+        [this](bool recorded) { ShowReferrerRecorded(recorded); });
   }
   // A sign-in while the panel is open brings the player's code.
   if (ApiManager* api = engine().Service<ApiManager>())
-    signInToken_ = api->signInSuccess.Subscribe([this] { UpdateNum(); });
+    signInToken_ = api->signInSuccess.Subscribe([this] { ShowCodeAndCount(); });
   ColorChange();
-  UpdateNum();
+  ShowCodeAndCount();
   const ApiManager* api = engine().Service<ApiManager>();
-  ChangeDim(api && api->user.referred);
+  ShowReferrerRecorded(api && api->user.referred);
   OnInputTextValueChange();
 }
 
 void ReferPanelScript::OnDisable() {
-  numToken_.Reset();
-  dimToken_.Reset();
+  countToken_.Reset();
+  referrerToken_.Reset();
   signInToken_.Reset();
 }
 
-void ReferPanelScript::UpdateNum() {
+void ReferPanelScript::ShowCodeAndCount() {
   const int id = UserId(engine());
   if (ownCode) ownCode->text = id ? "Your code: " + std::to_string(id) : "Sign in to get your code";
-  if (referedToNum) referedToNum->text = std::to_string(ApiManager::Referrals(engine()));
+  if (referralCount) referralCount->text = std::to_string(ApiManager::Referrals(engine()));
 }
 
-void ReferPanelScript::ChangeDim(bool reff) {
-  if (sucessObj) sucessObj->SetActive(reff);
-  if (codeObj) codeObj->SetActive(!reff);
-  if (scrollRect && scrollRect->rect()) scrollRect->rect()->sizeDelta.y = reff ? 800.f : 600.f;
+void ReferPanelScript::ShowReferrerRecorded(bool recorded) {
+  if (successNote) successNote->SetActive(recorded);
+  if (codeObj) codeObj->SetActive(!recorded);
+  if (scrollRect && scrollRect->rect()) scrollRect->rect()->sizeDelta.y = recorded ? 800.f : 600.f;
 }
 
 void ReferPanelScript::OnInputTextValueChange() {
@@ -127,12 +128,13 @@ void ReferPanelScript::ColorChange() {
        std::initializer_list<Graphic*>{HelpButtonBackground, codeTextBack, codeButtonBack})
     SetThemed(g, dark ? theme->DarkButton() : theme->Dark());
   for (Text* t : darkTexts) SetThemed(t, dark ? theme->DarkInk() : theme->Dark());
-  for (Text* t : {codeTitleText, sucessText}) SetThemed(t, dark ? theme->DarkInk() : theme->Dark());
+  for (Text* t : {codeTitleText, successText})
+    SetThemed(t, dark ? theme->DarkInk() : theme->Dark());
   for (Text* t : {helpText, inputText}) SetThemed(t, dark ? theme->DarkInk() : theme->DarkScreen());
   for (Graphic* g : std::initializer_list<Graphic*>{helpButtonText, codeButtonFront})
     SetThemed(g, dark ? theme->DarkInk() : theme->White());
   SetThemed(HelpBackground, dark ? theme->DarkCard() : theme->Light());
-  for (Image* i : {codeBack, sucessBack}) SetThemed(i, dark ? theme->DarkCard() : theme->White());
+  for (Image* i : {codeBack, successBack}) SetThemed(i, dark ? theme->DarkCard() : theme->White());
   SetThemed(codeTextFront, dark ? theme->DarkScreen() : theme->White());
   SetThemed(fixedText, dark ? theme->DarkButton() : theme->Medium());
 }

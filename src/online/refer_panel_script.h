@@ -14,7 +14,7 @@ namespace kelvo {
 
 class ReferPanelScript : public Component {
  public:
-  Text* referedToNum = nullptr;
+  Text* referralCount = nullptr;
   Text* ownCode = nullptr;  // this player's own code, the account id, for friends to type
   GameObject* codeObj = nullptr;
   InputField* inputFieldText = nullptr;
@@ -27,9 +27,9 @@ class ReferPanelScript : public Component {
   Image* codeTextFront = nullptr;
   Image* codeButtonBack = nullptr;
   Graphic* codeButtonFront = nullptr;  // the send button's label or mark
-  GameObject* sucessObj = nullptr;
-  Image* sucessBack = nullptr;
-  Text* sucessText = nullptr;
+  GameObject* successNote = nullptr;
+  Image* successBack = nullptr;
+  Text* successText = nullptr;
   GameObject* helpObj = nullptr;
   Text* helpText = nullptr;
   Text* helpButtonText = nullptr;
@@ -45,8 +45,8 @@ class ReferPanelScript : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  void UpdateNum();
-  void ChangeDim(bool reff);
+  void ShowCodeAndCount();
+  void ShowReferrerRecorded(bool recorded);
   void OnInputTextValueChange();
   void OpenHelpPanel();
   void CloseHelpPanel();
@@ -56,7 +56,7 @@ class ReferPanelScript : public Component {
   void ColorChange();
 
  private:
-  EventSubscription numToken_, dimToken_, signInToken_;
+  EventSubscription countToken_, referrerToken_, signInToken_;
 };
 
 }  // namespace kelvo

@@ -127,11 +127,11 @@ void Bot::TraceReferPanel(nlohmann::json& line) const {
   }
   if (!panel) return;
   auto shown = [](const GameObject* o) { return o && o->activeInHierarchy(); };
-  line["refer"] = {{"count", panel->referedToNum ? panel->referedToNum->text : ""},
+  line["refer"] = {{"count", panel->referralCount ? panel->referralCount->text : ""},
                    {"code", panel->inputFieldText ? panel->inputFieldText->text() : ""},
                    {"sendUsable", panel->codeButton && panel->codeButton->interactable},
                    {"codeShown", shown(panel->codeObj)},
-                   {"success", shown(panel->sucessObj)},
+                   {"success", shown(panel->successNote)},
                    {"help", shown(panel->helpObj)},
                    {"ticked", ticked}};
 }

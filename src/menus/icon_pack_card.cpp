@@ -104,7 +104,7 @@ void IconPackCard::UnlockIcons() {
       progress->iconsUnlocked[i] = true;
     progress->packsUnlocked[static_cast<std::size_t>(imageGroup)] = true;
   }
-  progress->UnlockAllIcons();
+  progress->SaveUnlockedIconsAndBackUp();
   gameEvents->UpdateReferredTo.Raise();
 }
 

@@ -155,7 +155,7 @@ void GameServicesAccount::GameDataLoaded(const std::vector<std::uint8_t>& bytes)
     return;
   }
   if (auto record = CloudData::Decode(bytes)) {
-    if (progress) progress->PutData(record.Value());
+    if (progress) progress->MergeOldCloudRecord(record.Value());
     Register();
     return;
   }

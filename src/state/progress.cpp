@@ -157,7 +157,7 @@ void Progress::Load() {
   std::fill_n(iconsUnlocked.begin(), std::min<std::size_t>(kPack2First, iconsUnlocked.size()),
               true);
   LoadScoreData();
-  LoadTilesUnlockedData();
+  LoadUnlockedIcons();
   LoadPacksBought();
   totalScore = SumOfScores();
   if (!prefs.FoundStoredValues()) RecoverLevelFromScores();
@@ -183,7 +183,7 @@ void Progress::LoadPacksBought() {
     const int end = std::min(firsts[pack], static_cast<int>(iconsUnlocked.size()));
     for (int i = firsts[pack - 1]; i < end; ++i) iconsUnlocked[i] = true;
   }
-  if (bought) ParseUnlockedTilesData();
+  if (bought) UpdatePacksUnlocked();
 }
 
 void Progress::SavePurchase() {
@@ -196,7 +196,7 @@ void Progress::SavePurchase() {
   prefs.SetInt(_coins, coins);
   prefs.SetInt(_packsBought, bought);
   prefs.Save();
-  UnlockAllIcons();
+  SaveUnlockedIconsAndBackUp();
 }
 
 void Progress::LoadScoreData() {
@@ -243,16 +243,16 @@ void Progress::MigrateLegacyScores(const Save& legacy) {
   }
 }
 
-void Progress::LoadTilesUnlockedData() {
-  auto saved = ReadSaveFile<TileUnlockData>(Path(_tileUnlockDataPath));
+void Progress::LoadUnlockedIcons() {
+  auto saved = ReadSaveFile<TileUnlockData>(Path(_unlockedIconsPath));
   if (!saved) return;
   const std::size_t end =
       std::min({saved->data.size(), std::size_t{kPackedIcons}, iconsUnlocked.size()});
   for (std::size_t i = kPack2First; i < end; ++i) iconsUnlocked[i] = saved->data[i];
-  ParseUnlockedTilesData();
+  UpdatePacksUnlocked();
 }
 
-void Progress::ParseUnlockedTilesData() {
+void Progress::UpdatePacksUnlocked() {
   packsUnlocked[1] = AllUnlocked(iconsUnlocked, kPack2First, kPack3First - 1);
   packsUnlocked[2] = AllUnlocked(iconsUnlocked, kPack3First, kPackedIcons - 1);
 }
@@ -327,8 +327,8 @@ void Progress::SaveScoreData() {
   }
 }
 
-void Progress::SaveTilesUnlockedData() {
-  WriteKeptFile(Path(_tileUnlockDataPath), TileUnlockData{iconsUnlocked}.Encode());
+void Progress::SaveUnlockedIcons() {
+  WriteKeptFile(Path(_unlockedIconsPath), TileUnlockData{iconsUnlocked}.Encode());
 }
 
 }  // namespace kelvo

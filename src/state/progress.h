@@ -55,8 +55,9 @@ class Progress {
 
   // --- storage ---
   void LoadScoreData();
-  void LoadTilesUnlockedData();
-  void ParseUnlockedTilesData();
+  void LoadUnlockedIcons();
+  // A pack is unlocked once all its icons are.
+  void UpdatePacksUnlocked();
   void SaveCoinsData();
   void SaveFirstTimeData();
   void SaveNoAdsData();
@@ -64,7 +65,7 @@ class Progress {
   // The balance stored and the preferences written to disk at once.
   void FlushCoins();
   void SaveScoreData();
-  void SaveTilesUnlockedData();
+  void SaveUnlockedIcons();
   // A pack paid with coins: the new balance and the unlock, stored together.
   void SavePurchase();
   // At the end of a frame: a balance changed in it reaches the store.
@@ -88,10 +89,10 @@ class Progress {
   // coins replace the device's; scores and icons merge as above.
   void RestoreGameData(const std::vector<std::uint8_t>& bytes);
   // The merge of the older record, which carries no coins.
-  void PutData(const CloudData& record);
+  void MergeOldCloudRecord(const CloudData& record);
   void BackupGameData();
   // After the caller unlocked entries of iconsUnlocked: stores them and backs up.
-  void UnlockAllIcons();
+  void SaveUnlockedIconsAndBackUp();
 
  private:
   static constexpr const char* _currentLevel = "current_level";
@@ -102,7 +103,7 @@ class Progress {
   // Packs paid for (bit 1 Pack2, bit 2 Pack3): written with the coins in one store write.
   static constexpr const char* _packsBought = "kelvo_packs_bought";
   static constexpr const char* _scoreDataPath = "/sd.save";
-  static constexpr const char* _tileUnlockDataPath = "/tud2.save";
+  static constexpr const char* _unlockedIconsPath = "/tud2.save";
   static constexpr const char* _legacySavePath = "/gamesave.save";
 
   // Both record forms; coins follow the record together with a level advance, or onto a

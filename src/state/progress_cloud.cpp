@@ -64,7 +64,7 @@ void Progress::RestoreGameData(const std::vector<std::uint8_t>& bytes) {
   MergeProgress(r.levelCompleted, r.coins, r.unlockedIcons, r.scores, true);
 }
 
-void Progress::PutData(const CloudData& record) {
+void Progress::MergeOldCloudRecord(const CloudData& record) {
   MergeProgress(record.levelCompleted, std::nullopt, record.unlockedIcons, record.scores);
 }
 
@@ -108,11 +108,11 @@ void Progress::MergeProgress(int levelCompleted, std::optional<int> recordCoins,
     iconsChanged = true;
   }
   totalScore = SumOfScores();
-  ParseUnlockedTilesData();
+  UpdatePacksUnlocked();
   // Stored at once: otherwise the next start, and the next backup made from it, would lose it.
   if (progressChanged) SaveProgressPrefsData();
   if (scoresChanged) SaveScoreData();
-  if (iconsChanged) SaveTilesUnlockedData();
+  if (iconsChanged) SaveUnlockedIcons();
 }
 
 bool Progress::NeverPlayed() const {
@@ -126,8 +126,8 @@ void Progress::BackupGameData() {
     account->UpdateGameData(EncodeCloudRecord());
 }
 
-void Progress::UnlockAllIcons() {
-  SaveTilesUnlockedData();
+void Progress::SaveUnlockedIconsAndBackUp() {
+  SaveUnlockedIcons();
   BackupGameData();
 }
 

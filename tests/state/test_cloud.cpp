@@ -115,7 +115,7 @@ TEST_F(CloudTest, LevelMovesOnlyForwardAndCoinsFollowThatMoveOrAFreshDevice) {
       progress().currentLevel = c.localLevel;
       progress().coins = c.localCoins;
       if (older) {
-        progress().PutData(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
+        progress().MergeOldCloudRecord(CloudData{c.recordCompleted, 50, 0, {}, twelveLevels});
       } else {
         progress().UpdateGameData(Record(c.recordCompleted, c.recordCoins, twelveLevels));
       }
@@ -168,7 +168,7 @@ TEST_F(CloudTest, ScoresOnlyRiseAndTheTotalIsTheirSum) {
       progress().totalScore = 2500;
       progress().currentLevel = 20;
       if (older) {
-        progress().PutData(CloudData{3, 50, 99999, {}, c.record});
+        progress().MergeOldCloudRecord(CloudData{3, 50, 99999, {}, c.record});
       } else {
         progress().UpdateGameData(Record(3, 0, c.record));
       }
@@ -215,7 +215,7 @@ TEST_F(CloudTest, IconsOnlyUnlockAndPacksFollow) {
       progress().iconsUnlocked = local;
       progress().packsUnlocked = {true, false, false};
       if (older) {
-        progress().PutData(CloudData{0, 50, 0, c.record, {}});
+        progress().MergeOldCloudRecord(CloudData{0, 50, 0, c.record, {}});
       } else {
         progress().UpdateGameData(Record(0, 0, {}, c.record));
       }
@@ -272,7 +272,7 @@ TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
   progress().scores = {1400, 900, 300, 0, 0, 0, 0, 0, 0, 0};
   progress().totalScore = 2600;
   progress().iconsUnlocked = Icons({{0, 106}, {200, 201}});
-  progress().ParseUnlockedTilesData();
+  progress().UpdatePacksUnlocked();
   const Bytes bytes = progress().EncodeCloudRecord();
   const auto record = progress().DecodeCloudRecord(bytes);
   ASSERT_TRUE(record);
@@ -287,7 +287,7 @@ TEST_F(CloudTest, RecordOfTheCurrentStateMergesToNoChange) {
 
 TEST_F(CloudTest, UnlockAllIconsStoresTheIconFile) {
   for (int i = 107; i <= 209; ++i) progress().iconsUnlocked[static_cast<std::size_t>(i)] = true;
-  progress().UnlockAllIcons();
+  progress().SaveUnlockedIconsAndBackUp();
   auto bytes = ReadWholeFile(dir / "tud2.save");
   ASSERT_TRUE(bytes) << bytes.Error();
   auto stored = TileUnlockData::Decode(*bytes);

@@ -412,7 +412,7 @@ TEST_F(StorageTest, SaveFilesHoldTheWholeStateAndLoadBack) {
   ProgressOf(gm).scores = {1200, 0, 700, 1499, 250};
   ProgressOf(gm).iconsUnlocked = Icons({{0, 106}, {150, 150}});
   ProgressOf(gm).SaveScoreData();
-  ProgressOf(gm).SaveTilesUnlockedData();
+  ProgressOf(gm).SaveUnlockedIcons();
   ProgressOf(gm).SaveProgressPrefsData();
   EXPECT_EQ(Files(), (std::set<std::string>{"prefs.json", "sd.save", "tud2.save", "prefs.json.bak",
                                             "sd.save.bak", "tud2.save.bak", kJournalName}))
@@ -510,7 +510,7 @@ TEST_F(StorageTest, BrokenFileIsMovedAsideAndItsItemStartsFromDefaults) {
     EXPECT_EQ(ProgressOf(gm).coins, 500) << c.name;
 
     ProgressOf(gm).SaveScoreData();
-    ProgressOf(gm).SaveTilesUnlockedData();
+    ProgressOf(gm).SaveUnlockedIcons();
     ProgressOf(gm).SaveProgressPrefsData();
     EXPECT_EQ(Read(aside), c.bytes) << c.name << ": the kept copy survives later saves";
   }

@@ -58,7 +58,7 @@ TEST_F(StorageTest, ADamagedFileGivesWayToItsLastGoodCopy) {
       {"tud2.save", "tud2.save",
        [](GameManager& g) {
          ProgressOf(g).iconsUnlocked = Icons({{0, 106}});
-         ProgressOf(g).SaveTilesUnlockedData();
+         ProgressOf(g).SaveUnlockedIcons();
        },
        [](GameManager& g) { return ProgressOf(g).packsUnlocked[1]; }},
       {"uad.save", "uad.save",

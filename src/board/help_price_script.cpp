@@ -9,7 +9,7 @@ namespace kelvo {
 
 void HelpPriceScript::OnEnable() {
   if (GameEvents* gameEvents = engine().Service<GameEvents>())
-    referredToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdatePrice(); });
+    referredToken_ = gameEvents->ReferralsChanged.Subscribe([this] { UpdatePrice(); });
   UpdatePrice();
 }
 

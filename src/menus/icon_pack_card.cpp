@@ -40,7 +40,7 @@ void IconPackCard::OnEnable() {
   GameEvents* gameEvents = engine().Service<GameEvents>();
   if (!gameEvents) return;
   selectedToken_ = gameEvents->OtherImageGroupSelected.Subscribe([this] { SwitchText(); });
-  referredToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { CheckIsUnlocked(); });
+  referredToken_ = gameEvents->ReferralsChanged.Subscribe([this] { CheckIsUnlocked(); });
   colorToken_ = gameEvents->UIColorChange.Subscribe([this] { Colour(); });
   Colour();
   CheckIsUnlocked();
@@ -105,7 +105,7 @@ void IconPackCard::UnlockIcons() {
     progress->packsUnlocked[static_cast<std::size_t>(imageGroup)] = true;
   }
   progress->SaveUnlockedIconsAndBackUp();
-  gameEvents->UpdateReferredTo.Raise();
+  gameEvents->ReferralsChanged.Raise();
 }
 
 void IconPackCard::UnlockForCoins() {
@@ -124,7 +124,7 @@ void IconPackCard::UnlockForCoins() {
     }
     progress->SavePurchase();
     gameEvents->CheckButtonText.Raise();
-    gameEvents->UpdateReferredTo.Raise();
+    gameEvents->ReferralsChanged.Raise();
     return;
   }
   gameEvents->OpenPanel.Raise(PanelType::IconShopPanel);

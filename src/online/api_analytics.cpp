@@ -148,7 +148,7 @@ void ApiManager::OnUserReferredResponse(const HttpResponse& r, int id) {
     user.referred = true;
     ParseTokenData(r.body, false);
     if (GameEvents* gameEvents = engine().Service<GameEvents>())
-      gameEvents->UpdateReferralLink.Raise(user.referred);
+      gameEvents->ReferrerKnown.Raise(user.referred);
     CancelInvoke("UpdateUserReference");
     if (asked) Tell(codeAccepted);
     Log("Success ==> REFFERED BY USER");
@@ -190,8 +190,8 @@ void ApiManager::OnGetReferDataResponse(const HttpResponse& r, int id) {
   }
   SaveUser();
   if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
-    gameEvents->UpdateReferredTo.Raise();
-    gameEvents->UpdateReferralLink.Raise(user.referred);
+    gameEvents->ReferralsChanged.Raise();
+    gameEvents->ReferrerKnown.Raise(user.referred);
   }
   Log("Success ==> REFFERED BY USER SAVED");
 }

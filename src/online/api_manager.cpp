@@ -256,7 +256,7 @@ bool ApiManager::ParseTokenUserData(const std::string& body) {
   signInSuccess.Raise();
   accountChanged.Raise();
   if (GameEvents* gameEvents = engine().Service<GameEvents>())
-    gameEvents->UpdateReferralLink.Raise(user.referred);
+    gameEvents->ReferrerKnown.Raise(user.referred);
   SaveUser();
   return true;
 }
@@ -274,7 +274,7 @@ bool ApiManager::ParseGameData(const std::string& body, bool replaceLevel) {
       replaceLevel ? progress->RestoreGameData(*bytes) : progress->UpdateGameData(*bytes);
   }
   if (GameEvents* gameEvents = engine().Service<GameEvents>())
-    gameEvents->UpdateReferralLink.Raise(user.referred);
+    gameEvents->ReferrerKnown.Raise(user.referred);
   SaveUser();
   return true;
 }

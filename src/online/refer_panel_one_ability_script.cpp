@@ -8,7 +8,7 @@ namespace kelvo {
 
 void ReferPanelOneAbilityScript::OnEnable() {
   if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
-    countToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { UpdateCheckMark(); });
+    countToken_ = gameEvents->ReferralsChanged.Subscribe([this] { UpdateCheckMark(); });
     colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ColorChange(); });
   }
   ColorChange();

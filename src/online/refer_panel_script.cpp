@@ -43,8 +43,8 @@ bool ReadCode(const std::string& text, int& out) {
 
 void ReferPanelScript::OnEnable() {
   if (GameEvents* gameEvents = engine().Service<GameEvents>()) {
-    countToken_ = gameEvents->UpdateReferredTo.Subscribe([this] { ShowCodeAndCount(); });
-    referrerToken_ = gameEvents->UpdateReferralLink.Subscribe(
+    countToken_ = gameEvents->ReferralsChanged.Subscribe([this] { ShowCodeAndCount(); });
+    referrerToken_ = gameEvents->ReferrerKnown.Subscribe(
         [this](bool recorded) { ShowReferrerRecorded(recorded); });
   }
   // A sign-in while the panel is open brings the player's code.

@@ -36,8 +36,8 @@ class GameEvents {
   Event<bool> QuickEraseButton;
   Event<int> OnLevelChange;
   Event<> OtherImageGroupSelected;
-  Event<> UpdateReferredTo;
-  Event<bool> UpdateReferralLink;
+  Event<> ReferralsChanged;   // the count of players this one referred
+  Event<bool> ReferrerKnown;  // whether the backend has recorded who referred this player
   // A rewarded ad was watched to its end, for this.
   Event<AdFor> AdRewarded;
 };

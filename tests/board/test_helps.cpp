@@ -263,7 +263,7 @@ TEST_F(HelpsTest, EachHelpButtonShowsItsPriceOrFree) {
     SCOPED_TRACE(c.referred);
     Load(Row(3));
     referredTo() = c.referred;
-    hub().UpdateReferredTo.Raise();
+    hub().ReferralsChanged.Raise();
     EXPECT_EQ(PriceOn("undo"), c.undo);
     EXPECT_EQ(PriceOn("hint"), c.hint);
     EXPECT_EQ(PriceOn("shuffle"), c.shuffle);

@@ -80,7 +80,7 @@ TEST_F(IconPackTest, ReferralsArrivingWhileThePanelIsOpenUnlockAtOnce) {
   OpenPacks();
   ASSERT_FALSE(Unlocked(3));
   Referred(5);
-  hub().UpdateReferredTo.Raise();
+  hub().ReferralsChanged.Raise();
   EXPECT_TRUE(Unlocked(2));
   EXPECT_TRUE(Unlocked(3));
   EXPECT_EQ(Title(3), "SELECT");

@@ -31,7 +31,7 @@ void AdsManager::Start() {
   interstitialAdState = AdStatus::None;
   ApplyConsent();
   if (gameEvents) {
-    consentToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
+    consentToken_ = gameEvents->SettingSwitched.Subscribe([this](ButtonType b) {
       if (b == ButtonType::PersonalisedAds) ApplyConsent();
     });
   }

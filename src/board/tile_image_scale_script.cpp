@@ -7,8 +7,8 @@ namespace kelvo {
 
 void TileImageScaleScript::OnEnable() {
   if (engine().Service<GameEvents>())
-    token_ =
-        engine().Service<GameEvents>()->TileImageScale.Subscribe([this] { OnTileScaleChanged(); });
+    token_ = engine().Service<GameEvents>()->TileScaleChanged.Subscribe(
+        [this] { OnTileScaleChanged(); });
 }
 
 void TileImageScaleScript::OnDisable() {

@@ -20,7 +20,7 @@ void TileImageScaleSliderScript::OnDisable() {
   GameEvents* gameEvents = engine().Service<GameEvents>();
   PlayerSettings* settings = engine().Service<PlayerSettings>();
   if (!gameEvents || !settings || !tileSizeChanged) return;
-  gameEvents->TileImageScale.Raise();
+  gameEvents->TileScaleChanged.Raise();
   settings->SaveTileScaleSize();
 }
 

@@ -72,7 +72,7 @@ void AudioManager::Start() {
   if (!gameEvents || !settings) return;
   if (settings->music) PlayMusic(true);
   // Whatever turns the music setting (a switch, a button), the music follows at once.
-  musicSwitchToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType changed) {
+  musicSwitchToken_ = gameEvents->SettingSwitched.Subscribe([this](ButtonType changed) {
     if (const PlayerSettings* s = engine().Service<PlayerSettings>();
         changed == ButtonType::Music && s)
       PlayMusic(s->music);

@@ -28,11 +28,11 @@ class GameEvents {
   Event<PanelType> ClosePanel;
   Event<int> PlayVideo;
   Event<int> PauseVideo;
-  Event<ButtonType> OnFlipButtonUpdate;
+  Event<ButtonType> SettingSwitched;
   Event<> CheckButtonText;
   Event<> UIColorChange;
   Event<> UpdateStars;
-  Event<> TileImageScale;
+  Event<> TileScaleChanged;
   Event<bool> QuickEraseButton;
   Event<int> OnLevelChange;
   Event<> OtherImageGroupSelected;

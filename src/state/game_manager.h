@@ -30,7 +30,7 @@ class GameManager : public Component {
   // In this order: the settings announce on the hub, the theme reads the settings' choice,
   // the progress the settings' pack and the engine, which a component has from Awake on.
   GameEvents events_;
-  PlayerSettings settings_{events_.OnFlipButtonUpdate, events_.UIColorChange};
+  PlayerSettings settings_{events_.SettingSwitched, events_.UIColorChange};
   Theme theme_{settings_.uiColor};
   std::optional<Progress> progress_;
   bool provides_ = false;  // false in a later copy, which removes itself

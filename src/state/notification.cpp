@@ -16,7 +16,7 @@ void Notification::OnDestroy() {
 
 void Notification::Start() {
   if (GameEvents* gameEvents = engine().Service<GameEvents>())
-    switchToken_ = gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) {
+    switchToken_ = gameEvents->SettingSwitched.Subscribe([this](ButtonType b) {
       if (b == ButtonType::Reminders) Reschedule();
     });
   Reschedule();

@@ -26,8 +26,7 @@ bool IsOn(const PlayerSettings& settings, ButtonType type) {
 void SettingSwitch::OnEnable() {
   GameEvents* gameEvents = engine().Service<GameEvents>();
   if (!gameEvents) return;
-  flipToken_ =
-      gameEvents->OnFlipButtonUpdate.Subscribe([this](ButtonType b) { UpdatePosition(b); });
+  flipToken_ = gameEvents->SettingSwitched.Subscribe([this](ButtonType b) { UpdatePosition(b); });
   colorToken_ = gameEvents->UIColorChange.Subscribe([this] { ChangeColor(); });
 }
 

@@ -105,7 +105,7 @@ TEST_F(SettingsTest, SpeedSliderFollowsDragTapKeysAndShortcuts) {
 TEST_F(SettingsTest, SlidersStoreOnlyWhenThePanelHides) {
   LoadMainScreen(3);
   int rescales = 0;
-  hub().TileImageScale.Add([&] { ++rescales; });
+  hub().TileScaleChanged.Add([&] { ++rescales; });
 
   // Shown and hidden untouched: the tiles keep their size and nothing of it is stored.
   OpenSettings();

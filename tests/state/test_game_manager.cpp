@@ -127,7 +127,7 @@ TEST_F(GameManagerTest, ThemeColoursAndSwitches) {
   int themeEvents = 0;
   std::vector<ButtonType> flips;
   hub().UIColorChange.Add([&] { ++themeEvents; });
-  hub().OnFlipButtonUpdate.Add([&](ButtonType b) { flips.push_back(b); });
+  hub().SettingSwitched.Add([&](ButtonType b) { flips.push_back(b); });
   settings().ChangeTheme(static_cast<int>(UIColor::Dark));
   EXPECT_EQ(theme().Background(), palette.backgroundDark);
   EXPECT_EQ(theme().Dark(), Color::FromHex(0x222222));

@@ -30,6 +30,10 @@
 
 namespace kelvo::levels {
 
+// The figures a worker process hands back to the one that gathers them, one JSON line a task.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(PlayerFigures, plays, won, taps, helps, hints, seconds)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ProofFigures, winnable, lost, unknown, faults, slotsNeeded)
+
 namespace {
 using nlohmann::json;
 
@@ -125,29 +129,6 @@ std::function<int()> SightedTaps(const SightedPlayer& player, const Bot& bot) {
   };
 }
 
-json FiguresJson(const PlayerFigures& p) {
-  return {{"plays", p.plays}, {"won", p.won},     {"taps", p.taps},
-          {"helps", p.helps}, {"hints", p.hints}, {"seconds", p.seconds}};
-}
-
-json ProofsJson(const ProofFigures& p) {
-  return {{"winnable", p.winnable},
-          {"lost", p.lost},
-          {"unknown", p.unknown},
-          {"faults", p.faults},
-          {"slots", p.slotsNeeded}};
-}
-
-ProofFigures ProofsOf(const json& j) {
-  ProofFigures p;
-  p.winnable = j.at("winnable");
-  p.lost = j.at("lost");
-  p.unknown = j.at("unknown");
-  p.faults = j.at("faults");
-  p.slotsNeeded = j.at("slots").get<std::vector<int>>();
-  return p;
-}
-
 // The slots a line of taps needs: a tray with one more than the most tiles it ever holds
 // without a triple (the tap that completes a triple always fits).
 int SlotsOf(const std::vector<int>& kinds, const std::vector<int>& taps) {
@@ -189,17 +170,6 @@ void Prove(const BoardModel& board, const std::vector<int>& kinds, const Measure
       ++f.unknown;
       break;
   }
-}
-
-PlayerFigures FiguresOf(const json& j) {
-  PlayerFigures p;
-  p.plays = j.at("plays");
-  p.won = j.at("won");
-  p.taps = j.at("taps");
-  p.helps = j.at("helps");
-  p.hints = j.at("hints");
-  p.seconds = j.at("seconds").get<std::vector<double>>();
-  return p;
 }
 
 // One worker: plays its share of the tasks and writes a line of figures per task.
@@ -259,8 +229,8 @@ void Work(const MeasureOptions& o, const std::vector<LevelLayout>& layouts,
       Prove(model->second, dealt, o, proofs);
     }
     json players = json::object();
-    for (const auto& [player, f] : figures) players[PlayerName(player)] = FiguresJson(f);
-    const json line = {{"task", i}, {"players", players}, {"proofs", ProofsJson(proofs)}};
+    for (const auto& [player, f] : figures) players[PlayerName(player)] = f;
+    const json line = {{"task", i}, {"players", players}, {"proofs", proofs}};
     std::fprintf(out, "%s\n", line.dump().c_str());
     std::fflush(out);
   }
@@ -433,8 +403,8 @@ Result<std::vector<LevelFigures>> Measure(const MeasureOptions& o) {
     f.nextLayer = l.toCheckNextLayer;
     f.difficulty = tasks[i].difficulty;
     for (Player player : o.players)
-      f.players[player] = FiguresOf(results[i].at("players").at(PlayerName(player)));
-    f.proofs = ProofsOf(results[i].at("proofs"));
+      f.players[player] = results[i].at("players").at(PlayerName(player)).get<PlayerFigures>();
+    f.proofs = results[i].at("proofs").get<ProofFigures>();
     if (f.proofs.faults)
       return Failure{f.file + ": a move list the solver proved winning lost in the game's rules"};
     out.push_back(std::move(f));

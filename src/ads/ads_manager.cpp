@@ -3,7 +3,6 @@
 #include "ads/house_ad_card.h"
 #include "online/api_manager.h"
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "platform/services/ads_house.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
@@ -50,7 +49,7 @@ void AdsManager::ApplyConsent() {
 
 void AdsManager::OnDestroy() {
   consentToken_.Reset();
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 void AdsManager::OnApplicationPause(bool paused) {

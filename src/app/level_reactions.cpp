@@ -67,9 +67,8 @@ void LevelReactions::Awake() {
 }
 
 void LevelReactions::OnDestroy() {
-  if (engine().Service<LevelEvents>() != &events_) return;
-  engine().Provide<LevelEvents>(nullptr);
-  engine().Provide<ReferralRewards>(nullptr);
+  engine().Withdraw(&events_);
+  engine().Withdraw<ReferralRewards>(this);
 }
 
 int LevelReactions::referredPlayers() const {

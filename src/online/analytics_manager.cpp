@@ -1,12 +1,11 @@
 #include "online/analytics_manager.h"
 
 #include "online/api_manager.h"
-#include "platform/core/withdraw.h"
 
 namespace kelvo {
 
 void AnalyticsManager::OnDestroy() {
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 std::string AnalyticsManager::Line(const UserApiData* user, const std::string& code, int levelNum,

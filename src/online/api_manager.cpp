@@ -6,7 +6,6 @@
 #include "online/api_records.h"
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "platform/services/base64.h"
 #include "platform/services/files.h"
 #include "platform/services/kept_file.h"
@@ -43,8 +42,8 @@ void ApiManager::Update() {
 void ApiManager::OnDestroy() {
   CancelInvoke();
   if (http_) http_->AbortAll();
-  if (engine().Service<OnlineAccount>() == this) engine().Provide<OnlineAccount>(nullptr);
-  Withdraw(this);
+  engine().Withdraw<OnlineAccount>(this);
+  engine().Withdraw(this);
 }
 
 void ApiManager::OnApplicationQuit() {

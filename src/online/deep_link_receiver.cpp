@@ -3,7 +3,6 @@
 #include "online/api_manager.h"
 #include "online/referral_link.h"
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "platform/services/deep_links.h"
 
 namespace kelvo {
@@ -14,7 +13,7 @@ void DeepLinkReceiver::Awake() {
 
 void DeepLinkReceiver::OnDestroy() {
   activated_.Reset();
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 void DeepLinkReceiver::Receive(const std::string& url) {

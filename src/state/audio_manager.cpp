@@ -4,7 +4,6 @@
 
 #include "platform/core/json_read.h"
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "platform/ui/ui.h"
 #include "state/design_table.h"
 #include "state/game_config.h"
@@ -82,7 +81,7 @@ void AudioManager::Start() {
 void AudioManager::OnDestroy() {
   musicSwitchToken_.Reset();
   Button::SetClickSound(nullptr);
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 void AudioManager::PlayClick() {

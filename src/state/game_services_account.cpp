@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "platform/services/game_services_local.h"
 #include "state/build_settings.h"
 #include "state/game_constants.h"
@@ -43,7 +42,7 @@ void GameServicesAccount::Start() {
 }
 
 void GameServicesAccount::OnDestroy() {
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 void GameServicesAccount::Register() {

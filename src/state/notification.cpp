@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "platform/core/log.h"
-#include "platform/core/withdraw.h"
 #include "state/game_events.h"
 #include "state/player_settings.h"
 
@@ -11,7 +10,7 @@ namespace kelvo {
 
 void Notification::OnDestroy() {
   switchToken_.Reset();
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 void Notification::Start() {

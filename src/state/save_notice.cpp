@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/core/withdraw.h"
 #include "platform/services/save_health.h"
 #include "platform/ui/ui_builder.h"
 
@@ -78,7 +77,7 @@ void SaveNotice::Update() {
 }
 
 void SaveNotice::OnDestroy() {
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 }  // namespace kelvo

@@ -1,6 +1,5 @@
 #include "state/toast.h"
 
-#include "platform/core/withdraw.h"
 #include "platform/ui/ui_builder.h"
 
 namespace kelvo {
@@ -33,7 +32,7 @@ std::string Toast::Showing(const Engine& engine) {
 }
 
 void Toast::OnDestroy() {
-  Withdraw(this);
+  engine().Withdraw(this);
 }
 
 }  // namespace kelvo

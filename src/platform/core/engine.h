@@ -354,6 +354,12 @@ class Engine {
     else
       services_.erase(std::type_index(typeid(T)));
   }
+  // What a provided part calls as it goes: the engine stops handing it out, unless another has
+  // taken its place.
+  template <class T>
+  void Withdraw(const T* service) {
+    if (Service<T>() == service) Provide<T>(nullptr);
+  }
   // Null until provided (a test may build a scene without the app's parts).
   template <class T>
   T* Service() const {

@@ -195,6 +195,14 @@ TEST_F(EngineTest, AServiceIsFoundByItsTypeUntilWithdrawn) {
   EXPECT_EQ(engine.Service<Settings>(), nullptr);
   engine.Provide<Progress>(nullptr);
   EXPECT_EQ(engine.Service<Progress>(), nullptr);
+
+  // A part that goes withdraws only itself, never the one that took its place.
+  Progress successor;
+  engine.Provide(&successor);
+  engine.Withdraw(&progress);
+  EXPECT_EQ(engine.Service<Progress>(), &successor);
+  engine.Withdraw(&successor);
+  EXPECT_EQ(engine.Service<Progress>(), nullptr);
 }
 
 TEST_F(EngineTest, CallsAndWaitsDieWithTheirObject) {
